@@ -1,0 +1,53 @@
+// Verification of a typed identification number: length, form, check digit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talvenor {
+
+enum class IDVerifyOutcome {
+  Empty,        // the text is empty; nothing is shown
+  WrongLength,  // the upper-cased text is not IDLength long (see TextLength)
+  BadFormat,    // not a capital letter followed by nine digits
+  BadChecksum,  // well formed, but the weighted sum is not a multiple of 10
+  Valid,        // well formed and the checksum holds
+};
+
+struct IDVerification {
+  IDVerifyOutcome outcome = IDVerifyOutcome::Empty;
+  // The text as tested: the input with a-z turned into A-Z.
+  std::string text;
+  // What the window shows; empty for Empty.
+  std::string message;
+  // "錯誤" for the three errors; empty for Empty and Valid, which are no
+  // error notices.
+  std::string_view caption;
+
+  bool IsError() const noexcept {
+    return outcome != IDVerifyOutcome::Empty &&
+           outcome != IDVerifyOutcome::Valid;
+  }
+};
+
+// True when the first IDLength characters are a capital letter A-Z and nine
+// digits 0-9. Characters after them are not looked at; a shorter text is
+// false.
+bool IsValidIDFormat(std::string_view text) noexcept;
+
+// True when the region letter is in the table and the weighted sum of letter
+// code, digits and check digit is a multiple of 10. Meant for text that passed
+// IsValidIDFormat; any other text gives some answer, never a fault, and a text
+// shorter than IDLength is false.
+bool IsValidIDChecksum(std::string_view text) noexcept;
+
+// The text's length as a double-byte code page counts it: 1 for each ASCII
+// byte, 2 for every other character of the UTF-8 text (a byte that is not
+// part of a well-formed sequence counts as a character of its own).
+std::size_t TextLength(std::string_view utf8) noexcept;
+
+// Upper-cases a-z (and nothing else, whatever the locale), then tests length,
+// form and checksum in that order; the first failure decides. Takes any bytes.
+IDVerification VerifyID(std::string_view utf8);
+
+}  // namespace talvenor

@@ -1,0 +1,61 @@
+// The region letter table: the letter that opens every identification number,
+// its numeric code, and the household-registration place it stands for.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace talvenor {
+
+// Length of an identification number: letter, gender digit, seven serial
+// digits, check digit.
+inline constexpr int IDLength = 10;
+
+// Code of the first letter of RegionLetters; the others count up from it.
+inline constexpr int FirstLetterCode = 10;
+
+// The region letters in code order. Not alphabetical: I and O come last and
+// W follows X and Y.
+inline constexpr std::string_view RegionLetters = "ABCDEFGHJKLMNPQRSTUVXYWZIO";
+
+inline constexpr int RegionCount = static_cast<int>(RegionLetters.size());
+
+// Household-registration place names (UTF-8), parallel to RegionLetters, with
+// a null end marker after the last name.
+inline constexpr std::array<const char*, RegionCount + 1> HouseholdPlaces = {
+    "台北市", "台中市", "基隆市", "台南市", "高雄市", "台北縣", "宜蘭縣",
+    "桃園縣", "新竹縣", "苗栗縣", "台中縣", "南投縣", "彰化縣", "雲林縣",
+    "嘉義縣", "台南縣", "高雄縣", "屏東縣", "花蓮縣", "台東縣", "澎湖縣",
+    "陽明山管理局", "金門縣", "連江縣", "嘉義市", "新竹市", nullptr,
+};
+
+// The two decimal digits of a letter code, as "%02d" writes them.
+struct LetterCodeDigits {
+  int tens;
+  int units;
+};
+
+// Letter at place position 0 to RegionCount - 1; throws std::out_of_range
+// for any other position.
+char LetterAt(int position);
+
+// Position of a letter in RegionLetters; none for anything not in the table,
+// lower-case letters included.
+std::optional<int> PositionOfLetter(char letter) noexcept;
+
+// FirstLetterCode plus the letter's position; none for a letter not in the
+// table.
+std::optional<int> LetterCode(char letter) noexcept;
+
+// The tens and units digits of a letter code (10 to 35).
+constexpr LetterCodeDigits DigitsOfLetterCode(int code) noexcept {
+  return {code / 10, code % 10};
+}
+
+// Place name at place position 0 to RegionCount - 1; throws
+// std::out_of_range for any other position.
+std::string_view PlaceNameAt(int position);
+
+}  // namespace talvenor

@@ -1,0 +1,120 @@
+#include "talvenor/id_verify.hpp"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace talvenor {
+namespace {
+
+using Outcome = IDVerifyOutcome;
+
+struct VerifyCase {
+  std::string input;
+  Outcome outcome;
+  std::string message;
+};
+
+const std::string ErrorCaption = "錯誤";
+
+TEST(VerifyID, OutcomesAndMessages) {
+  const VerifyCase cases[] = {
+      {"A123456789", Outcome::Valid, "A123456789 身分證字號合法！"},
+      {"a123456789", Outcome::Valid, "A123456789 身分證字號合法！"},
+      // Any gender digit passes the form test.
+      {"A300000005", Outcome::Valid, "A300000005 身分證字號合法！"},
+      {"A000000009", Outcome::Valid, "A000000009 身分證字號合法！"},
+      // Letters out of alphabetical order take their table codes.
+      {"I100000003", Outcome::Valid, "I100000003 身分證字號合法！"},
+      {"W212345679", Outcome::Valid, "W212345679 身分證字號合法！"},
+      {"O299999985", Outcome::Valid, "O299999985 身分證字號合法！"},
+      {"A123456788", Outcome::BadChecksum,
+       "A123456788 身分證字號不合法！請再嘗試。"},
+      {"a123456788", Outcome::BadChecksum,
+       "A123456788 身分證字號不合法！請再嘗試。"},
+      {"1234567890", Outcome::BadFormat,
+       "1234567890 身分證字號格式不合法！請再嘗試。"},
+      {"AB23456789", Outcome::BadFormat,
+       "AB23456789 身分證字號格式不合法！請再嘗試。"},
+      {"A12345678b", Outcome::BadFormat,
+       "A12345678B 身分證字號格式不合法！請再嘗試。"},
+      {"A12345678 ", Outcome::BadFormat,
+       "A12345678  身分證字號格式不合法！請再嘗試。"},
+      {std::string("A1234\0" "6789", 10), Outcome::BadFormat,
+       std::string("A1234\0" "6789", 10) + " 身分證字號格式不合法！請再嘗試。"},
+      // Eight ASCII characters and one Chinese character count 10.
+      {"A1234567中", Outcome::BadFormat,
+       "A1234567中 身分證字號格式不合法！請再嘗試。"},
+      {"A12345678", Outcome::WrongLength, "身分證字號長度錯誤！"},
+      {"A12345678901", Outcome::WrongLength, "身分證字號長度錯誤！"},
+      {"A1234", Outcome::WrongLength, "身分證字號長度錯誤！"},
+      {" ", Outcome::WrongLength, "身分證字號長度錯誤！"},
+      // Nine ASCII characters and one Chinese character count 11.
+      {"A12345678中", Outcome::WrongLength, "身分證字號長度錯誤！"},
+      // Ten bytes, but the two-byte character counts 2: 11 in all.
+      {"A12345678\xC3\xA9", Outcome::WrongLength, "身分證字號長度錯誤！"},
+      {"", Outcome::Empty, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const IDVerification result = VerifyID(c.input);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.message, c.message);
+    const bool error = c.outcome != Outcome::Empty && c.outcome != Outcome::Valid;
+    EXPECT_EQ(result.IsError(), error);
+    EXPECT_EQ(std::string(result.caption), error ? ErrorCaption : "");
+  }
+}
+
+TEST(VerifyID, UpperCasesOnlyAsciiLettersWhateverTheLocale) {
+  // A Turkish-style locale upper-cases 'i' to a dotted capital; the rules
+  // must not.
+  std::setlocale(LC_ALL, "tr_TR.UTF-8");
+  const IDVerification result = VerifyID("i100000003");
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(result.text, "I100000003");
+  EXPECT_EQ(result.outcome, Outcome::Valid);
+
+  EXPECT_EQ(VerifyID("ab中c\xFF").text, "AB中C\xFF");
+  EXPECT_EQ(VerifyID("ÿ").text, "ÿ");
+}
+
+TEST(TextLength, CountsAsADoubleByteCodePage) {
+  const struct {
+    std::string text;
+    std::size_t length;
+  } cases[] = {
+      {"", 0},
+      {"A123456789", 10},
+      {"中", 2},
+      {"é", 2},
+      {"😀", 2},
+      {"A中b", 4},
+      // Stray bytes count as characters of their own.
+      {"\x80", 2},
+      {"\xFF\xFE", 4},
+      {"\xE4\xB8", 4},          // cut-short three-byte sequence
+      {"\xE4" "A", 3},          // lead byte without its continuation
+      {std::string("\0\0", 2), 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextLength(c.text), c.length) << c.text;
+  }
+}
+
+TEST(IDTests, ShortOrMalformedTextIsFalseWithoutReadingPastIt) {
+  for (const char* text : {"", "A", "A12345678"}) {
+    EXPECT_FALSE(IsValidIDFormat(text)) << text;
+    EXPECT_FALSE(IsValidIDChecksum(text)) << text;
+  }
+  // A lower-case letter fails both tests.
+  EXPECT_FALSE(IsValidIDFormat("a123456789"));
+  EXPECT_FALSE(IsValidIDChecksum("a123456789"));
+  // Only the first ten characters are looked at.
+  EXPECT_TRUE(IsValidIDFormat("A123456789xyz"));
+  EXPECT_TRUE(IsValidIDChecksum("A123456789xyz"));
+}
+
+}  // namespace
+}  // namespace talvenor
