@@ -49,7 +49,7 @@ bool IsValidIDFormat(std::string_view text) noexcept {
 
 bool IsValidIDChecksum(std::string_view text) noexcept {
   if (text.size() < static_cast<std::size_t>(IDLength)) return false;
-  if (!IsCapitalLetter(text[0])) return false;
+  // Only capitals A-Z are in the table.
   const int position = detail::LetterPosition(text[0]);
   if (position < 0) return false;
   const int checkDigit = text[IDLength - 1] - '0';

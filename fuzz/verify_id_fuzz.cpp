@@ -1,0 +1,91 @@
+// Feeds arbitrary bytes to the verification and checks what must hold for
+// every input.
+#include "talvenor/id_verify.hpp"
+#include "talvenor/region_letters.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+void Require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using talvenor::IDVerifyOutcome;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+  // The tests alone must be safe on any text, short ones included.
+  const bool format = talvenor::IsValidIDFormat(input);
+  talvenor::IsValidIDChecksum(input);
+
+  const talvenor::IDVerification result = talvenor::VerifyID(input);
+  const std::string_view text = result.text;
+
+  Require(text.size() == size, "upper-casing keeps every byte");
+  for (std::size_t i = 0; i < size; ++i) {
+    const char in = input[i];
+    const char expected = (in >= 'a' && in <= 'z') ? in - 'a' + 'A' : in;
+    Require(text[i] == expected, "only a-z change, into A-Z");
+  }
+  Require((result.outcome == IDVerifyOutcome::Empty) == (size == 0),
+          "Empty exactly for no bytes");
+  Require(result.message.empty() == (result.outcome == IDVerifyOutcome::Empty),
+          "a message for every outcome but Empty");
+  Require(result.caption.empty() == !result.IsError(),
+          "a caption exactly for the errors");
+  if (format) {
+    Require(result.outcome != IDVerifyOutcome::BadFormat,
+            "a text that passes the form test is never BadFormat");
+  }
+
+  switch (result.outcome) {
+    case IDVerifyOutcome::Empty:
+      break;
+    case IDVerifyOutcome::WrongLength:
+      Require(talvenor::TextLength(text) != talvenor::IDLength,
+              "WrongLength only for a length other than 10");
+      Require(result.message == "身分證字號長度錯誤！",
+              "WrongLength does not repeat the text");
+      break;
+    case IDVerifyOutcome::Valid:
+      Require(size == talvenor::IDLength && IsAscii(text),
+              "Valid only for ten ASCII characters");
+      Require(talvenor::IsValidIDFormat(text) &&
+                  talvenor::IsValidIDChecksum(text),
+              "Valid only when both tests pass");
+      [[fallthrough]];
+    case IDVerifyOutcome::BadFormat:
+    case IDVerifyOutcome::BadChecksum:
+      Require(talvenor::TextLength(text) == talvenor::IDLength,
+              "length is tested first");
+      Require(result.message.size() > text.size() &&
+                  std::string_view(result.message).substr(0, text.size()) ==
+                      text &&
+                  result.message[text.size()] == ' ',
+              "the message starts with the upper-cased text and a space");
+      break;
+  }
+  if (result.outcome == IDVerifyOutcome::BadChecksum) {
+    Require(talvenor::IsValidIDFormat(text) &&
+                !talvenor::IsValidIDChecksum(text),
+            "BadChecksum only for a well-formed text whose sum is off");
+  }
+  return 0;
+}
