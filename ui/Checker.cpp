@@ -1,0 +1,139 @@
+#include "Checker.hpp"
+
+#include "talvenor/id_generate.hpp"
+#include "talvenor/id_verify.hpp"
+#include "vcl/Dialogs.hpp"
+
+#include <QApplication>
+#include <QIcon>
+
+TCheckerForm* CheckerForm = nullptr;
+
+namespace {
+
+// The window's font: Taiwan's Ming face on Windows, then the Ming face that
+// Debian ships (fonts-arphic-uming).
+const QStringList FormFontFamilies = {
+    QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
+    QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing TW MBE")};
+constexpr int FormFontPixels = 12;
+
+}  // namespace
+
+TCheckerForm::TCheckerForm(QWidget* Owner) : vcl::TForm(Owner) {
+  setWindowTitle(QStringLiteral("Talvenor"));
+  setWindowIcon(QIcon(QStringLiteral(":/talvenor/talvenor-32.png")));
+  SetClientSize(200, 256);
+  SetFont(FormFontFamilies, FormFontPixels);
+  CreateControls();
+  OnCreate = [this] { FormCreate(this); };
+}
+
+void TCheckerForm::CreateControls() {
+  Bevel1 = new vcl::TBevel(this);
+  vcl::SetBounds(Bevel1, 1, 90, 197, 4);
+
+  HoseHoldLabel = new vcl::TLabel(QStringLiteral("身分證所屬戶籍地"), this);
+  vcl::SetBounds(HoseHoldLabel, 14, 148, 96, 12);
+  HoseHoldLabel->adjustSize();  // sized to its caption
+
+  IDVerifiedLabeledEdit = new vcl::TLabeledEdit(this);
+  IDVerifiedLabeledEdit->SetLabelCaption(
+      QStringLiteral("輸入待確認的身分證號碼"));
+  IDVerifiedLabeledEdit->SetBounds(14, 21, 164, 20);
+  IDVerifiedLabeledEdit->OnKeyPress = [this](char& Key) {
+    IDVerifiedLabeledEditKeyPress(IDVerifiedLabeledEdit, Key);
+  };
+
+  VerifyBitBtn = new vcl::TBitBtn(this);
+  VerifyBitBtn->setText(QStringLiteral("確認(&V)"));
+  VerifyBitBtn->SetGlyph(QStringLiteral(":/talvenor/verify-glyph.xpm"));
+  vcl::SetBounds(VerifyBitBtn, 61, 53, 77, 27);
+  connect(VerifyBitBtn, &QPushButton::clicked, this,
+          [this] { VerifyBitBtnClick(VerifyBitBtn); });
+
+  IDGeneratedLabeledEdit = new vcl::TLabeledEdit(this);
+  IDGeneratedLabeledEdit->SetLabelCaption(
+      QStringLiteral("產生的隨機身分證號碼"));
+  IDGeneratedLabeledEdit->SetBounds(14, 122, 164, 20);
+  IDGeneratedLabeledEdit->setReadOnly(true);
+  IDGeneratedLabeledEdit->setMaxLength(IDLength);
+  IDGeneratedLabeledEdit->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
+
+  MaleRadioButton = new vcl::TRadioButton(QStringLiteral("男性"), this);
+  vcl::SetBounds(MaleRadioButton, 14, 191, 48, 17);
+  MaleRadioButton->setChecked(true);
+
+  FemaleRadioButton = new vcl::TRadioButton(QStringLiteral("女性"), this);
+  vcl::SetBounds(FemaleRadioButton, 131, 191, 47, 17);
+
+  GenerateBitBtn = new vcl::TBitBtn(this);
+  GenerateBitBtn->setText(QStringLiteral("產生(&G)"));
+  GenerateBitBtn->SetGlyph(QStringLiteral(":/talvenor/generate-glyph.xpm"));
+  vcl::SetBounds(GenerateBitBtn, 61, 219, 77, 27);
+  connect(GenerateBitBtn, &QPushButton::clicked, this,
+          [this] { GenerateBitBtnClick(GenerateBitBtn); });
+
+  // A drop-down list: a choice among its items, no typing.
+  HouseHoldPlacesComboBox = new vcl::TComboBox(this);
+  HouseHoldPlacesComboBox->setEditable(false);
+  vcl::SetBounds(HouseHoldPlacesComboBox, 14, 162, 165, 20);
+  HoseHoldLabel->setBuddy(HouseHoldPlacesComboBox);
+
+  QWidget::setTabOrder(IDVerifiedLabeledEdit, VerifyBitBtn);
+  QWidget::setTabOrder(VerifyBitBtn, IDGeneratedLabeledEdit);
+  QWidget::setTabOrder(IDGeneratedLabeledEdit, HouseHoldPlacesComboBox);
+  QWidget::setTabOrder(HouseHoldPlacesComboBox, MaleRadioButton);
+  QWidget::setTabOrder(MaleRadioButton, FemaleRadioButton);
+  QWidget::setTabOrder(FemaleRadioButton, GenerateBitBtn);
+}
+
+void TCheckerForm::FormCreate(QObject* /*Sender*/) {
+  IDVerifiedLabeledEdit->setMaxLength(IDLength);
+  HouseHoldPlacesComboBox->clear();
+  for (const char* const* place = talvenor::HouseholdPlaces.data(); *place;
+       ++place) {
+    HouseHoldPlacesComboBox->addItem(QString::fromUtf8(*place));
+  }
+  HouseHoldPlacesComboBox->setCurrentIndex(0);
+}
+
+void TCheckerForm::VerifyBitBtnClick(QObject* /*Sender*/) {
+  const QByteArray typed = IDVerifiedLabeledEdit->text().toUtf8();
+  const talvenor::IDVerification verification = talvenor::VerifyID(
+      {typed.constData(), static_cast<std::size_t>(typed.size())});
+  if (verification.outcome == talvenor::IDVerifyOutcome::Empty) return;
+
+  // The user sees what was tested, upper-cased, also while the box shows.
+  IDVerifiedLabeledEdit->setText(QString::fromStdString(verification.text));
+  if (verification.IsError()) {
+    vcl::ShowMessageBox(QString::fromStdString(verification.message),
+                        QString::fromUtf8(verification.caption.data(),
+                                          verification.caption.size()),
+                        QMessageBox::Critical);
+  } else {
+    vcl::ShowMessageBox(QString::fromStdString(verification.message),
+                        QApplication::applicationDisplayName(),
+                        QMessageBox::Information);
+  }
+  IDVerifiedLabeledEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TCheckerForm::GenerateBitBtnClick(QObject* /*Sender*/) {
+  const talvenor::Gender gender = MaleRadioButton->isChecked()
+                                      ? talvenor::Gender::Male
+                                      : talvenor::Gender::Female;
+  const QString number = QString::fromStdString(talvenor::GenerateRandomID(
+      HouseHoldPlacesComboBox->currentIndex(), gender));
+  IDGeneratedLabeledEdit->setText(number);
+  IDVerifiedLabeledEdit->setText(number);
+}
+
+void TCheckerForm::IDVerifiedLabeledEditKeyPress(QObject* /*Sender*/,
+                                                 char& Key) {
+  // Upper-cased by value: a locale must not turn 'i' into anything but 'I'.
+  const char upper = (Key >= 'a' && Key <= 'z') ? Key - 'a' + 'A' : Key;
+  const bool letter = upper >= 'A' && upper <= 'Z';
+  const bool digit = upper >= '0' && upper <= '9';
+  if (!letter && !digit && Key != '\b') Key = '\0';
+}

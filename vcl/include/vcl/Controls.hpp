@@ -1,0 +1,72 @@
+// The controls a form is built from, over Qt Widgets. Where Qt has the
+// control, the Qt class serves under the library's name.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <functional>
+
+namespace vcl {
+
+using TComboBox = QComboBox;
+using TRadioButton = QRadioButton;
+using TLabel = QLabel;
+
+// Left, top, width and height within the parent's client area.
+void SetBounds(QWidget* control, int left, int top, int width, int height);
+
+// A one-line edit box with its label 3 px above it. The label is the box's
+// buddy, so its mnemonic focuses the box and screen readers announce it.
+class TLabeledEdit : public QLineEdit {
+ public:
+  explicit TLabeledEdit(QWidget* parent);
+
+  QLabel* EditLabel() const { return label_; }
+  // Sets the label's caption and keeps it placed above the box.
+  void SetLabelCaption(const QString& caption);
+  void SetBounds(int left, int top, int width, int height);
+
+  // Sees each typed character before the box does; setting it to '\0'
+  // discards it. Characters outside ASCII arrive as their UTF-8 bytes, one
+  // call each, and the whole character is discarded if any byte is.
+  // Editing shortcuts (copy, paste, undo, ...) are commands, not typed
+  // characters, and pass; so does pasted text. While a handler is set, input
+  // methods are switched off: their text would bypass it.
+  std::function<void(char& Key)> OnKeyPress;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ private:
+  bool PassesKeyFilter(const QString& typed);
+  void DropUnpairedSurrogates();
+  void PlaceLabel();
+
+  QLabel* label_;
+};
+
+// A push button with a glyph beside its caption; the glyph's bottom-left
+// pixel gives the colour drawn transparent.
+class TBitBtn : public QPushButton {
+ public:
+  explicit TBitBtn(QWidget* parent);
+  void SetGlyph(const QString& imagePath);
+};
+
+// A divider drawn as a sunken line along the bottom edge of its bounds.
+class TBevel : public QWidget {
+ public:
+  explicit TBevel(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace vcl

@@ -1,0 +1,93 @@
+// The application object and the form base class, over Qt Widgets.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace vcl {
+
+// The class library's own exception type: what ShowException displays.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const QString& message)
+      : std::runtime_error(message.toStdString()) {}
+};
+
+// A top-level window with a fixed client area, a close button only, centred
+// on the screen when first shown, in the button-face colour.
+class TForm : public QWidget {
+ public:
+  explicit TForm(QWidget* owner = nullptr);
+
+  // Runs once the form and its settings are constructed.
+  std::function<void()> OnCreate;
+
+  void SetClientSize(int width, int height);
+  // Families in order of preference; the first one present is used.
+  void SetFont(const QStringList& families, int pixelSize);
+
+  // Fires OnCreate; the factory below calls it once, after construction.
+  void DoCreate();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool centred_ = false;
+};
+
+// Constructs a form of type T, then runs its creation event, as the
+// application does for its forms.
+template <class T>
+std::unique_ptr<T> NewForm() {
+  auto form = std::make_unique<T>(nullptr);
+  form->DoCreate();
+  return form;
+}
+
+// The application: Qt's application object, with Traditional Chinese texts in
+// Qt's own dialogs, a title, one main form, and an exception display for
+// exceptions thrown while an event is handled.
+class TApplication : public QApplication {
+ public:
+  // Ends the process with a one-line message on stderr and exit code 1 when
+  // no display can be opened.
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  void SetTitle(const QString& title);
+  QString Title() const;
+
+  // Creates the form, stores it in `reference`, and makes the first form
+  // created the main form, owned by the application.
+  template <class T>
+  void CreateForm(T*& reference) {
+    auto form = NewForm<T>();
+    reference = form.get();
+    if (!mainForm_) mainForm_ = std::move(form);
+  }
+
+  TForm* MainForm() const { return mainForm_.get(); }
+
+  // Shows the main form and runs the message loop until it is closed.
+  int Run();
+
+  // The standard exception display: a stop box with the message, or a line
+  // on stderr when there is no application to show it with.
+  static void ShowException(const std::exception& exception);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  std::unique_ptr<TForm> mainForm_;
+};
+
+}  // namespace vcl

@@ -1,0 +1,133 @@
+#include "vcl/Controls.hpp"
+
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace vcl {
+
+namespace {
+constexpr int LabelSpacing = 3;
+}  // namespace
+
+void SetBounds(QWidget* control, int left, int top, int width, int height) {
+  control->setGeometry(left, top, width, height);
+}
+
+TLabeledEdit::TLabeledEdit(QWidget* parent)
+    : QLineEdit(parent), label_(new QLabel(parent)) {
+  label_->setBuddy(this);
+  // QLineEdit cuts a paste at maxLength() UTF-16 units, which can leave half
+  // of a surrogate pair behind.
+  connect(this, &QLineEdit::textEdited, this,
+          &TLabeledEdit::DropUnpairedSurrogates);
+}
+
+void TLabeledEdit::SetLabelCaption(const QString& caption) {
+  label_->setText(caption);
+  PlaceLabel();
+}
+
+void TLabeledEdit::SetBounds(int left, int top, int width, int height) {
+  vcl::SetBounds(this, left, top, width, height);
+  PlaceLabel();
+}
+
+void TLabeledEdit::PlaceLabel() {
+  label_->adjustSize();
+  label_->move(x(), y() - LabelSpacing - label_->height());
+}
+
+void TLabeledEdit::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  const bool command =
+      typed.isEmpty() || event->key() == Qt::Key_Delete ||
+      (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+  if (OnKeyPress && !command && !PassesKeyFilter(typed)) {
+    event->accept();  // discarded: neither the box nor the form sees it
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+bool TLabeledEdit::PassesKeyFilter(const QString& typed) {
+  const QByteArray bytes = typed.toUtf8();
+  for (const char byte : bytes) {
+    char key = byte;
+    OnKeyPress(key);
+    if (key == '\0') return false;
+  }
+  return true;
+}
+
+void TLabeledEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (OnKeyPress) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::inputMethodEvent(event);
+}
+
+QVariant TLabeledEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (OnKeyPress && query == Qt::ImEnabled) return false;
+  return QLineEdit::inputMethodQuery(query);
+}
+
+void TLabeledEdit::DropUnpairedSurrogates() {
+  const QString current = text();
+  QString kept;
+  kept.reserve(current.size());
+  int cursor = cursorPosition();
+  const int oldCursor = cursor;
+  for (qsizetype i = 0; i < current.size(); ++i) {
+    const QChar unit = current[i];
+    const bool paired =
+        unit.isHighSurrogate()
+            ? i + 1 < current.size() && current[i + 1].isLowSurrogate()
+        : unit.isLowSurrogate()
+            ? i > 0 && current[i - 1].isHighSurrogate()
+            : true;
+    if (paired) {
+      kept += unit;
+    } else if (i < oldCursor) {
+      --cursor;
+    }
+  }
+  if (kept.size() == current.size()) return;
+  setText(kept);
+  setCursorPosition(cursor);
+}
+
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
+  // Enter in a box must not press a button of the form.
+  setAutoDefault(false);
+  setDefault(false);
+}
+
+void TBitBtn::SetGlyph(const QString& imagePath) {
+  const QImage image(imagePath);
+  if (image.isNull()) return;
+  QPixmap glyph = QPixmap::fromImage(image);
+  const QColor background = image.pixelColor(0, image.height() - 1);
+  glyph.setMask(glyph.createMaskFromColor(background, Qt::MaskInColor));
+  setIcon(glyph);
+  setIconSize(image.size());
+}
+
+TBevel::TBevel(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TBevel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int right = width() - 1;
+  const int bottom = height() - 1;
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawLine(0, bottom - 1, right, bottom - 1);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawLine(0, bottom, right, bottom);
+}
+
+}  // namespace vcl
