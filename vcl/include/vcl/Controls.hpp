@@ -39,10 +39,11 @@ class TLabeledEdit : public QLineEdit {
   // methods are switched off: their text would bypass it.
   std::function<void(char& Key)> OnKeyPress;
 
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
-  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
   bool PassesKeyFilter(const QString& typed);
