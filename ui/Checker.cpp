@@ -11,11 +11,12 @@ TCheckerForm* CheckerForm = nullptr;
 
 namespace {
 
-// The window's font: Taiwan's Ming face on Windows, then the Ming face that
-// Debian ships (fonts-arphic-uming).
-const QStringList FormFontFamilies = {
-    QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
-    QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing TW MBE")};
+// The window's font: Taiwan's Ming face (fontconfig also finds it under this
+// name when it is installed as PMingLiU), then the Ming face that Debian
+// ships (fonts-arphic-uming). Each missing family costs a fontconfig search
+// at start-up, so the list stays short.
+const QStringList FormFontFamilies = {QStringLiteral("新細明體"),
+                                      QStringLiteral("AR PL UMing TW")};
 constexpr int FormFontPixels = 12;
 
 }  // namespace

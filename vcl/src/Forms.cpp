@@ -72,7 +72,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&,
   std::fprintf(stderr,
                "%s: cannot open a display (%s); start it from a desktop "
                "session or set DISPLAY\n",
-               qPrintable(programName), qPrintable(reason));
+               qPrintable(programName), qPrintable(reason.trimmed()));
   std::fflush(stderr);
   std::_Exit(1);
 }
