@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
   try {
     Application = std::make_unique<vcl::TApplication>(argc, argv);
     Application->SetTitle(QStringLiteral("Talvenor"));
+    // Ties the window to its desktop entry (icon and name in docks).
+    Application->setDesktopFileName(QStringLiteral(TALVENOR_APP_ID));
     Application->CreateForm(CheckerForm);
     Application->Run();
   } catch (const std::exception& exception) {
