@@ -1,8 +1,8 @@
 #include "talvenor/id_generate.hpp"
 
-#include "letter_positions.hpp"
+#include "talvenor/detail/letter_tables.hpp"
+#include "talvenor/detail/weighted_sum.hpp"
 #include "talvenor/region_letters.hpp"
-#include "weighted_sum.hpp"
 
 #include <chrono>
 #include <cstdio>

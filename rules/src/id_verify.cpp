@@ -1,8 +1,6 @@
 #include "talvenor/id_verify.hpp"
 
-#include "letter_positions.hpp"
 #include "talvenor/region_letters.hpp"
-#include "weighted_sum.hpp"
 
 namespace talvenor {
 
@@ -14,8 +12,6 @@ constexpr std::string_view BadFormatSuffix = " 身分證字號格式不合法！
 constexpr std::string_view BadChecksumSuffix = " 身分證字號不合法！請再嘗試。";
 constexpr std::string_view ValidSuffix = " 身分證字號合法！";
 
-constexpr bool IsCapitalLetter(char c) noexcept { return c >= 'A' && c <= 'Z'; }
-constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 constexpr bool IsContinuationByte(unsigned char byte) noexcept {
   return (byte & 0xC0) == 0x80;
 }
@@ -37,27 +33,6 @@ void UpperCaseAscii(std::string& text) noexcept {
 }
 
 }  // namespace
-
-bool IsValidIDFormat(std::string_view text) noexcept {
-  if (text.size() < static_cast<std::size_t>(IDLength)) return false;
-  if (!IsCapitalLetter(text[0])) return false;
-  for (std::size_t i = 1; i < static_cast<std::size_t>(IDLength); ++i) {
-    if (!IsDigit(text[i])) return false;
-  }
-  return true;
-}
-
-bool IsValidIDChecksum(std::string_view text) noexcept {
-  if (text.size() < static_cast<std::size_t>(IDLength)) return false;
-  // Only capitals A-Z are in the table.
-  const int position = detail::LetterPosition(text[0]);
-  if (position < 0) return false;
-  const int checkDigit = text[IDLength - 1] - '0';
-  const int sum =
-      detail::WeightedSum(FirstLetterCode + position, text.data() + 1) +
-      checkDigit;
-  return sum % 10 == 0;
-}
 
 std::size_t TextLength(std::string_view utf8) noexcept {
   std::size_t length = 0;

@@ -1,6 +1,6 @@
 #include "talvenor/region_letters.hpp"
 
-#include "letter_positions.hpp"
+#include "talvenor/detail/letter_tables.hpp"
 
 #include <stdexcept>
 #include <string>

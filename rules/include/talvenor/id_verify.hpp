@@ -1,5 +1,10 @@
 // Verification of a typed identification number: length, form, check digit.
+// The two tests are inline: they are the hot path of any bulk check.
 #pragma once
+
+#include "talvenor/detail/letter_tables.hpp"
+#include "talvenor/detail/weighted_sum.hpp"
+#include "talvenor/region_letters.hpp"
 
 #include <string>
 #include <string_view>
@@ -33,13 +38,29 @@ struct IDVerification {
 // True when the first IDLength characters are a capital letter A-Z and nine
 // digits 0-9. Characters after them are not looked at; a shorter text is
 // false.
-bool IsValidIDFormat(std::string_view text) noexcept;
+inline bool IsValidIDFormat(std::string_view text) noexcept {
+  if (text.size() < static_cast<std::size_t>(IDLength)) return false;
+  const char letter = text[0];
+  const char checkDigit = text[IDLength - 1];
+  return letter >= 'A' && letter <= 'Z' &&
+         detail::AreEightDigits(text.data() + 1) && checkDigit >= '0' &&
+         checkDigit <= '9';
+}
 
 // True when the region letter is in the table and the weighted sum of letter
 // code, digits and check digit is a multiple of 10. Meant for text that passed
 // IsValidIDFormat; any other text gives some answer, never a fault, and a text
 // shorter than IDLength is false.
-bool IsValidIDChecksum(std::string_view text) noexcept;
+inline bool IsValidIDChecksum(std::string_view text) noexcept {
+  if (text.size() < static_cast<std::size_t>(IDLength)) return false;
+  // Only capitals A-Z are in the table.
+  const int letterTerm =
+      detail::LetterTerms[static_cast<unsigned char>(text[0])];
+  if (letterTerm < 0) return false;
+  const int checkDigit = text[IDLength - 1] - '0';
+  const int sum = letterTerm + detail::DigitTerms(text.data() + 1) + checkDigit;
+  return sum % 10 == 0;
+}
 
 // The text's length as a double-byte code page counts it: 1 for each ASCII
 // byte, 2 for every other character of the UTF-8 text (a byte that is not

@@ -1,10 +1,12 @@
-// Letter-to-position look-up shared by the checksum and the generator.
-// The table is derived from RegionLetters at compile time by the same search
+// Letter look-ups for the checksum and the generator. Part of the inline
+// tests in id_verify.hpp; not an interface of its own.
+// The position table is derived from RegionLetters at compile time by the same search
 // from the start, so it gives the first matching position and nothing for a
 // byte outside the table, without a loop over 26 letters per call.
 #pragma once
 
 #include "talvenor/region_letters.hpp"
+#include "talvenor/detail/weighted_sum.hpp"
 
 #include <array>
 
@@ -16,6 +18,18 @@ inline constexpr std::array<signed char, 256> LetterPositions = [] {
   for (int position = RegionCount - 1; position >= 0; --position) {
     const auto byte = static_cast<unsigned char>(RegionLetters[position]);
     table[byte] = static_cast<signed char>(position);
+  }
+  return table;
+}();
+
+// The same look-up straight to the letter's share of the weighted sum, or
+// -1 for a byte outside the table.
+inline constexpr std::array<signed char, 256> LetterTerms = [] {
+  std::array<signed char, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    const int position = LetterPositions[byte];
+    table[byte] = static_cast<signed char>(
+        position < 0 ? -1 : LetterTerm(FirstLetterCode + position));
   }
   return table;
 }();
