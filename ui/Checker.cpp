@@ -107,16 +107,13 @@ void TCheckerForm::VerifyBitBtnClick(QObject* /*Sender*/) {
 
   // The user sees what was tested, upper-cased, also while the box shows.
   IDVerifiedLabeledEdit->setText(QString::fromStdString(verification.text));
-  if (verification.IsError()) {
-    vcl::ShowMessageBox(QString::fromStdString(verification.message),
-                        QString::fromUtf8(verification.caption.data(),
-                                          verification.caption.size()),
-                        QMessageBox::Critical);
-  } else {
-    vcl::ShowMessageBox(QString::fromStdString(verification.message),
-                        QApplication::applicationDisplayName(),
-                        QMessageBox::Information);
-  }
+  const bool error = verification.IsError();
+  vcl::ShowMessageBox(
+      QString::fromStdString(verification.message),
+      error ? QString::fromUtf8(verification.caption.data(),
+                                verification.caption.size())
+            : QApplication::applicationDisplayName(),
+      error ? QMessageBox::Critical : QMessageBox::Information);
   IDVerifiedLabeledEdit->setFocus(Qt::OtherFocusReason);
 }
 

@@ -104,8 +104,9 @@ TApplication::TApplication(int& argc, char** argv)
 }
 
 TApplication::~TApplication() {
-  // Forms go before the application object they live in.
-  mainForm_.reset();
+  // Forms go before the application object they live in, the last created
+  // first.
+  while (!forms_.empty()) forms_.pop_back();
 }
 
 void TApplication::SetTitle(const QString& title) {
@@ -115,7 +116,7 @@ void TApplication::SetTitle(const QString& title) {
 QString TApplication::Title() const { return applicationDisplayName(); }
 
 int TApplication::Run() {
-  if (mainForm_) mainForm_->show();
+  if (TForm* main = MainForm()) main->show();
   return exec();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace vcl {
 
@@ -66,16 +67,18 @@ class TApplication : public QApplication {
   void SetTitle(const QString& title);
   QString Title() const;
 
-  // Creates the form, stores it in `reference`, and makes the first form
-  // created the main form, owned by the application.
+  // Creates the form, owned by the application, and stores it in
+  // `reference`; the first form created is the main form.
   template <class T>
   void CreateForm(T*& reference) {
     auto form = NewForm<T>();
     reference = form.get();
-    if (!mainForm_) mainForm_ = std::move(form);
+    forms_.push_back(std::move(form));
   }
 
-  TForm* MainForm() const { return mainForm_.get(); }
+  TForm* MainForm() const {
+    return forms_.empty() ? nullptr : forms_.front().get();
+  }
 
   // Shows the main form and runs the message loop until it is closed.
   int Run();
@@ -87,7 +90,7 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
-  std::unique_ptr<TForm> mainForm_;
+  std::vector<std::unique_ptr<TForm>> forms_;
 };
 
 }  // namespace vcl
