@@ -141,4 +141,20 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
+int RunApplication(int& argc, char** argv,
+                   const std::function<void(TApplication&)>& program) {
+  std::unique_ptr<TApplication> application;
+  try {
+    application = std::make_unique<TApplication>(argc, argv);
+    program(*application);
+  } catch (const std::exception& exception) {
+    TApplication::ShowException(exception);
+    return 1;
+  } catch (...) {
+    TApplication::ShowException(Exception(QString()));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace vcl

@@ -93,4 +93,11 @@ class TApplication : public QApplication {
   std::vector<std::unique_ptr<TForm>> forms_;
 };
 
+// The program entry: initialises the application, runs `program` on it
+// (title, forms, message loop) and returns the exit code: 0, or 1 after an
+// exception escaped and was shown. A thrown value that is no exception is
+// shown as an exception with an empty message.
+int RunApplication(int& argc, char** argv,
+                   const std::function<void(TApplication&)>& program);
+
 }  // namespace vcl
