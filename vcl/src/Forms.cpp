@@ -78,7 +78,8 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&,
 }
 
 void InstallStartupMessageHandler(int argc, char** argv) {
-  programName = argc > 0 ? QString::fromLocal8Bit(argv[0]).section(QLatin1Char('/'), -1)
+  programName = argc > 0 ? QString::fromLocal8Bit(argv[0]).section(
+                               QLatin1Char('/'), -1)
                          : QStringLiteral("program");
   previousMessageHandler = qInstallMessageHandler(StartupMessageHandler);
 }
@@ -112,8 +113,6 @@ TApplication::~TApplication() {
 void TApplication::SetTitle(const QString& title) {
   setApplicationDisplayName(title);
 }
-
-QString TApplication::Title() const { return applicationDisplayName(); }
 
 int TApplication::Run() {
   if (TForm* main = MainForm()) main->show();

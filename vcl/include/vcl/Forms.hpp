@@ -65,7 +65,6 @@ class TApplication : public QApplication {
   ~TApplication() override;
 
   void SetTitle(const QString& title);
-  QString Title() const;
 
   // Creates the form, owned by the application, and stores it in
   // `reference`; the first form created is the main form.

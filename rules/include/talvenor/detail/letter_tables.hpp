@@ -1,8 +1,9 @@
 // Letter look-ups for the checksum and the generator. Part of the inline
 // tests in id_verify.hpp; not an interface of its own.
-// The position table is derived from RegionLetters at compile time by the same search
-// from the start, so it gives the first matching position and nothing for a
-// byte outside the table, without a loop over 26 letters per call.
+// The position table is derived from RegionLetters at compile time by the
+// same search from the start, so it gives the first matching position and
+// nothing for a byte outside the table, without a loop over 26 letters per
+// call.
 #pragma once
 
 #include "talvenor/region_letters.hpp"
