@@ -1,0 +1,105 @@
+#include "check_functions.hpp"
+
+#include "argument_bytes.hpp"
+#include "guarded_call.hpp"
+
+#include <talvenor/id_check.hpp>
+#include <talvenor/id_kinds.hpp>
+#include <talvenor/id_report.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace talvenor::sqlite {
+namespace {
+
+// The names come from the rules' static tables, so SQLite need not copy
+// them.
+void ResultName(sqlite3_context* context, std::string_view name) noexcept {
+  sqlite3_result_text64(context, name.data(), name.size(), SQLITE_STATIC,
+                        SQLITE_UTF8);
+}
+
+void ResultString(sqlite3_context* context, const std::string& text) noexcept {
+  sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+}
+
+// Runs `answer(context, bytes)` for a non-NULL argument; NULL gives NULL.
+template <class Answer>
+void WithArgument(sqlite3_context* context, sqlite3_value* value,
+                  Answer&& answer) noexcept {
+  if (sqlite3_value_type(value) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto bytes = ArgumentBytes(value);
+  if (!bytes) {
+    sqlite3_result_error_nomem(context);
+    return;
+  }
+  GuardedCall(context, [&] { answer(context, *bytes); });
+}
+
+void Valid(sqlite3_context* context, int, sqlite3_value** argv) {
+  WithArgument(context, argv[0], [](sqlite3_context* c, std::string_view id) {
+    sqlite3_result_int(c, CheckID(id).valid() ? 1 : 0);
+  });
+}
+
+void Reason(sqlite3_context* context, int, sqlite3_value** argv) {
+  WithArgument(context, argv[0], [](sqlite3_context* c, std::string_view id) {
+    ResultName(c, ReasonName(CheckID(id).reason));
+  });
+}
+
+void Kind(sqlite3_context* context, int, sqlite3_value** argv) {
+  WithArgument(context, argv[0], [](sqlite3_context* c, std::string_view id) {
+    const IDCheck check = CheckID(id);
+    if (check.kind) {
+      ResultName(c, KindName(*check.kind));
+    } else {
+      sqlite3_result_null(c);
+    }
+  });
+}
+
+void Info(sqlite3_context* context, int, sqlite3_value** argv) {
+  WithArgument(context, argv[0], [](sqlite3_context* c, std::string_view id) {
+    std::string json;
+    AppendJsonReport(json, id, CheckID(id));
+    ResultString(c, json);
+  });
+}
+
+void Mask(sqlite3_context* context, int, sqlite3_value** argv) {
+  WithArgument(context, argv[0], [](sqlite3_context* c, std::string_view id) {
+    ResultString(c, MaskID(id));
+  });
+}
+
+struct CheckFunction {
+  const char* name;
+  void (*call)(sqlite3_context*, int, sqlite3_value**);
+};
+
+constexpr CheckFunction CheckFunctions[] = {
+    {"talvenor_valid", Valid}, {"talvenor_reason", Reason},
+    {"talvenor_kind", Kind},   {"talvenor_info", Info},
+    {"talvenor_mask", Mask},
+};
+
+}  // namespace
+
+int RegisterCheckFunctions(sqlite3* db) noexcept {
+  constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  for (const CheckFunction& function : CheckFunctions) {
+    const int rc = sqlite3_create_function_v2(db, function.name, 1, flags,
+                                              nullptr, function.call, nullptr,
+                                              nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace talvenor::sqlite

@@ -1,0 +1,14 @@
+// The scalar functions: talvenor_valid, talvenor_reason, talvenor_kind,
+// talvenor_info and talvenor_mask.
+#pragma once
+
+#include "sqlite_api.hpp"
+
+namespace talvenor::sqlite {
+
+// Registers the functions on the connection. They are deterministic and
+// innocuous, so CHECK constraints, indexes on expressions and generated
+// columns may use them. Returns an SQLite result code.
+int RegisterCheckFunctions(sqlite3* db) noexcept;
+
+}  // namespace talvenor::sqlite
