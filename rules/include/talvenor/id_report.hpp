@@ -1,0 +1,87 @@
+// A check's result as programs and databases report it: one set of field
+// names and one JSON object, shared by talvenor-cli and the database
+// extensions so that they always say the same thing.
+#pragma once
+
+#include "talvenor/id_check.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace talvenor {
+
+struct ReportContext {
+  // 1-based line number; 0 leaves the "line" key out.
+  std::uint64_t line = 0;
+  // The input was normalised before the check (talvenor-cli --normalise);
+  // the report then says so.
+  bool normalised = false;
+  // The text that was checked, when it is not the input itself (after
+  // normalisation); "id" is then this text upper-cased.
+  std::optional<std::string_view> checked = std::nullopt;
+  // The input is only the start of a longer text (talvenor-cli keeps a
+  // bounded part of an over-long line); the report then says so.
+  bool inputTruncated = false;
+};
+
+// The text as checked: a-z upper-cased, every other byte unchanged.
+std::string UpperCasedID(std::string_view input);
+
+// Appends one JSON object, without a line ending, with exactly these keys
+// in this order: "line" (only when context.line > 0), "input", "id",
+// "valid", "reason", "position", "kind", "gender", "letter", "place" (the
+// window's name for the letter), "current_place", "category", "notes" (an
+// array of names). Missing values are null. Bytes that are not well-formed
+// UTF-8 appear as U+FFFD, control characters as \u escapes, so the result
+// is always valid JSON and valid UTF-8.
+void AppendJsonReport(std::string& out, std::string_view input,
+                      const IDCheck& check, const ReportContext& context = {});
+
+// The masked form of a ten-character number: the first `keepHead` and the
+// last `keepTail` characters kept, the rest replaced by '*'
+// ("A123456789" -> "A12****789"). Text that is not ten ASCII characters
+// comes back masked the same way, character by character.
+std::string MaskID(std::string_view id, int keepHead = 3, int keepTail = 3);
+
+// --- Tables and shared pieces --------------------------------------------
+
+// The report's fields in order: the JSON keys, and the TSV and CSV columns.
+inline constexpr std::array<std::string_view, 13> ReportFieldNames = {
+    "line",  "input",  "id",     "valid",         "reason",
+    "position", "kind", "gender", "letter",       "place",
+    "current_place",   "category", "notes"};
+
+// Notes the report adds to IDCheck's own (NoteName), in this order after
+// them.
+inline constexpr std::string_view NormalisedNoteName = "normalised";
+inline constexpr std::string_view TruncatedNoteName = "input-truncated";
+
+enum class TableFormat : std::uint8_t { Tsv, Csv };
+
+// Appends `text` as one JSON string, quotes included, escaped as
+// AppendJsonReport escapes its strings.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// Appends one field of a TSV or CSV row. TSV: backslash, tab, line feed,
+// carriage return and NUL become \\, \t, \n, \r and \0. CSV (RFC 4180): a
+// field holding a comma, a double quote, CR or LF is quoted, its quotes
+// doubled. Every other byte is copied as it is.
+void AppendTableField(std::string& out, TableFormat format,
+                      std::string_view field);
+
+// Appends the column names as one row, without a line ending; the "line"
+// column only when `withLine`.
+void AppendTableHeader(std::string& out, TableFormat format, bool withLine);
+
+// Appends the report as one TSV or CSV row, without a line ending: the
+// fields of AppendJsonReport in the same order ("line" only when
+// context.line > 0), null values as empty fields, "valid" as true/false,
+// the notes joined with ','.
+void AppendTableReport(std::string& out, TableFormat format,
+                       std::string_view input, const IDCheck& check,
+                       const ReportContext& context = {});
+
+}  // namespace talvenor

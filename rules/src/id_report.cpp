@@ -1,0 +1,320 @@
+#include "talvenor/id_report.hpp"
+
+#include "talvenor/region_letters.hpp"
+
+#include <charconv>
+#include <cstddef>
+
+namespace talvenor {
+
+namespace {
+
+// Length (1-4) of the well-formed UTF-8 sequence starting at `p`, or 0 when
+// the byte there starts none (the table of well-formed byte sequences in
+// the Unicode standard: no overlong forms, no surrogates, nothing past
+// U+10FFFF).
+std::size_t WellFormedLength(const unsigned char* p, std::size_t left) noexcept {
+  const unsigned char b0 = p[0];
+  if (b0 < 0x80) return 1;
+  auto continuation = [&](std::size_t i, unsigned char low,
+                          unsigned char high) {
+    return i < left && p[i] >= low && p[i] <= high;
+  };
+  if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1, 0x80, 0xBF) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    const unsigned char low = b0 == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = b0 == 0xED ? 0x9F : 0xBF;
+    return continuation(1, low, high) && continuation(2, 0x80, 0xBF) ? 3 : 0;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    const unsigned char low = b0 == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = b0 == 0xF4 ? 0x8F : 0xBF;
+    return continuation(1, low, high) && continuation(2, 0x80, 0xBF) &&
+                   continuation(3, 0x80, 0xBF)
+               ? 4
+               : 0;
+  }
+  return 0;
+}
+
+void AppendUnsigned(std::string& out, std::uint64_t value) {
+  char digits[20];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+constexpr char HexDigits[] = "0123456789abcdef";
+
+// The note names of a report, in order, handed one by one to `emit`.
+template <typename Emit>
+void ForEachNote(const IDCheck& check, const ReportContext& context,
+                 Emit&& emit) {
+  for (const IDNote note : {NoteRetiredLetter, NoteVoidFrom2031}) {
+    if (check.has(note)) emit(NoteName(note));
+  }
+  if (context.normalised) emit(NormalisedNoteName);
+  if (context.inputTruncated) emit(TruncatedNoteName);
+}
+
+std::string_view CheckedText(std::string_view input,
+                             const ReportContext& context) {
+  return context.checked ? *context.checked : input;
+}
+
+void AppendUpperCased(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.append(text);
+  for (std::size_t i = start; i < out.size(); ++i) {
+    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 32);
+  }
+}
+
+}  // namespace
+
+std::string UpperCasedID(std::string_view input) {
+  std::string text;
+  AppendUpperCased(text, input);
+  return text;
+}
+
+namespace {
+
+// A JSON string; a-z upper-cased when `upper` (they only occur in the plain
+// runs, which are copied before any escape is written).
+void AppendJson(std::string& out, std::string_view text, bool upper) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  out.push_back('"');
+  std::size_t i = 0;
+  while (i < size) {
+    // Copy the longest run that needs no escape in one go.
+    std::size_t run = i;
+    while (run < size && bytes[run] >= 0x20 && bytes[run] < 0x7F &&
+           bytes[run] != '"' && bytes[run] != '\\') {
+      ++run;
+    }
+    const std::size_t runStart = out.size();
+    out.append(text.data() + i, run - i);
+    if (upper) {
+      for (std::size_t j = runStart; j < out.size(); ++j) {
+        if (out[j] >= 'a' && out[j] <= 'z') out[j] = static_cast<char>(out[j] - 32);
+      }
+    }
+    i = run;
+    if (i == size) break;
+    const unsigned char byte = bytes[i];
+    if (byte == '"' || byte == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(byte));
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out.append("\\u00");
+      out.push_back(HexDigits[byte >> 4]);
+      out.push_back(HexDigits[byte & 0xF]);
+      ++i;
+    } else if (const std::size_t length = WellFormedLength(bytes + i, size - i);
+               length > 0) {
+      out.append(text.data() + i, length);
+      i += length;
+    } else {
+      out.append("\xEF\xBF\xBD");  // U+FFFD
+      ++i;
+    }
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  AppendJson(out, text, false);
+}
+
+void AppendJsonReport(std::string& out, std::string_view input,
+                      const IDCheck& check, const ReportContext& context) {
+  out.push_back('{');
+  if (context.line > 0) {
+    out.append("\"line\":");
+    AppendUnsigned(out, context.line);
+    out.push_back(',');
+  }
+  out.append("\"input\":");
+  AppendJsonString(out, input);
+  out.append(",\"id\":");
+  AppendJson(out, CheckedText(input, context), true);
+  out.append(check.valid() ? ",\"valid\":true" : ",\"valid\":false");
+  out.append(",\"reason\":\"");
+  out.append(ReasonName(check.reason));
+  out.append("\",\"position\":");
+  if (check.position) {
+    AppendUnsigned(out, *check.position);
+  } else {
+    out.append("null");
+  }
+  auto appendName = [&](std::string_view key, std::string_view name,
+                        bool present) {
+    out.append(",\"");
+    out.append(key);
+    out.append("\":");
+    if (present) {
+      AppendJsonString(out, name);
+    } else {
+      out.append("null");
+    }
+  };
+  appendName("kind", check.kind ? KindName(*check.kind) : "", check.kind.has_value());
+  appendName("gender", check.gender ? GenderName(*check.gender) : "",
+             check.gender.has_value());
+  const char letter = check.letter();
+  const bool hasPlace = check.place.has_value();
+  appendName("letter", std::string_view(&letter, 1), hasPlace);
+  appendName("place", hasPlace ? PlaceNameAt(*check.place) : "", hasPlace);
+  appendName("current_place", hasPlace ? CurrentPlaceNameAt(*check.place) : "",
+             hasPlace);
+  appendName("category", check.category ? CategoryName(*check.category) : "",
+             check.category.has_value());
+  out.append(",\"notes\":[");
+  bool first = true;
+  ForEachNote(check, context, [&](std::string_view name) {
+    if (!first) out.push_back(',');
+    first = false;
+    AppendJsonString(out, name);
+  });
+  out.append("]}");
+}
+
+std::string MaskID(std::string_view id, int keepHead, int keepTail) {
+  if (keepHead < 0) keepHead = 0;
+  if (keepTail < 0) keepTail = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(id.data());
+  // Character lengths first: the tail is counted from the end.
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < id.size(); ++characters) {
+    const std::size_t length = WellFormedLength(bytes + i, id.size() - i);
+    i += length > 0 ? length : 1;
+  }
+  const std::size_t head = static_cast<std::size_t>(keepHead);
+  const std::size_t tail = static_cast<std::size_t>(keepTail);
+  std::string masked;
+  masked.reserve(id.size());
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < id.size(); ++index) {
+    const std::size_t wellFormed = WellFormedLength(bytes + i, id.size() - i);
+    const std::size_t length = wellFormed > 0 ? wellFormed : 1;
+    if (index < head || index + tail >= characters) {
+      masked.append(id.data() + i, length);
+    } else {
+      masked.push_back('*');
+    }
+    i += length;
+  }
+  return masked;
+}
+
+namespace {
+
+char UpperCased(char c) noexcept {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// One table field, its a-z upper-cased first when `upper`.
+void AppendField(std::string& out, TableFormat format, std::string_view field,
+                 bool upper) {
+  if (format == TableFormat::Csv) {
+    const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quote) out.push_back('"');
+    for (const char c : field) {
+      if (c == '"') out.push_back('"');
+      out.push_back(upper ? UpperCased(c) : c);
+    }
+    if (quote) out.push_back('"');
+    return;
+  }
+  if (field.find_first_of(std::string_view("\\\t\n\r\0", 5)) ==
+      std::string_view::npos) {
+    const std::size_t start = out.size();
+    out.append(field);
+    if (upper) {
+      for (std::size_t i = start; i < out.size(); ++i) out[i] = UpperCased(out[i]);
+    }
+    return;
+  }
+  for (const char c : field) {
+    switch (c) {
+      case '\\': out.append("\\\\"); break;
+      case '\t': out.append("\\t"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\0': out.append("\\0"); break;
+      default: out.push_back(upper ? UpperCased(c) : c); break;
+    }
+  }
+}
+
+}  // namespace
+
+void AppendTableField(std::string& out, TableFormat format,
+                      std::string_view field) {
+  AppendField(out, format, field, false);
+}
+
+void AppendTableHeader(std::string& out, TableFormat format, bool withLine) {
+  const char separator = format == TableFormat::Csv ? ',' : '\t';
+  bool first = true;
+  for (const std::string_view name : ReportFieldNames) {
+    if (name == "line" && !withLine) continue;
+    if (!first) out.push_back(separator);
+    first = false;
+    out.append(name);
+  }
+}
+
+void AppendTableReport(std::string& out, TableFormat format,
+                       std::string_view input, const IDCheck& check,
+                       const ReportContext& context) {
+  const char separator = format == TableFormat::Csv ? ',' : '\t';
+  if (context.line > 0) {
+    AppendUnsigned(out, context.line);
+    out.push_back(separator);
+  }
+  AppendField(out, format, input, false);
+  out.push_back(separator);
+  AppendField(out, format, CheckedText(input, context), true);
+  out.push_back(separator);
+  out.append(check.valid() ? "true" : "false");
+  out.push_back(separator);
+  out.append(ReasonName(check.reason));
+  out.push_back(separator);
+  if (check.position) AppendUnsigned(out, *check.position);
+  out.push_back(separator);
+  if (check.kind) out.append(KindName(*check.kind));
+  out.push_back(separator);
+  if (check.gender) out.append(GenderName(*check.gender));
+  out.push_back(separator);
+  if (check.place) {
+    out.push_back(check.letter());
+    out.push_back(separator);
+    out.append(PlaceNameAt(*check.place));
+    out.push_back(separator);
+    out.append(CurrentPlaceNameAt(*check.place));
+  } else {
+    out.push_back(separator);
+    out.push_back(separator);
+  }
+  out.push_back(separator);
+  if (check.category) out.append(CategoryName(*check.category));
+  out.push_back(separator);
+  // The joined notes hold a comma as soon as there are two: quote for CSV.
+  std::string_view notes[4];
+  std::size_t count = 0;
+  ForEachNote(check, context, [&](std::string_view name) { notes[count++] = name; });
+  const bool quote = format == TableFormat::Csv && count > 1;
+  if (quote) out.push_back('"');
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) out.push_back(',');
+    out.append(notes[i]);
+  }
+  if (quote) out.push_back('"');
+}
+
+}  // namespace talvenor
