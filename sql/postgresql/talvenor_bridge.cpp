@@ -1,0 +1,186 @@
+// The C++ half of the PostgreSQL module: calls into the rules and turns
+// every exception into a TvFailure, so nothing thrown here ever reaches the
+// server's C frames.
+#include "talvenor_bridge.h"
+
+#include "talvenor/id_batch.hpp"
+#include "talvenor/id_check.hpp"
+#include "talvenor/id_kinds.hpp"
+#include "talvenor/id_report.hpp"
+#include "talvenor/region_letters.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TvName NameOf(std::string_view name) noexcept {
+  return TvName{name.data(), name.size()};
+}
+
+std::string_view ViewOf(TvName name) noexcept {
+  return {name.data, name.len};
+}
+
+void Fail(TvFailure* failure, TvStatus status, const char* message) noexcept {
+  failure->status = status;
+  std::snprintf(failure->message, sizeof failure->message, "%s",
+                message ? message : "");
+}
+
+// Hands a finished string over as malloc'd bytes; the server side copies
+// them into its own memory and frees them.
+bool Release(const std::string& text, TvText* out, TvFailure* failure) noexcept {
+  char* bytes = static_cast<char*>(std::malloc(text.size() + 1));
+  if (bytes == nullptr) {
+    Fail(failure, TV_NO_MEMORY, "out of memory");
+    return false;
+  }
+  std::memcpy(bytes, text.data(), text.size());
+  bytes[text.size()] = '\0';
+  out->data = bytes;
+  out->len = text.size();
+  return true;
+}
+
+// Runs `body` and reports any exception through *failure.
+template <typename Body>
+bool Guarded(TvFailure* failure, Body&& body) noexcept {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const std::bad_alloc&) {
+    Fail(failure, TV_NO_MEMORY, "out of memory");
+  } catch (const std::invalid_argument& error) {
+    Fail(failure, TV_NO_NUMBER, error.what());
+  } catch (const std::exception& error) {
+    Fail(failure, TV_INTERNAL, error.what());
+  } catch (...) {
+    Fail(failure, TV_INTERNAL, "unknown exception");
+  }
+  return false;
+}
+
+// Positions named by a place argument: one letter (either case) or a place
+// name as PlaceNameMatches takes it, which may match several letters.
+std::vector<int> PlacesNamed(std::string_view place) {
+  std::vector<int> places;
+  if (place.size() == 1) {
+    char letter = place[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (auto position = talvenor::PositionOfLetter(letter)) places.push_back(*position);
+    return places;
+  }
+  for (int position = 0; position < talvenor::RegionCount; ++position) {
+    if (talvenor::PlaceNameMatches(position, place)) places.push_back(position);
+  }
+  return places;
+}
+
+}  // namespace
+
+struct TvBatch {
+  explicit TvBatch(talvenor::BatchOptions options) : batch(std::move(options)) {}
+  talvenor::IDBatch batch;
+};
+
+extern "C" {
+
+bool tv_valid(const char* utf8, size_t len) noexcept {
+  return talvenor::CheckID(std::string_view(utf8, len)).valid();
+}
+
+void tv_verdict(const char* utf8, size_t len, TvVerdict* out) noexcept {
+  const talvenor::IDCheck check = talvenor::CheckID(std::string_view(utf8, len));
+  out->valid = check.valid();
+  out->reason = NameOf(talvenor::ReasonName(check.reason));
+  out->position = check.position ? static_cast<int>(*check.position) : -1;
+  out->kind = check.kind ? NameOf(talvenor::KindName(*check.kind)) : TvName{nullptr, 0};
+}
+
+bool tv_info_json(const char* utf8, size_t len, TvText* out, TvFailure* failure) noexcept {
+  return Guarded(failure, [&] {
+    const std::string_view input(utf8, len);
+    std::string json;
+    talvenor::AppendJsonReport(json, input, talvenor::CheckID(input));
+    return Release(json, out, failure);
+  });
+}
+
+bool tv_mask(const char* utf8, size_t len, TvText* out, TvFailure* failure) noexcept {
+  return Guarded(failure, [&] {
+    return Release(talvenor::MaskID(std::string_view(utf8, len)), out, failure);
+  });
+}
+
+void tv_text_free(TvText* text) noexcept {
+  std::free(text->data);
+  text->data = nullptr;
+  text->len = 0;
+}
+
+TvBatch* tv_batch_open(const TvBatchRequest* request, TvFailure* failure) noexcept {
+  TvBatch* opened = nullptr;
+  Guarded(failure, [&] {
+    talvenor::BatchOptions options;
+    const auto kind = talvenor::ParseKind(ViewOf(request->kind));
+    if (!kind) {
+      Fail(failure, TV_UNKNOWN_KIND, "");
+      return false;
+    }
+    options.kind = *kind;
+    if (request->gender.data != nullptr) {
+      const auto gender = talvenor::ParseGender(ViewOf(request->gender));
+      if (!gender) {
+        Fail(failure, TV_UNKNOWN_GENDER, "");
+        return false;
+      }
+      options.gender = *gender;
+    }
+    if (request->place.data != nullptr) {
+      options.places = PlacesNamed(ViewOf(request->place));
+      if (options.places.empty()) {
+        Fail(failure, TV_UNKNOWN_PLACE, "");
+        return false;
+      }
+    }
+    options.seed = request->seed;
+    options.unique = request->unique;
+    auto batch = std::make_unique<TvBatch>(std::move(options));
+    if (request->unique && request->count > batch->batch.Capacity()) {
+      failure->capacity = batch->batch.Capacity();
+      Fail(failure, TV_OVER_CAPACITY, "");
+      return false;
+    }
+    opened = batch.release();
+    return true;
+  });
+  return opened;
+}
+
+size_t tv_batch_fill(TvBatch* batch, char* out, size_t count, TvFailure* failure) noexcept {
+  size_t filled = 0;
+  const bool ok = Guarded(failure, [&] {
+    for (; filled < count; ++filled) {
+      const auto id = batch->batch.Next();
+      std::memcpy(out + filled * TV_ID_LENGTH, id.data(), TV_ID_LENGTH);
+    }
+    return true;
+  });
+  return ok ? filled : 0;
+}
+
+void tv_batch_close(TvBatch* batch) noexcept {
+  delete batch;
+}
+
+}  // extern "C"

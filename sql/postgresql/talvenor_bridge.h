@@ -1,0 +1,98 @@
+/* The rules as the PostgreSQL module calls them: plain C types only, every
+ * function noexcept. The C side (talvenor_pg.c) talks to the server and may
+ * raise errors, which longjmp; this side (talvenor_bridge.cpp) is C++ and
+ * catches every exception before returning. Keeping them in separate files
+ * means a server error can never unwind through a C++ frame. */
+#ifndef TALVENOR_BRIDGE_H
+#define TALVENOR_BRIDGE_H
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+#define TV_NOEXCEPT noexcept
+extern "C" {
+#else
+#define TV_NOEXCEPT
+#endif
+
+/* Text with static storage duration: names of reasons and kinds. */
+typedef struct TvName {
+  const char* data; /* NULL: no name */
+  size_t len;
+} TvName;
+
+/* Text the bridge allocated with malloc; the caller frees it with
+ * tv_text_free. */
+typedef struct TvText {
+  char* data;
+  size_t len;
+} TvText;
+
+typedef enum TvStatus {
+  TV_OK = 0,
+  TV_UNKNOWN_KIND,
+  TV_UNKNOWN_GENDER,
+  TV_UNKNOWN_PLACE,
+  TV_OVER_CAPACITY, /* unique numbers requested beyond the capacity */
+  TV_NO_NUMBER,     /* the rules allow no number for these options */
+  TV_NO_MEMORY,
+  TV_INTERNAL
+} TvStatus;
+
+/* Room for an exception's message, copied out of the C++ side. */
+#define TV_MESSAGE_SIZE 256
+
+typedef struct TvFailure {
+  TvStatus status;
+  uint64_t capacity; /* TV_OVER_CAPACITY: how many numbers exist */
+  char message[TV_MESSAGE_SIZE];
+} TvFailure;
+
+/* One check of UTF-8 text (any bytes). */
+typedef struct TvVerdict {
+  bool valid;
+  TvName reason;
+  int position; /* zero-based character position; -1: none */
+  TvName kind;  /* data NULL: none */
+} TvVerdict;
+
+bool tv_valid(const char* utf8, size_t len) TV_NOEXCEPT;
+void tv_verdict(const char* utf8, size_t len, TvVerdict* out) TV_NOEXCEPT;
+
+/* The JSON object of talvenor-cli's jsonl report, without "line". */
+bool tv_info_json(const char* utf8, size_t len, TvText* out,
+                  TvFailure* failure) TV_NOEXCEPT;
+/* The masked form (A12****789). */
+bool tv_mask(const char* utf8, size_t len, TvText* out, TvFailure* failure) TV_NOEXCEPT;
+void tv_text_free(TvText* text) TV_NOEXCEPT;
+
+/* A batch of generated numbers. */
+typedef struct TvBatchRequest {
+  uint64_t count;
+  uint64_t seed;
+  TvName kind;   /* UTF-8 name, e.g. "national" */
+  TvName place;  /* data NULL: every issued letter; else a letter or name */
+  TvName gender; /* data NULL: either */
+  bool unique;
+} TvBatchRequest;
+
+typedef struct TvBatch TvBatch;
+
+/* Length of one generated number, in bytes. */
+#define TV_ID_LENGTH 10
+
+/* NULL on failure, with the reason in *failure. */
+TvBatch* tv_batch_open(const TvBatchRequest* request, TvFailure* failure) TV_NOEXCEPT;
+/* Writes up to `count` numbers of TV_ID_LENGTH bytes each to `out`;
+ * returns how many, or 0 with *failure set. */
+size_t tv_batch_fill(TvBatch* batch, char* out, size_t count,
+                     TvFailure* failure) TV_NOEXCEPT;
+void tv_batch_close(TvBatch* batch) TV_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,352 @@
+/* The PostgreSQL side of the talvenor extension: argument handling, server
+ * memory and errors. Every rule is asked through talvenor_bridge.h, whose
+ * functions return before anything here can raise an error, so an error's
+ * longjmp never crosses a C++ frame. */
+#include "postgres.h"
+
+#include "catalog/pg_type.h"
+#include "fmgr.h"
+#include "funcapi.h"
+#include "mb/pg_wchar.h"
+#include "miscadmin.h"
+#include "utils/builtins.h"
+#include "utils/tuplestore.h"
+
+#include "talvenor_bridge.h"
+
+PG_MODULE_MAGIC;
+
+PG_FUNCTION_INFO_V1(talvenor_valid);
+PG_FUNCTION_INFO_V1(talvenor_reason);
+PG_FUNCTION_INFO_V1(talvenor_kind);
+PG_FUNCTION_INFO_V1(talvenor_info);
+PG_FUNCTION_INFO_V1(talvenor_mask);
+PG_FUNCTION_INFO_V1(talvenor_check_id);
+PG_FUNCTION_INFO_V1(talvenor_generate);
+
+/* Numbers asked from the rules at a time while generating; between
+ * chunks the query can be cancelled. */
+#define GENERATE_CHUNK 1024
+
+/* A text argument's bytes as UTF-8, which is what the rules read. In UTF8
+ * and SQL_ASCII databases these are the stored bytes themselves. */
+static TvName
+utf8_of(text *value)
+{
+	const char *data = VARDATA_ANY(value);
+	int			len = VARSIZE_ANY_EXHDR(value);
+	int			encoding = GetDatabaseEncoding();
+	TvName		name;
+
+	if (encoding != PG_UTF8 && encoding != PG_SQL_ASCII)
+	{
+		char	   *converted = pg_server_to_any(data, len, PG_UTF8);
+
+		if (converted != data)
+		{
+			data = converted;
+			len = (int) strlen(converted);
+		}
+	}
+	name.data = data;
+	name.len = (size_t) len;
+	return name;
+}
+
+/* Raises the server error for a failure the bridge reported. */
+static void
+report_failure(const TvFailure *failure, const char *function)
+{
+	switch (failure->status)
+	{
+		case TV_NO_MEMORY:
+			ereport(ERROR,
+					(errcode(ERRCODE_OUT_OF_MEMORY),
+					 errmsg("out of memory in %s", function)));
+			break;
+		case TV_NO_NUMBER:
+			ereport(ERROR,
+					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+					 errmsg("%s: no number fits these arguments", function),
+					 errdetail("%s", failure->message)));
+			break;
+		default:
+			ereport(ERROR,
+					(errcode(ERRCODE_INTERNAL_ERROR),
+					 errmsg("%s failed: %s", function, failure->message)));
+	}
+}
+
+/* Text made from UTF-8 bytes the bridge allocated, in the database's
+ * encoding; the bridge's bytes are freed also when the copy fails. */
+static char *
+server_copy(TvText bytes)
+{
+	char	   *volatile copy = NULL;
+
+	PG_TRY();
+	{
+		char	   *converted = pg_any_to_server(bytes.data, (int) bytes.len, PG_UTF8);
+
+		copy = converted == bytes.data ? pnstrdup(bytes.data, bytes.len) : converted;
+	}
+	PG_CATCH();
+	{
+		tv_text_free(&bytes);
+		PG_RE_THROW();
+	}
+	PG_END_TRY();
+	tv_text_free(&bytes);
+	return copy;
+}
+
+Datum
+talvenor_valid(PG_FUNCTION_ARGS)
+{
+	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
+
+	PG_RETURN_BOOL(tv_valid(id.data, id.len));
+}
+
+Datum
+talvenor_reason(PG_FUNCTION_ARGS)
+{
+	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
+	TvVerdict	verdict;
+
+	tv_verdict(id.data, id.len, &verdict);
+	PG_RETURN_TEXT_P(cstring_to_text_with_len(verdict.reason.data, (int) verdict.reason.len));
+}
+
+Datum
+talvenor_kind(PG_FUNCTION_ARGS)
+{
+	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
+	TvVerdict	verdict;
+
+	tv_verdict(id.data, id.len, &verdict);
+	if (verdict.kind.data == NULL)
+		PG_RETURN_NULL();
+	PG_RETURN_TEXT_P(cstring_to_text_with_len(verdict.kind.data, (int) verdict.kind.len));
+}
+
+Datum
+talvenor_info(PG_FUNCTION_ARGS)
+{
+	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
+	TvText		json = {NULL, 0};
+	TvFailure	failure = {TV_OK, 0, ""};
+
+	if (!tv_info_json(id.data, id.len, &json, &failure))
+		report_failure(&failure, "talvenor_info");
+	return DirectFunctionCall1(jsonb_in, CStringGetDatum(server_copy(json)));
+}
+
+Datum
+talvenor_mask(PG_FUNCTION_ARGS)
+{
+	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
+	TvText		masked = {NULL, 0};
+	TvFailure	failure = {TV_OK, 0, ""};
+
+	if (!tv_mask(id.data, id.len, &masked, &failure))
+		report_failure(&failure, "talvenor_mask");
+	PG_RETURN_TEXT_P(cstring_to_text(server_copy(masked)));
+}
+
+/* What a reason means, for the error of talvenor_check_id. */
+static const char *
+reason_detail(const TvVerdict *verdict)
+{
+	const char *reason = verdict->reason.data;
+	size_t		len = verdict->reason.len;
+
+#define IS_REASON(name) (len == sizeof(name) - 1 && memcmp(reason, name, len) == 0)
+	if (IS_REASON("empty"))
+		return "The text is empty.";
+	if (IS_REASON("wrong-length"))
+		return "A number has exactly 10 characters.";
+	if (IS_REASON("bad-letter"))
+		return "The first character must be a letter A-Z.";
+	if (IS_REASON("bad-form"))
+		return "After the letter come a digit or a letter A-D, then eight digits.";
+	if (IS_REASON("impossible-second"))
+		return "No kind of number has this second character.";
+	if (IS_REASON("bad-checksum"))
+		return "The check digit does not match the other nine characters.";
+#undef IS_REASON
+	return "The text is not a valid number.";
+}
+
+/* true for a valid number (NULL for NULL); otherwise an error naming the
+ * reason and the position, so that the domain talvenor_id says why a value
+ * is refused. */
+Datum
+talvenor_check_id(PG_FUNCTION_ARGS)
+{
+	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
+	TvVerdict	verdict;
+
+	tv_verdict(id.data, id.len, &verdict);
+	if (verdict.valid)
+		PG_RETURN_BOOL(true);
+	if (verdict.position >= 0)
+		ereport(ERROR,
+				(errcode(ERRCODE_CHECK_VIOLATION),
+				 errmsg("invalid identification number: %.*s at position %d",
+						(int) verdict.reason.len, verdict.reason.data, verdict.position),
+				 errdetail("%s Positions count from 0.", reason_detail(&verdict))));
+	ereport(ERROR,
+			(errcode(ERRCODE_CHECK_VIOLATION),
+			 errmsg("invalid identification number: %.*s",
+					(int) verdict.reason.len, verdict.reason.data),
+			 errdetail("%s", reason_detail(&verdict))));
+	PG_RETURN_NULL();			/* not reached */
+}
+
+/* An optional text argument as UTF-8; data NULL when the argument is
+ * NULL. */
+static TvName
+optional_utf8(FunctionCallInfo fcinfo, int argument)
+{
+	TvName		none = {NULL, 0};
+
+	return PG_ARGISNULL(argument) ? none : utf8_of(PG_GETARG_TEXT_PP(argument));
+}
+
+/* Raises the error for arguments the bridge refused to open a batch for. */
+static void
+report_batch_failure(FunctionCallInfo fcinfo, const TvFailure *failure, uint64 count)
+{
+	switch (failure->status)
+	{
+		case TV_UNKNOWN_KIND:
+			ereport(ERROR,
+					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+					 errmsg("talvenor_generate: unknown kind \"%s\"",
+							text_to_cstring(PG_GETARG_TEXT_PP(2))),
+					 errhint("The kinds are national, resident and resident-old.")));
+			break;
+		case TV_UNKNOWN_PLACE:
+			ereport(ERROR,
+					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+					 errmsg("talvenor_generate: unknown place \"%s\"",
+							text_to_cstring(PG_GETARG_TEXT_PP(3))),
+					 errhint("A place is a letter A-Z or a household-registration place name; NULL means every letter still issued.")));
+			break;
+		case TV_UNKNOWN_GENDER:
+			ereport(ERROR,
+					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+					 errmsg("talvenor_generate: unknown gender \"%s\"",
+							text_to_cstring(PG_GETARG_TEXT_PP(4))),
+					 errhint("The genders are male and female; NULL means either.")));
+			break;
+		case TV_OVER_CAPACITY:
+			ereport(ERROR,
+					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+					 errmsg("talvenor_generate: %llu unique numbers asked for, but only %llu exist for these arguments",
+							(unsigned long long) count,
+							(unsigned long long) failure->capacity)));
+			break;
+		default:
+			report_failure(failure, "talvenor_generate");
+	}
+}
+
+/* talvenor_generate(count, seed, kind, place, gender, unique): count
+ * numbers in one materialized set. The rules' batch lives only during this
+ * call and is closed also when an error or a cancel ends it. */
+Datum
+talvenor_generate(PG_FUNCTION_ARGS)
+{
+	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
+	TvBatchRequest request;
+	TvFailure	failure = {TV_OK, 0, ""};
+	TvBatch    *batch;
+	Tuplestorestate *store;
+	TupleDesc	desc;
+	MemoryContext caller;
+	int64		count;
+
+	if (rsinfo == NULL || !IsA(rsinfo, ReturnSetInfo) ||
+		(rsinfo->allowedModes & SFRM_Materialize) == 0)
+		ereport(ERROR,
+				(errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+				 errmsg("talvenor_generate must be called where a set of rows is allowed")));
+
+	caller = MemoryContextSwitchTo(rsinfo->econtext->ecxt_per_query_memory);
+	desc = CreateTemplateTupleDesc(1);
+	TupleDescInitEntry(desc, (AttrNumber) 1, "id", TEXTOID, -1, 0);
+	store = tuplestore_begin_heap((rsinfo->allowedModes & SFRM_Materialize_Random) != 0,
+								  false, work_mem);
+	MemoryContextSwitchTo(caller);
+	rsinfo->returnMode = SFRM_Materialize;
+	rsinfo->setResult = store;
+	rsinfo->setDesc = desc;
+
+	/* NULL count: no rows, like any function of NULL. */
+	if (PG_ARGISNULL(0))
+		return (Datum) 0;
+	count = PG_GETARG_INT64(0);
+	if (count < 0)
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("talvenor_generate: count must not be negative")));
+
+	request.count = (uint64_t) count;
+	request.seed = PG_ARGISNULL(1) ? 0 : (uint64_t) PG_GETARG_INT64(1);
+	if (PG_ARGISNULL(2))
+	{
+		request.kind.data = "national";
+		request.kind.len = strlen("national");
+	}
+	else
+		request.kind = utf8_of(PG_GETARG_TEXT_PP(2));
+	request.place = optional_utf8(fcinfo, 3);
+	request.gender = optional_utf8(fcinfo, 4);
+	request.unique = PG_ARGISNULL(5) ? false : PG_GETARG_BOOL(5);
+
+	batch = tv_batch_open(&request, &failure);
+	if (batch == NULL)
+		report_batch_failure(fcinfo, &failure, request.count);
+
+	PG_TRY();
+	{
+		char		ids[GENERATE_CHUNK * TV_ID_LENGTH];
+		union
+		{
+			struct varlena header;
+			char		bytes[VARHDRSZ + TV_ID_LENGTH];
+		}			id;
+		Datum		values[1];
+		bool		nulls[1] = {false};
+		uint64		left = request.count;
+
+		SET_VARSIZE(&id.header, VARHDRSZ + TV_ID_LENGTH);
+		values[0] = PointerGetDatum(&id.header);
+		while (left > 0)
+		{
+			size_t		wanted = left < GENERATE_CHUNK ? (size_t) left : GENERATE_CHUNK;
+			size_t		filled;
+
+			CHECK_FOR_INTERRUPTS();
+			filled = tv_batch_fill(batch, ids, wanted, &failure);
+			if (filled == 0)
+				report_failure(&failure, "talvenor_generate");
+			for (size_t i = 0; i < filled; ++i)
+			{
+				memcpy(VARDATA(&id.header), ids + i * TV_ID_LENGTH, TV_ID_LENGTH);
+				tuplestore_putvalues(store, desc, values, nulls);
+			}
+			left -= filled;
+		}
+	}
+	PG_CATCH();
+	{
+		tv_batch_close(batch);
+		PG_RE_THROW();
+	}
+	PG_END_TRY();
+	tv_batch_close(batch);
+	return (Datum) 0;
+}
