@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   Require((result.outcome == IDVerifyOutcome::Empty) == (size == 0),
           "Empty exactly for no bytes");
-  Require(result.message.empty() == (result.outcome == IDVerifyOutcome::Empty),
+  Require(result.message().empty() == (result.outcome == IDVerifyOutcome::Empty),
           "a message for every outcome but Empty");
   Require(result.caption.empty() == !result.IsError(),
           "a caption exactly for the errors");
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     case IDVerifyOutcome::WrongLength:
       Require(talvenor::TextLength(text) != talvenor::IDLength,
               "WrongLength only for a length other than 10");
-      Require(result.message == "身分證字號長度錯誤！",
+      Require(result.message() == "身分證字號長度錯誤！",
               "WrongLength does not repeat the text");
       break;
     case IDVerifyOutcome::Valid:
@@ -72,15 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
               "Valid only when both tests pass");
       [[fallthrough]];
     case IDVerifyOutcome::BadFormat:
-    case IDVerifyOutcome::BadChecksum:
+    case IDVerifyOutcome::BadChecksum: {
+      const std::string message = result.message();
       Require(talvenor::TextLength(text) == talvenor::IDLength,
               "length is tested first");
-      Require(result.message.size() > text.size() &&
-                  std::string_view(result.message).substr(0, text.size()) ==
-                      text &&
-                  result.message[text.size()] == ' ',
+      Require(message.size() > text.size() &&
+                  std::string_view(message).substr(0, text.size()) == text &&
+                  message[text.size()] == ' ',
               "the message starts with the upper-cased text and a space");
       break;
+    }
   }
   if (result.outcome == IDVerifyOutcome::BadChecksum) {
     Require(talvenor::IsValidIDFormat(text) &&

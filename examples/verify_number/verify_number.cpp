@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     const talvenor::IDVerification result = talvenor::VerifyID(argv[i]);
     std::cout << argv[i] << '\t' << OutcomeName(result.outcome) << '\t'
-              << result.message << '\n';
+              << result.message() << '\n';
     allValid = allValid && result.outcome == talvenor::IDVerifyOutcome::Valid;
   }
   return allValid ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "talvenor/id_verify.hpp"
 
+#include "talvenor/id_check.hpp"
 #include "talvenor/region_letters.hpp"
 
 namespace talvenor {
@@ -25,11 +26,20 @@ constexpr std::size_t SequenceLength(unsigned char lead) noexcept {
   return 1;
 }
 
-// a-z to A-Z by value, so no locale can change the result.
-void UpperCaseAscii(std::string& text) noexcept {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// The window's outcome for ten ASCII bytes, from the shared rules: its form
+// is a letter and nine digits (so an old-form second letter breaks it), and
+// any second digit is summed.
+IDVerifyOutcome OutcomeOfTenBytes(const char* bytes) noexcept {
+  const detail::TenCheck ten = detail::CheckTen(bytes);
+  switch (ten.check.reason) {
+    case IDReason::BadLetter:
+    case IDReason::BadForm:
+      return IDVerifyOutcome::BadFormat;
+    default:
+      break;
   }
+  if (ten.check.kind == IDKind::ResidentOld) return IDVerifyOutcome::BadFormat;
+  return ten.sumHolds ? IDVerifyOutcome::Valid : IDVerifyOutcome::BadChecksum;
 }
 
 }  // namespace
@@ -58,34 +68,47 @@ std::size_t TextLength(std::string_view utf8) noexcept {
   return length;
 }
 
+std::string IDVerification::message() const {
+  std::string_view suffix;
+  switch (outcome) {
+    case IDVerifyOutcome::Empty:
+      return {};
+    case IDVerifyOutcome::WrongLength:
+      return std::string(WrongLengthMessage);
+    case IDVerifyOutcome::BadFormat:
+      suffix = BadFormatSuffix;
+      break;
+    case IDVerifyOutcome::BadChecksum:
+      suffix = BadChecksumSuffix;
+      break;
+    case IDVerifyOutcome::Valid:
+      suffix = ValidSuffix;
+      break;
+  }
+  std::string composed;
+  composed.reserve(text.size() + suffix.size());
+  composed.append(text).append(suffix);
+  return composed;
+}
+
 IDVerification VerifyID(std::string_view utf8) {
   IDVerification result;
   if (utf8.empty()) return result;
 
   result.text.assign(utf8);
-  UpperCaseAscii(result.text);
+  for (char& c : result.text) c = detail::UpperAscii(c);
 
-  std::string_view suffix;
-  if (TextLength(result.text) != static_cast<std::size_t>(IDLength)) {
+  if (TextLength(utf8) != static_cast<std::size_t>(IDLength)) {
     result.outcome = IDVerifyOutcome::WrongLength;
-    result.message.assign(WrongLengthMessage);
-    result.caption = ErrorCaption;
-    return result;
-  }
-  if (!IsValidIDFormat(result.text)) {
+  } else if (utf8.size() != static_cast<std::size_t>(IDLength)) {
+    // A length of 10 in more than ten bytes holds a character that is not
+    // ASCII, which no form allows.
     result.outcome = IDVerifyOutcome::BadFormat;
-    suffix = BadFormatSuffix;
-  } else if (!IsValidIDChecksum(result.text)) {
-    result.outcome = IDVerifyOutcome::BadChecksum;
-    suffix = BadChecksumSuffix;
   } else {
-    result.outcome = IDVerifyOutcome::Valid;
-    suffix = ValidSuffix;
+    // Ten bytes; any that is not ASCII breaks the form in the rules too.
+    result.outcome = OutcomeOfTenBytes(utf8.data());
   }
   if (result.IsError()) result.caption = ErrorCaption;
-
-  result.message.reserve(result.text.size() + suffix.size());
-  result.message.append(result.text).append(suffix);
   return result;
 }
 

@@ -60,7 +60,7 @@ TEST(VerifyID, OutcomesAndMessages) {
     SCOPED_TRACE(c.input);
     const IDVerification result = VerifyID(c.input);
     EXPECT_EQ(result.outcome, c.outcome);
-    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(result.message(), c.message);
     const bool error = c.outcome != Outcome::Empty && c.outcome != Outcome::Valid;
     EXPECT_EQ(result.IsError(), error);
     EXPECT_EQ(std::string(result.caption), error ? ErrorCaption : "");

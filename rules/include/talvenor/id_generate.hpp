@@ -1,12 +1,16 @@
 // Generation of random valid identification numbers.
 #pragma once
 
+#include "talvenor/id_kinds.hpp"
+#include "talvenor/region_letters.hpp"
+
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace talvenor {
-
-enum class Gender { Male, Female };
 
 // Serials are drawn from 0 to LargestDrawnSerial inclusive; 9999999 is
 // never drawn.
@@ -26,5 +30,25 @@ int DrawSerial(std::uint64_t seed);
 // same millisecond give the same number. Throws std::out_of_range for a place
 // position outside 0-25.
 std::string GenerateRandomID(int placePosition, Gender gender);
+
+// --- Numbers of every kind ---------------------------------------------
+
+// The second character for a kind, gender and (resident kinds) category:
+// '1'/'2' national, '8'/'9' new-form resident, 'A'-'D' old-form resident.
+// Throws std::invalid_argument for a category given with a national number.
+char SecondCharacter(IDKind kind, Gender gender,
+                     std::optional<ResidentCategory> category = std::nullopt);
+
+// The third digits that new-form resident numbers of the category carry,
+// as ASCII digits (e.g. "0123456").
+std::string_view CategoryDigits(ResidentCategory category) noexcept;
+
+// The ten characters of a number of any kind: the letter at `placePosition`,
+// the `second` character ('1', '2', '8', '9' or 'A'-'D'), the seven digits of
+// `body` (0 to 9,999,999, zero-padded: characters 3 to 9) and the check
+// digit. Throws std::out_of_range or std::invalid_argument for values
+// outside those.
+std::array<char, IDLength> ComposeNumber(int placePosition, char second,
+                                         std::uint32_t body);
 
 }  // namespace talvenor

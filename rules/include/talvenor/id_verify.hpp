@@ -23,8 +23,8 @@ struct IDVerification {
   IDVerifyOutcome outcome = IDVerifyOutcome::Empty;
   // The text as tested: the input with a-z turned into A-Z.
   std::string text;
-  // What the window shows; empty for Empty.
-  std::string message;
+  // What the window shows, composed when asked for; empty for Empty.
+  std::string message() const;
   // "錯誤" for the three errors; empty for Empty and Valid, which are no
   // error notices.
   std::string_view caption;
@@ -67,8 +67,10 @@ inline bool IsValidIDChecksum(std::string_view text) noexcept {
 // part of a well-formed sequence counts as a character of its own).
 std::size_t TextLength(std::string_view utf8) noexcept;
 
-// Upper-cases a-z (and nothing else, whatever the locale), then tests length,
-// form and checksum in that order; the first failure decides. Takes any bytes.
+// Upper-cases a-z (and nothing else, whatever the locale), then tests length
+// (TextLength), form and checksum in that order; the first failure decides.
+// Any second digit passes. Takes any bytes. Shares CheckID's rules; the
+// message is only composed by message().
 IDVerification VerifyID(std::string_view utf8);
 
 }  // namespace talvenor

@@ -2,6 +2,8 @@
 // its numeric code, and the household-registration place it stands for.
 #pragma once
 
+#include "talvenor/id_kinds.hpp"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -57,5 +59,19 @@ constexpr LetterCodeDigits DigitsOfLetterCode(int code) noexcept {
 // Place name at place position 0 to RegionCount - 1; throws
 // std::out_of_range for any other position.
 std::string_view PlaceNameAt(int position);
+
+// The place's current official name (UTF-8, official spelling 臺), which
+// may differ from the window's list (F 新北市, H 桃園市, L 臺中市, ...);
+// throws std::out_of_range for a position outside 0 to RegionCount - 1.
+std::string_view CurrentPlaceNameAt(int position);
+
+// Whether numbers of the kind are issued with this letter today (L, R and S
+// ended 2010-12-25, Y in 1974); false for a position out of range.
+bool IsLetterIssuedFor(int position, IDKind kind) noexcept;
+
+// Whether `name` names the place at `position`: its name in the window's
+// list or its current official name, with 台 and 臺 taken as the same.
+// Several positions can match one name (臺中市: B and L).
+bool PlaceNameMatches(int position, std::string_view name) noexcept;
 
 }  // namespace talvenor

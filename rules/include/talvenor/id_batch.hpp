@@ -1,0 +1,74 @@
+// Bulk generation: many numbers of one kind from a seed, reproducible on
+// every platform, optionally each number at most once.
+#pragma once
+
+#include "talvenor/id_kinds.hpp"
+#include "talvenor/region_letters.hpp"
+#include "talvenor/seeded_random.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace talvenor {
+
+struct BatchOptions {
+  IDKind kind = IDKind::National;
+  // Place positions (0-25) to draw from (a position given twice counts
+  // once); empty: every letter still issued for the kind
+  // (IsLetterIssuedFor).
+  std::vector<int> places;
+  // None: either gender.
+  std::optional<Gender> gender;
+  // Resident kinds only; none: every category. New-form numbers take the
+  // category's third digits (CategoryDigits); old-form numbers its second
+  // letters (C/D foreign nationals, A/B the others).
+  std::optional<ResidentCategory> category;
+  std::uint64_t seed = 0;
+  // Each number at most once, in constant memory: the batch walks a seeded
+  // permutation of every number the options allow.
+  bool unique = false;
+};
+
+// Every number the options allow is one index below Capacity(), decoded
+// as place x second character x body (the seven digits after the second
+// character); a plain batch draws indices uniformly, a unique one walks a
+// keyed Feistel permutation of them.
+class IDBatch {
+ public:
+  // Throws std::invalid_argument for options that allow no number (a place
+  // out of range, a category with a national number).
+  explicit IDBatch(BatchOptions options);
+
+  // How many distinct numbers the options allow.
+  std::uint64_t Capacity() const noexcept;
+
+  // The next number. The same options and seed give the same sequence on
+  // every platform and compiler, for this library's major.minor version.
+  // With `unique`, throws std::out_of_range once Capacity() numbers have
+  // been given.
+  std::array<char, IDLength> Next();
+
+ private:
+  static constexpr int FeistelRounds = 6;
+
+  // The number at an index below Capacity().
+  std::array<char, IDLength> NumberAt(std::uint64_t index) const;
+  // The unique batch's permutation of [0, 4^halfBits_), walked until it
+  // lands below Capacity().
+  std::uint64_t Permuted(std::uint64_t index) const noexcept;
+
+  BatchOptions options_;
+  std::array<char, 4> seconds_{};
+  int secondCount_ = 0;
+  std::array<char, 10> thirdDigits_{};
+  int thirdCount_ = 0;
+  std::uint64_t capacity_ = 0;
+  SeededRandom random_;
+  std::array<std::uint64_t, FeistelRounds> keys_{};
+  int halfBits_ = 1;
+  std::uint64_t given_ = 0;
+};
+
+}  // namespace talvenor
