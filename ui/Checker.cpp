@@ -4,7 +4,6 @@
 #include "talvenor/id_verify.hpp"
 #include "vcl/Dialogs.hpp"
 
-#include <QApplication>
 #include <QIcon>
 
 TCheckerForm* CheckerForm = nullptr;
@@ -48,7 +47,8 @@ void TCheckerForm::CreateControls() {
 
   VerifyBitBtn = new vcl::TBitBtn(this);
   VerifyBitBtn->setText(QStringLiteral("確認(&V)"));
-  VerifyBitBtn->SetGlyph(QStringLiteral(":/talvenor/verify-glyph.xpm"));
+  VerifyBitBtn->SetGlyph(QStringLiteral(":/talvenor/verify-glyph.xpm"),
+                         QStringLiteral(":/talvenor/verify-glyph@2x.xpm"));
   vcl::SetBounds(VerifyBitBtn, 61, 53, 77, 27);
   connect(VerifyBitBtn, &QPushButton::clicked, this,
           [this] { VerifyBitBtnClick(VerifyBitBtn); });
@@ -70,7 +70,8 @@ void TCheckerForm::CreateControls() {
 
   GenerateBitBtn = new vcl::TBitBtn(this);
   GenerateBitBtn->setText(QStringLiteral("產生(&G)"));
-  GenerateBitBtn->SetGlyph(QStringLiteral(":/talvenor/generate-glyph.xpm"));
+  GenerateBitBtn->SetGlyph(QStringLiteral(":/talvenor/generate-glyph.xpm"),
+                           QStringLiteral(":/talvenor/generate-glyph@2x.xpm"));
   vcl::SetBounds(GenerateBitBtn, 61, 219, 77, 27);
   connect(GenerateBitBtn, &QPushButton::clicked, this,
           [this] { GenerateBitBtnClick(GenerateBitBtn); });
@@ -109,10 +110,10 @@ void TCheckerForm::VerifyBitBtnClick(QObject* /*Sender*/) {
   IDVerifiedLabeledEdit->setText(QString::fromStdString(verification.text));
   const bool error = verification.IsError();
   vcl::ShowMessageBox(
-      QString::fromStdString(verification.message),
+      QString::fromStdString(verification.message()),
       error ? QString::fromUtf8(verification.caption.data(),
                                 verification.caption.size())
-            : QApplication::applicationDisplayName(),
+            : vcl::TApplication::CurrentTitle(),
       error ? QMessageBox::Critical : QMessageBox::Information);
   IDVerifiedLabeledEdit->setFocus(Qt::OtherFocusReason);
 }

@@ -1,5 +1,5 @@
-// The program entry's handling of exceptions that escape start-up or the
-// message loop: shown, then exit code 1.
+// The program entry's exit code: the message loop's, or 1 after an exception
+// escaped start-up or the loop and was shown.
 #include "vcl/Forms.hpp"
 
 #include <QAbstractButton>
@@ -36,20 +36,26 @@ int argc = 1;
 char programName[] = "run_application_test";
 char* argv[] = {programName, nullptr};
 
-TEST(RunApplication, ExitsWithZeroWhenTheLoopEnds) {
-  const int code = vcl::RunApplication(argc, argv, [](vcl::TApplication& app) {
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    app.Run();
-  });
-  EXPECT_EQ(code, 0);
+TEST(RunApplication, ExitsWithTheMessageLoopsExitCode) {
+  for (const int loopCode : {0, 3, 255}) {
+    const int code =
+        vcl::RunApplication(argc, argv, [&](vcl::TApplication& app) {
+          QTimer::singleShot(0, &app, [loopCode] {
+            QCoreApplication::exit(loopCode);
+          });
+          return app.Run();
+        });
+    EXPECT_EQ(code, loopCode);
+  }
 }
 
 TEST(RunApplication, ShowsAnEscapedExceptionAndExitsWithOne) {
   ShownException seen;
-  const int code = vcl::RunApplication(argc, argv, [&](vcl::TApplication& app) {
-    seen.WatchFrom(&app);
-    throw std::runtime_error("start-up failed");
-  });
+  const int code =
+      vcl::RunApplication(argc, argv, [&](vcl::TApplication& app) -> int {
+        seen.WatchFrom(&app);
+        throw std::runtime_error("start-up failed");
+      });
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(seen.shown);
   EXPECT_EQ(seen.text, QStringLiteral("start-up failed"));
@@ -58,10 +64,11 @@ TEST(RunApplication, ShowsAnEscapedExceptionAndExitsWithOne) {
 
 TEST(RunApplication, AnyOtherThrownValueIsShownWithAnEmptyMessage) {
   ShownException seen;
-  const int code = vcl::RunApplication(argc, argv, [&](vcl::TApplication& app) {
-    seen.WatchFrom(&app);
-    throw 42;
-  });
+  const int code =
+      vcl::RunApplication(argc, argv, [&](vcl::TApplication& app) -> int {
+        seen.WatchFrom(&app);
+        throw 42;
+      });
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(seen.shown);
   EXPECT_TRUE(seen.text.isEmpty());

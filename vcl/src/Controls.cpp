@@ -1,5 +1,6 @@
 #include "vcl/Controls.hpp"
 
+#include <QIcon>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -106,14 +107,34 @@ TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
   setDefault(false);
 }
 
-void TBitBtn::SetGlyph(const QString& imagePath) {
+namespace {
+
+// The image with its bottom-left pixel's colour made transparent, or a null
+// pixmap when the image cannot be read.
+QPixmap LoadGlyph(const QString& imagePath) {
   const QImage image(imagePath);
-  if (image.isNull()) return;
+  if (image.isNull()) return {};
   QPixmap glyph = QPixmap::fromImage(image);
   const QColor background = image.pixelColor(0, image.height() - 1);
   glyph.setMask(glyph.createMaskFromColor(background, Qt::MaskInColor));
-  setIcon(glyph);
-  setIconSize(image.size());
+  return glyph;
+}
+
+}  // namespace
+
+void TBitBtn::SetGlyph(const QString& imagePath, const QString& imagePath2x) {
+  const QPixmap glyph = LoadGlyph(imagePath);
+  if (glyph.isNull()) return;
+  QIcon icon(glyph);
+  if (!imagePath2x.isEmpty()) {
+    QPixmap glyph2x = LoadGlyph(imagePath2x);
+    if (!glyph2x.isNull()) {
+      glyph2x.setDevicePixelRatio(2);
+      icon.addPixmap(glyph2x);
+    }
+  }
+  setIcon(icon);
+  setIconSize(glyph.size());
 }
 
 TBevel::TBevel(QWidget* parent) : QWidget(parent) {

@@ -1,5 +1,7 @@
 #include "vcl/Forms.hpp"
 
+#include "vcl/Dialogs.hpp"
+
 #include <QDebug>
 #include <QFont>
 #include <QLibraryInfo>
@@ -86,6 +88,15 @@ void InstallStartupMessageHandler(int argc, char** argv) {
 
 }  // namespace
 
+void InstallQtTranslations(QCoreApplication& application) {
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QLocale(QLocale::Chinese, QLocale::Taiwan),
+                       QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  }
+}
+
 TApplication::TApplication(int& argc, char** argv)
     : QApplication((InstallStartupMessageHandler(argc, argv), argc), argv) {
   // The display is open: Qt's messages go their usual way again.
@@ -94,14 +105,7 @@ TApplication::TApplication(int& argc, char** argv)
     qWarning().noquote() << message;
   }
 
-  // Every text of the program is Traditional Chinese, so Qt's own buttons
-  // ("確定") are too, whatever the user's locale.
-  auto* translator = new QTranslator(this);
-  if (translator->load(QLocale(QLocale::Chinese, QLocale::Taiwan),
-                       QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    installTranslator(translator);
-  }
+  InstallQtTranslations(*this);
 }
 
 TApplication::~TApplication() {
@@ -110,8 +114,12 @@ TApplication::~TApplication() {
   while (!forms_.empty()) forms_.pop_back();
 }
 
-void TApplication::SetTitle(const QString& title) {
-  setApplicationDisplayName(title);
+void TApplication::SetTitle(const QString& title) { title_ = title; }
+
+QString TApplication::CurrentTitle() {
+  const auto* application =
+      dynamic_cast<const TApplication*>(QCoreApplication::instance());
+  return application ? application->Title() : QString();
 }
 
 int TApplication::Run() {
@@ -122,8 +130,7 @@ int TApplication::Run() {
 void TApplication::ShowException(const std::exception& exception) {
   const QString message = QString::fromUtf8(exception.what());
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    QMessageBox::critical(QApplication::activeWindow(),
-                          QApplication::applicationDisplayName(), message);
+    ShowMessageBox(message, CurrentTitle(), QMessageBox::Critical);
   } else {
     std::fprintf(stderr, "%s\n", exception.what());
   }
@@ -141,11 +148,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 int RunApplication(int& argc, char** argv,
-                   const std::function<void(TApplication&)>& program) {
+                   const std::function<int(TApplication&)>& program) {
   std::unique_ptr<TApplication> application;
   try {
     application = std::make_unique<TApplication>(argc, argv);
-    program(*application);
+    return program(*application);
   } catch (const std::exception& exception) {
     TApplication::ShowException(exception);
     return 1;
@@ -153,7 +160,6 @@ int RunApplication(int& argc, char** argv,
     TApplication::ShowException(Exception(QString()));
     return 1;
   }
-  return 0;
 }
 
 }  // namespace vcl

@@ -53,12 +53,14 @@ class TLabeledEdit : public QLineEdit {
   QLabel* label_;
 };
 
-// A push button with a glyph beside its caption; the glyph's bottom-left
-// pixel gives the colour drawn transparent.
+// A push button with a glyph beside its caption; each glyph image's
+// bottom-left pixel gives the colour drawn transparent.
 class TBitBtn : public QPushButton {
  public:
   explicit TBitBtn(QWidget* parent);
-  void SetGlyph(const QString& imagePath);
+  // The glyph at its own size, and optionally the same drawing at twice that
+  // size, used where a device pixel ratio above 1 would blur the first.
+  void SetGlyph(const QString& imagePath, const QString& imagePath2x = {});
 };
 
 // A divider drawn as a sunken line along the bottom edge of its bounds.

@@ -54,6 +54,11 @@ std::unique_ptr<T> NewForm() {
   return form;
 }
 
+// Installs Qt's own Traditional Chinese texts ("確定", the command-line
+// parser's messages) into `application`, whatever the user's locale: every
+// text of the program is Traditional Chinese.
+void InstallQtTranslations(QCoreApplication& application);
+
 // The application: Qt's application object, with Traditional Chinese texts in
 // Qt's own dialogs, a title, one main form, and an exception display for
 // exceptions thrown while an event is handled.
@@ -64,7 +69,13 @@ class TApplication : public QApplication {
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
+  // The application's title: the caption of its message boxes and of the
+  // exception display. Kept out of Qt's application display name, which Qt
+  // would append to the title of every window captioned otherwise.
   void SetTitle(const QString& title);
+  const QString& Title() const { return title_; }
+  // The running application's title, or an empty text when there is none.
+  static QString CurrentTitle();
 
   // Creates the form, owned by the application, and stores it in
   // `reference`; the first form created is the main form.
@@ -90,13 +101,15 @@ class TApplication : public QApplication {
 
  private:
   std::vector<std::unique_ptr<TForm>> forms_;
+  QString title_;
 };
 
 // The program entry: initialises the application, runs `program` on it
-// (title, forms, message loop) and returns the exit code: 0, or 1 after an
-// exception escaped and was shown. A thrown value that is no exception is
-// shown as an exception with an empty message.
+// (title, forms, message loop) and returns the exit code `program` returns,
+// which is the message loop's (Run()), or 1 after an exception escaped and
+// was shown. A thrown value that is no exception is shown as an exception
+// with an empty message.
 int RunApplication(int& argc, char** argv,
-                   const std::function<void(TApplication&)>& program);
+                   const std::function<int(TApplication&)>& program);
 
 }  // namespace vcl
