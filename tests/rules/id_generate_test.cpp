@@ -1,5 +1,6 @@
 #include "talvenor/id_generate.hpp"
 
+#include "talvenor/id_check.hpp"
 #include "talvenor/id_verify.hpp"
 #include "talvenor/region_letters.hpp"
 
@@ -7,6 +8,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <string>
 
 namespace talvenor {
 namespace {
@@ -76,6 +78,107 @@ TEST(GenerateRandomID, EveryDrawVerifiesWithTheChosenLetterAndGender) {
     EXPECT_EQ(VerifyID(number).outcome, IDVerifyOutcome::Valid) << number;
     EXPECT_EQ(number[0], RegionLetters[place]) << number;
     EXPECT_EQ(number[1], gender == Gender::Male ? '1' : '2') << number;
+  }
+}
+
+TEST(SecondCharacter, EveryKindGenderAndCategory) {
+  using C = ResidentCategory;
+  const struct {
+    IDKind kind;
+    Gender gender;
+    std::optional<C> category;
+    char second;
+  } cases[] = {
+      {IDKind::National, Gender::Male, {}, '1'},
+      {IDKind::National, Gender::Female, {}, '2'},
+      {IDKind::Resident, Gender::Male, {}, '8'},
+      {IDKind::Resident, Gender::Female, C::Mainland, '9'},
+      {IDKind::Resident, Gender::Male, C::Foreign, '8'},
+      {IDKind::ResidentOld, Gender::Male, C::Foreign, 'C'},
+      {IDKind::ResidentOld, Gender::Female, C::Foreign, 'D'},
+      {IDKind::ResidentOld, Gender::Male, C::NoHouseholdRegistration, 'A'},
+      {IDKind::ResidentOld, Gender::Female, C::HongKongMacao, 'B'},
+      {IDKind::ResidentOld, Gender::Female, C::Mainland, 'B'},
+      {IDKind::ResidentOld, Gender::Male, {}, 'A'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SecondCharacter(c.kind, c.gender, c.category), c.second)
+        << c.second;
+  }
+  EXPECT_THROW(SecondCharacter(IDKind::National, Gender::Male, C::Foreign),
+               std::invalid_argument);
+}
+
+TEST(CategoryDigits, SplitTheTenThirdDigitsAmongTheCategories) {
+  EXPECT_EQ(CategoryDigits(ResidentCategory::Foreign), "0123456");
+  EXPECT_EQ(CategoryDigits(ResidentCategory::NoHouseholdRegistration), "7");
+  EXPECT_EQ(CategoryDigits(ResidentCategory::HongKongMacao), "8");
+  EXPECT_EQ(CategoryDigits(ResidentCategory::Mainland), "9");
+  // Each digit belongs to exactly the category CheckID reads from it.
+  for (const ResidentCategory category :
+       {ResidentCategory::Foreign, ResidentCategory::NoHouseholdRegistration,
+        ResidentCategory::HongKongMacao, ResidentCategory::Mainland}) {
+    for (const char digit : CategoryDigits(category)) {
+      const auto number =
+          ComposeNumber(0, '8', static_cast<std::uint32_t>(digit - '0') *
+                                    1'000'000u);
+      EXPECT_EQ(CheckID(std::string(number.data(), number.size())).category,
+                category)
+          << digit;
+    }
+  }
+}
+
+TEST(ComposeNumber, EveryKindGivesTheHandComputedNumber) {
+  const struct {
+    char letter;
+    char second;
+    std::uint32_t body;
+    const char* number;
+  } cases[] = {
+      {'A', '1', 2345678, "A123456789"},
+      {'B', '1', 2345678, "B123456780"},  // check digit 0
+      {'F', '2', 2345678, "F223456786"},
+      {'O', '1', 2345678, "O123456782"},
+      {'A', '8', 0, "A800000005"},
+      {'F', '9', 1234567, "F912345678"},
+      {'F', '9', 7000001, "F970000012"},
+      {'A', '8', 9000000, "A890000002"},
+      {'S', '8', 0, "S800000000"},
+      {'A', 'A', 1234567, "AA12345675"},
+      {'A', 'B', 1234567, "AB12345677"},
+      {'A', 'C', 1234567, "AC12345679"},
+      {'A', 'D', 1234567, "AD12345671"},
+      {'Z', 'A', 0, "ZA00000000"},
+      {'Z', 'D', 9999999, "ZD99999994"},
+  };
+  for (const auto& c : cases) {
+    const auto number = ComposeNumber(*PositionOfLetter(c.letter), c.second,
+                                      c.body);
+    const std::string text(number.data(), number.size());
+    EXPECT_EQ(text, c.number);
+    EXPECT_TRUE(CheckID(text).valid()) << text;
+  }
+}
+
+TEST(ComposeNumber, AgreesWithComposeIDForNationalNumbers) {
+  for (int place = 0; place < RegionCount; ++place) {
+    for (const int serial : {0, 1, 4711, 9'999'999}) {
+      const auto number =
+          ComposeNumber(place, '2', static_cast<std::uint32_t>(serial));
+      EXPECT_EQ(std::string(number.data(), number.size()),
+                ComposeID(place, Gender::Female, serial));
+    }
+  }
+}
+
+TEST(ComposeNumber, RefusesValuesOutsideTheirRanges) {
+  EXPECT_THROW(ComposeNumber(-1, '1', 0), std::out_of_range);
+  EXPECT_THROW(ComposeNumber(26, '1', 0), std::out_of_range);
+  EXPECT_THROW(ComposeNumber(0, '1', 10'000'000), std::out_of_range);
+  for (const char second : {'0', '3', '7', 'E', 'a', '\0'}) {
+    EXPECT_THROW(ComposeNumber(0, second, 0), std::invalid_argument)
+        << second;
   }
 }
 

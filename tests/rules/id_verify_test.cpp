@@ -1,5 +1,7 @@
 #include "talvenor/id_verify.hpp"
 
+#include "talvenor/id_check.hpp"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -46,6 +48,16 @@ TEST(VerifyID, OutcomesAndMessages) {
       // Eight ASCII characters and one Chinese character count 10.
       {"A1234567中", Outcome::BadFormat,
        "A1234567中 身分證字號格式不合法！請再嘗試。"},
+      // Ten bytes, eight ASCII and one two-byte character: length 10.
+      {"A1234567é", Outcome::BadFormat,
+       "A1234567é 身分證字號格式不合法！請再嘗試。"},
+      // Numbers of the other kinds: the window knows a letter and nine
+      // digits, whatever the second digit.
+      {"AA12345675", Outcome::BadFormat,
+       "AA12345675 身分證字號格式不合法！請再嘗試。"},
+      {"A800000005", Outcome::Valid, "A800000005 身分證字號合法！"},
+      {"A800000006", Outcome::BadChecksum,
+       "A800000006 身分證字號不合法！請再嘗試。"},
       {"A12345678", Outcome::WrongLength, "身分證字號長度錯誤！"},
       {"A12345678901", Outcome::WrongLength, "身分證字號長度錯誤！"},
       {"A1234", Outcome::WrongLength, "身分證字號長度錯誤！"},
@@ -67,17 +79,26 @@ TEST(VerifyID, OutcomesAndMessages) {
   }
 }
 
-TEST(VerifyID, UpperCasesOnlyAsciiLettersWhateverTheLocale) {
-  // A Turkish-style locale upper-cases 'i' to a dotted capital; the rules
-  // must not.
-  std::setlocale(LC_ALL, "tr_TR.UTF-8");
+TEST(VerifyID, UpperCasesOnlyAsciiLetters) {
+  EXPECT_EQ(VerifyID("i100000003").text, "I100000003");
+  EXPECT_EQ(VerifyID("ab中c\xFF").text, "AB中C\xFF");
+  EXPECT_EQ(VerifyID("ÿ").text, "ÿ");
+}
+
+TEST(VerifyID, UpperCasesTheSameInATurkishLocale) {
+  // A Turkish locale upper-cases 'i' to a dotted capital; the rules must
+  // not. Without that locale there is nothing to show, so say so.
+  if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed "
+                    "(scripts/install-deps test generates it)";
+  }
   const IDVerification result = VerifyID("i100000003");
+  const IDCheck check = CheckID("i100000003");
   std::setlocale(LC_ALL, "C");
   EXPECT_EQ(result.text, "I100000003");
   EXPECT_EQ(result.outcome, Outcome::Valid);
-
-  EXPECT_EQ(VerifyID("ab中c\xFF").text, "AB中C\xFF");
-  EXPECT_EQ(VerifyID("ÿ").text, "ÿ");
+  EXPECT_TRUE(check.valid());
+  EXPECT_EQ(check.letter(), 'I');
 }
 
 TEST(TextLength, CountsAsADoubleByteCodePage) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,7 +70,81 @@ TEST(RegionLetters, PositionsOutsideTheTableAreRefused) {
   for (int position : {-1, 26, 1000}) {
     EXPECT_THROW(LetterAt(position), std::out_of_range) << position;
     EXPECT_THROW(PlaceNameAt(position), std::out_of_range) << position;
+    EXPECT_THROW(CurrentPlaceNameAt(position), std::out_of_range) << position;
+    EXPECT_FALSE(IsLetterIssuedFor(position, IDKind::National)) << position;
+    EXPECT_FALSE(PlaceNameMatches(position, "臺北市")) << position;
   }
+}
+
+TEST(CurrentPlaceNames, MergedPlacesNameTheCityTheyJoined) {
+  const struct {
+    char letter;
+    const char* name;
+  } cases[] = {
+      {'A', "臺北市"}, {'B', "臺中市"}, {'C', "基隆市"}, {'D', "臺南市"},
+      {'E', "高雄市"}, {'F', "新北市"}, {'G', "宜蘭縣"}, {'H', "桃園市"},
+      {'J', "新竹縣"}, {'K', "苗栗縣"}, {'L', "臺中市"}, {'M', "南投縣"},
+      {'N', "彰化縣"}, {'P', "雲林縣"}, {'Q', "嘉義縣"}, {'R', "臺南市"},
+      {'S', "高雄市"}, {'T', "屏東縣"}, {'U', "花蓮縣"}, {'V', "臺東縣"},
+      {'X', "澎湖縣"}, {'Y', "臺北市"}, {'W', "金門縣"}, {'Z', "連江縣"},
+      {'I', "嘉義市"}, {'O', "新竹市"},
+  };
+  ASSERT_EQ(std::size(cases), static_cast<std::size_t>(RegionCount));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.letter));
+    EXPECT_EQ(CurrentPlaceNameAt(*PositionOfLetter(c.letter)), c.name);
+  }
+  // The official spelling: never 台.
+  for (int position = 0; position < RegionCount; ++position) {
+    EXPECT_EQ(std::string(CurrentPlaceNameAt(position)).find("台"),
+              std::string::npos);
+  }
+}
+
+TEST(IssuedLetters, LRSAndYAreNoLongerIssued) {
+  for (const IDKind kind :
+       {IDKind::National, IDKind::Resident, IDKind::ResidentOld}) {
+    int issued = 0;
+    for (int position = 0; position < RegionCount; ++position) {
+      const char letter = LetterAt(position);
+      const bool retired =
+          letter == 'L' || letter == 'R' || letter == 'S' || letter == 'Y';
+      EXPECT_EQ(IsLetterIssuedFor(position, kind), !retired) << letter;
+      issued += IsLetterIssuedFor(position, kind) ? 1 : 0;
+    }
+    EXPECT_EQ(issued, 22);
+  }
+}
+
+TEST(PlaceNameMatches, WindowAndCurrentNamesWithEitherTai) {
+  const auto at = [](char letter) { return *PositionOfLetter(letter); };
+  // The window's name and the current one, each with 台 or 臺.
+  EXPECT_TRUE(PlaceNameMatches(at('F'), "台北縣"));
+  EXPECT_TRUE(PlaceNameMatches(at('F'), "臺北縣"));
+  EXPECT_TRUE(PlaceNameMatches(at('F'), "新北市"));
+  EXPECT_TRUE(PlaceNameMatches(at('A'), "台北市"));
+  EXPECT_TRUE(PlaceNameMatches(at('A'), "臺北市"));
+  EXPECT_TRUE(PlaceNameMatches(at('Y'), "陽明山管理局"));
+  EXPECT_TRUE(PlaceNameMatches(at('Y'), "臺北市"));
+  EXPECT_TRUE(PlaceNameMatches(at('H'), "桃園縣"));
+  EXPECT_TRUE(PlaceNameMatches(at('H'), "桃園市"));
+  // Several letters share one current name.
+  for (const char letter : {'B', 'L'}) {
+    EXPECT_TRUE(PlaceNameMatches(at(letter), "臺中市")) << letter;
+    EXPECT_TRUE(PlaceNameMatches(at(letter), "台中市")) << letter;
+  }
+  EXPECT_TRUE(PlaceNameMatches(at('L'), "台中縣"));
+  EXPECT_FALSE(PlaceNameMatches(at('B'), "台中縣"));
+  // Nothing else: no prefix, no other place, no stray bytes.
+  EXPECT_FALSE(PlaceNameMatches(at('A'), "臺北"));
+  EXPECT_FALSE(PlaceNameMatches(at('A'), "臺北市 "));
+  EXPECT_FALSE(PlaceNameMatches(at('A'), "新北市"));
+  EXPECT_FALSE(PlaceNameMatches(at('A'), ""));
+  // Half of 臺 (E8 87 BA) and the end of 台 (E5 8F B0) is neither.
+  EXPECT_FALSE(PlaceNameMatches(at('A'), "\xE8\x87\xB0北市"));
+  EXPECT_FALSE(PlaceNameMatches(at('A'), "\xE5\x8F\xBA北市"));
+  EXPECT_FALSE(PlaceNameMatches(at('I'), "嘉義縣"));
+  EXPECT_TRUE(PlaceNameMatches(at('I'), "嘉義市"));
 }
 
 }  // namespace

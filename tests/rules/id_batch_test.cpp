@@ -1,0 +1,188 @@
+#include "talvenor/id_batch.hpp"
+
+#include "talvenor/id_check.hpp"
+#include "talvenor/id_generate.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace talvenor {
+namespace {
+
+std::string Text(const std::array<char, IDLength>& number) {
+  return std::string(number.data(), number.size());
+}
+
+std::vector<std::string> Draw(const BatchOptions& options, int count) {
+  IDBatch batch(options);
+  std::vector<std::string> numbers;
+  for (int i = 0; i < count; ++i) numbers.push_back(Text(batch.Next()));
+  return numbers;
+}
+
+TEST(IDBatch, SameOptionsAndSeedGiveTheSameNumbers) {
+  for (const bool unique : {false, true}) {
+    BatchOptions options;
+    options.seed = 2026;
+    options.unique = unique;
+    const auto first = Draw(options, 200);
+    EXPECT_EQ(Draw(options, 200), first);
+    options.seed = 2027;
+    EXPECT_NE(Draw(options, 200), first);
+  }
+}
+
+TEST(IDBatch, FixedSeedGivesFixedNumbers) {
+  // The sequence is part of the contract across platforms: a change in the
+  // generator or the decoding shows here. With one place and one second
+  // character the index is the body: SplitMix64 from seed 1, drawn below
+  // 10^7 (worked out apart from this library), then the check digit.
+  BatchOptions plain;
+  plain.seed = 1;
+  plain.places = {0};
+  plain.gender = Gender::Male;
+  EXPECT_EQ(Draw(plain, 3),
+            (std::vector<std::string>{"A156656155", "A174578172",
+                                      "A197100270"}));
+}
+
+TEST(IDBatch, UniqueWalksEveryNumberOfASmallSpaceOnce) {
+  // One place, one gender, one third digit: a million numbers.
+  BatchOptions options;
+  options.kind = IDKind::Resident;
+  options.places = {PositionOfLetter('H').value_or(-1)};
+  options.gender = Gender::Female;
+  options.category = ResidentCategory::Mainland;
+  options.unique = true;
+  options.seed = 99;
+  ASSERT_EQ(options.places.front(), 7);
+  IDBatch batch(options);
+  ASSERT_EQ(batch.Capacity(), 1'000'000u);
+  std::vector<bool> seen(1'000'000);
+  std::string previous;
+  int inOrder = 0;
+  for (std::uint64_t i = 0; i < batch.Capacity(); ++i) {
+    const std::string number = Text(batch.Next());
+    ASSERT_EQ(number.substr(0, 3), "H99") << number;
+    const int serial = std::stoi(number.substr(3, 6));
+    ASSERT_FALSE(seen[static_cast<std::size_t>(serial)]) << number;
+    seen[static_cast<std::size_t>(serial)] = true;
+    if (number > previous) ++inOrder;
+    previous = number;
+  }
+  // A permutation, not a count upwards.
+  EXPECT_LT(inOrder, 600'000);
+  EXPECT_THROW(batch.Next(), std::out_of_range);
+}
+
+TEST(IDBatch, CapacityCountsEveryNumberTheOptionsAllow) {
+  BatchOptions national;
+  // Every letter still issued (22), both genders, seven free digits.
+  EXPECT_EQ(IDBatch(national).Capacity(), 22u * 2u * 10'000'000u);
+  national.places = {0, 1, 0};  // a place given twice counts once
+  national.gender = Gender::Male;
+  EXPECT_EQ(IDBatch(national).Capacity(), 2u * 10'000'000u);
+
+  BatchOptions resident;
+  resident.kind = IDKind::Resident;
+  resident.places = {0};
+  resident.category = ResidentCategory::Foreign;  // third digits 0-6
+  EXPECT_EQ(IDBatch(resident).Capacity(), 2u * 7u * 1'000'000u);
+
+  BatchOptions old;
+  old.kind = IDKind::ResidentOld;
+  old.places = {0};
+  EXPECT_EQ(IDBatch(old).Capacity(), 4u * 10'000'000u);  // A, B, C, D
+  old.category = ResidentCategory::Foreign;              // C, D
+  old.gender = Gender::Female;                           // D
+  EXPECT_EQ(IDBatch(old).Capacity(), 10'000'000u);
+}
+
+TEST(IDBatch, RefusesOptionsThatAllowNoNumber) {
+  BatchOptions badPlace;
+  badPlace.places = {26};
+  EXPECT_THROW(IDBatch{badPlace}, std::invalid_argument);
+  badPlace.places = {-1};
+  EXPECT_THROW(IDBatch{badPlace}, std::invalid_argument);
+  BatchOptions nationalWithCategory;
+  nationalWithCategory.category = ResidentCategory::Foreign;
+  EXPECT_THROW(IDBatch{nationalWithCategory}, std::invalid_argument);
+}
+
+TEST(IDBatch, PlacesDefaultToTheLettersStillIssued) {
+  for (const bool unique : {false, true}) {
+    for (const IDKind kind :
+         {IDKind::National, IDKind::Resident, IDKind::ResidentOld}) {
+      BatchOptions options;
+      options.kind = kind;
+      options.unique = unique;
+      options.seed = 5;
+      std::set<char> letters;
+      for (const auto& number : Draw(options, 5000)) letters.insert(number[0]);
+      // 22 letters, none of L, R, S and Y, all reached in 5000 draws.
+      EXPECT_EQ(letters.size(), 22u) << KindName(kind);
+      for (const char retired : {'L', 'R', 'S', 'Y'}) {
+        EXPECT_EQ(letters.count(retired), 0u) << retired;
+      }
+    }
+  }
+}
+
+struct KindCase {
+  IDKind kind;
+  std::optional<Gender> gender;
+  std::optional<ResidentCategory> category;
+};
+
+TEST(IDBatch, EveryNumberChecksAsTheKindGenderAndCategoryAsked) {
+  const KindCase cases[] = {
+      {IDKind::National, {}, {}},
+      {IDKind::National, Gender::Female, {}},
+      {IDKind::Resident, {}, {}},
+      {IDKind::Resident, Gender::Male, ResidentCategory::Foreign},
+      {IDKind::Resident, Gender::Female,
+       ResidentCategory::NoHouseholdRegistration},
+      {IDKind::Resident, {}, ResidentCategory::HongKongMacao},
+      {IDKind::Resident, Gender::Male, ResidentCategory::Mainland},
+      {IDKind::ResidentOld, {}, {}},
+      {IDKind::ResidentOld, Gender::Female, ResidentCategory::Foreign},
+      {IDKind::ResidentOld, Gender::Male, ResidentCategory::Mainland},
+  };
+  for (const auto& c : cases) {
+    for (const bool unique : {false, true}) {
+      BatchOptions options;
+      options.kind = c.kind;
+      options.gender = c.gender;
+      options.category = c.category;
+      options.unique = unique;
+      options.seed = 11;
+      std::set<Gender> genders;
+      for (const auto& number : Draw(options, 2000)) {
+        SCOPED_TRACE(number);
+        const IDCheck check = CheckID(number);
+        ASSERT_TRUE(check.valid());
+        EXPECT_EQ(check.kind, c.kind);
+        ASSERT_TRUE(check.gender.has_value());
+        genders.insert(*check.gender);
+        if (c.gender) {
+          EXPECT_EQ(check.gender, c.gender);
+        }
+        if (c.kind == IDKind::Resident && c.category) {
+          EXPECT_EQ(check.category, c.category);
+        }
+        if (c.kind == IDKind::ResidentOld && c.category) {
+          const bool foreign = number[1] == 'C' || number[1] == 'D';
+          EXPECT_EQ(foreign, c.category == ResidentCategory::Foreign);
+        }
+      }
+      EXPECT_EQ(genders.size(), c.gender ? 1u : 2u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvenor
