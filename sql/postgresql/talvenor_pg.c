@@ -78,7 +78,8 @@ report_failure(const TvFailure *failure, const char *function)
 }
 
 /* Text made from UTF-8 bytes the bridge allocated, in the database's
- * encoding; the bridge's bytes are freed also when the copy fails. */
+ * encoding (in SQL_ASCII, the bytes as they are: they may hold the input's
+ * own bytes); the bridge's bytes are freed also when the copy fails. */
 static char *
 server_copy(TvText bytes)
 {
@@ -86,8 +87,10 @@ server_copy(TvText bytes)
 
 	PG_TRY();
 	{
-		char	   *converted = pg_any_to_server(bytes.data, (int) bytes.len, PG_UTF8);
+		char	   *converted = bytes.data;
 
+		if (GetDatabaseEncoding() != PG_SQL_ASCII)
+			converted = pg_any_to_server(bytes.data, (int) bytes.len, PG_UTF8);
 		copy = converted == bytes.data ? pnstrdup(bytes.data, bytes.len) : converted;
 	}
 	PG_CATCH();
