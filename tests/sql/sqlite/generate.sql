@@ -83,3 +83,7 @@ CREATE TABLE wanted(n);
 INSERT INTO wanted VALUES (1), (3);
 SELECT w.n, count(g.id) AS rows
   FROM wanted w, talvenor_generate(w.n, w.n) g GROUP BY w.n;
+
+-- Rows are made as they are read: a LIMIT ends even the largest count.
+SELECT count(*) AS rows FROM (
+  SELECT id FROM talvenor_generate(9223372036854775807) LIMIT 3);
