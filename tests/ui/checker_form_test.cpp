@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -28,6 +30,8 @@ struct SeenMessageBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString okText;
   QWidget* owner = nullptr;
+  Qt::TextFormat textFormat = Qt::AutoText;
+  QFont font;
 };
 
 // Watches for the next modal message box, records it and presses its OK
@@ -44,6 +48,8 @@ class MessageBoxCloser {
       seen.caption = box->windowTitle();
       seen.icon = box->icon();
       seen.owner = box->parentWidget();
+      seen.textFormat = box->textFormat();
+      seen.font = box->font();
       if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
         seen.okText = ok->text();
         ok->click();
@@ -59,6 +65,27 @@ class MessageBoxCloser {
  private:
   QTimer timer_;
 };
+
+// Whether `drawing`, with its bottom-left pixel's colour transparent, appears
+// somewhere in `painted` pixel for pixel.
+bool ContainsOpaquePixels(const QImage& painted, const QImage& drawing) {
+  const QImage canvas = painted.convertToFormat(QImage::Format_RGB32);
+  const QImage glyph = drawing.convertToFormat(QImage::Format_RGB32);
+  const QRgb transparent = glyph.pixel(0, glyph.height() - 1);
+  for (int top = 0; top + glyph.height() <= canvas.height(); ++top) {
+    for (int left = 0; left + glyph.width() <= canvas.width(); ++left) {
+      bool same = true;
+      for (int y = 0; same && y < glyph.height(); ++y) {
+        for (int x = 0; same && x < glyph.width(); ++x) {
+          const QRgb pixel = glyph.pixel(x, y);
+          same = pixel == transparent || pixel == canvas.pixel(left + x, top + y);
+        }
+      }
+      if (same) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -286,6 +313,10 @@ class CheckerFormTest : public QObject {
     QCOMPARE(int(closer.seen.icon), icon);
     QCOMPARE(closer.seen.okText, QStringLiteral("確定"));
     QCOMPARE(closer.seen.owner, form.get());
+    QCOMPARE(closer.seen.textFormat, Qt::PlainText);
+    // In the window's font, not the application's.
+    QCOMPARE(closer.seen.font.families(), form->font().families());
+    QCOMPARE(closer.seen.font.pixelSize(), form->font().pixelSize());
     QCOMPARE(textWhileShown, shownText);
     QCOMPARE(form->IDVerifiedLabeledEdit->text(), shownText);
     // The box has the window's focus, and gets the keys once the window is
@@ -293,6 +324,59 @@ class CheckerFormTest : public QObject {
     QCOMPARE(form->focusWidget(), form->IDVerifiedLabeledEdit);
     form->activateWindow();
     QTRY_COMPARE(QApplication::focusWidget(), form->IDVerifiedLabeledEdit);
+  }
+
+  void pastedMarkupIsShownAsTyped() {
+    // Paste is not filtered, and "<h1>X</h1>" fills the box exactly.
+    QApplication::clipboard()->setText(QStringLiteral("<h1>X</h1>"));
+    QTest::keyClick(form->IDVerifiedLabeledEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->IDVerifiedLabeledEdit->text(), QStringLiteral("<h1>X</h1>"));
+
+    QString shownText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+    QTimer peek;
+    QObject::connect(&peek, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !shownText.isEmpty()) return;
+      // The label that draws the message, as the user sees it.
+      const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      if (label) {
+        shownText = label->text();
+        labelFormat = label->textFormat();
+      }
+      box->button(QMessageBox::Ok)->click();
+    });
+    peek.start(10);
+    QTest::mouseClick(form->VerifyBitBtn, Qt::LeftButton);
+
+    const QString message = QStringLiteral("<H1>X</H1> 身分證字號格式不合法！請再嘗試。");
+    QVERIFY(Qt::mightBeRichText(message));  // what Qt::AutoText would render
+    QCOMPARE(shownText, message);
+    QCOMPARE(labelFormat, Qt::PlainText);
+  }
+
+  void glyphsAreDrawnAtTheScreensPixelRatio() {
+    // QT_SCALE_FACTOR=2 runs this test at ratio 2; the ratio is checked so
+    // that a run meant for 2x cannot pass at 1x.
+    const qreal expected = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                               ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                               : 1.0;
+    QCOMPARE(form->devicePixelRatio(), expected);
+    const QString suffix = expected >= 2 ? QStringLiteral("@2x") : QString();
+    const struct {
+      vcl::TBitBtn* button;
+      QString glyph;
+    } buttons[] = {{form->VerifyBitBtn, QStringLiteral("verify-glyph")},
+                   {form->GenerateBitBtn, QStringLiteral("generate-glyph")}};
+    for (const auto& [button, glyph] : buttons) {
+      const QImage drawing(QStringLiteral(":/talvenor/%1%2.xpm").arg(glyph, suffix));
+      QVERIFY(!drawing.isNull());
+      QCOMPARE(drawing.size(), QSize(20, 20) * expected);
+      // The button as it is painted, in device pixels.
+      const QImage painted = button->grab().toImage();
+      QCOMPARE(painted.size(), button->size() * expected);
+      QVERIFY2(ContainsOpaquePixels(painted, drawing), qPrintable(glyph + suffix));
+    }
   }
 
   void verifyOnAnEmptyBoxDoesNothing() {
