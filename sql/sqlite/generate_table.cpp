@@ -131,7 +131,7 @@ struct GenerateCursor : sqlite3_vtab_cursor {
     if (row <= count) current = batch->Next();
   }
 
-  bool AtEnd() const noexcept { return row > count; }
+  bool AtEnd() const noexcept { return !batch || row > count; }
 };
 
 GenerateCursor& CursorOf(sqlite3_vtab_cursor* base) {
@@ -220,7 +220,13 @@ int Filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc,
       cursor.given[argument] = sqlite3_value_dup(argv[next++]);
       if (cursor.given[argument] == nullptr) throw std::bad_alloc();
     }
-    cursor.Start();
+    try {
+      cursor.Start();
+    } catch (...) {
+      // No rows from a refused call, whatever SQLite asks next.
+      cursor.Clear();
+      throw;
+    }
     return SQLITE_OK;
   });
 }
