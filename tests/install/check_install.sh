@@ -13,9 +13,14 @@ prefix=$work/prefix
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+# The window and the rules library; the database extensions install into the
+# servers' own folders, which no prefix moves (their packages carry them).
+for component in Runtime Development; do
+  cmake --install "$build_dir" --prefix "$prefix" --component "$component" >/dev/null
+done
 expected=(
   bin/talvenor
+  share/man/man1/talvenor.1
   share/applications/$app_id.desktop
   share/metainfo/$app_id.metainfo.xml
   share/icons/hicolor/32x32/apps/$app_id.png
