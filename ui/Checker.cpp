@@ -5,10 +5,20 @@
 #include "vcl/Dialogs.hpp"
 
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 
 TCheckerForm* CheckerForm = nullptr;
 
 namespace {
+
+// The button glyphs, 256-colour bitmaps at 20x20 and 40x40, compiled in: an
+// XPM array is read without Qt's image-reader plug-in search.
+#include "resources/generate-glyph.xpm"
+#include "resources/generate-glyph@2x.xpm"
+#include "resources/verify-glyph.xpm"
+#include "resources/verify-glyph@2x.xpm"
 
 // The window's font: Taiwan's Ming face (fontconfig also finds it under this
 // name when it is installed as PMingLiU), then the Ming face that Debian
@@ -18,11 +28,23 @@ const QStringList FormFontFamilies = {QStringLiteral("新細明體"),
                                       QStringLiteral("AR PL UMing TW")};
 constexpr int FormFontPixels = 12;
 
+// The 32x32 window icon, kept as raw premultiplied RGBA pixels (made from
+// talvenor-32.png at build time).
+QIcon WindowIcon() {
+  constexpr int side = 32;
+  const QResource pixels(QStringLiteral(":/talvenor/talvenor-32.rgba"));
+  const QByteArray bytes = pixels.uncompressedData();
+  if (bytes.size() != side * side * 4) return {};
+  const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), side,
+                     side, QImage::Format_RGBA8888_Premultiplied);
+  return QIcon(QPixmap::fromImage(image.copy()));  // owns its pixels
+}
+
 }  // namespace
 
 TCheckerForm::TCheckerForm(QWidget* Owner) : vcl::TForm(Owner) {
   setWindowTitle(QStringLiteral("Talvenor"));
-  setWindowIcon(QIcon(QStringLiteral(":/talvenor/talvenor-32.png")));
+  setWindowIcon(WindowIcon());
   SetClientSize(200, 256);
   SetFont(FormFontFamilies, FormFontPixels);
   CreateControls();
@@ -47,8 +69,7 @@ void TCheckerForm::CreateControls() {
 
   VerifyBitBtn = new vcl::TBitBtn(this);
   VerifyBitBtn->setText(QStringLiteral("確認(&V)"));
-  VerifyBitBtn->SetGlyph(QStringLiteral(":/talvenor/verify-glyph.xpm"),
-                         QStringLiteral(":/talvenor/verify-glyph@2x.xpm"));
+  VerifyBitBtn->SetGlyph(QImage(verify_glyph), QImage(verify_glyph_2x));
   vcl::SetBounds(VerifyBitBtn, 61, 53, 77, 27);
   connect(VerifyBitBtn, &QPushButton::clicked, this,
           [this] { VerifyBitBtnClick(VerifyBitBtn); });
@@ -70,8 +91,7 @@ void TCheckerForm::CreateControls() {
 
   GenerateBitBtn = new vcl::TBitBtn(this);
   GenerateBitBtn->setText(QStringLiteral("產生(&G)"));
-  GenerateBitBtn->SetGlyph(QStringLiteral(":/talvenor/generate-glyph.xpm"),
-                           QStringLiteral(":/talvenor/generate-glyph@2x.xpm"));
+  GenerateBitBtn->SetGlyph(QImage(generate_glyph), QImage(generate_glyph_2x));
   vcl::SetBounds(GenerateBitBtn, 61, 219, 77, 27);
   connect(GenerateBitBtn, &QPushButton::clicked, this,
           [this] { GenerateBitBtnClick(GenerateBitBtn); });

@@ -66,6 +66,23 @@ class MessageBoxCloser {
   QTimer timer_;
 };
 
+// Where the icon and the glyph bitmaps are kept, read as files here.
+const QString ResourceFolder = QStringLiteral(TALVENOR_RESOURCE_FOLDER);
+
+// Whether two images have the same size and pixels (colour spaces and other
+// metadata aside).
+bool SamePixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return false;
+  const QImage first = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage second = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < first.height(); ++y) {
+    for (int x = 0; x < first.width(); ++x) {
+      if (first.pixel(x, y) != second.pixel(x, y)) return false;
+    }
+  }
+  return true;
+}
+
 // Whether `drawing`, with its bottom-left pixel's colour transparent, appears
 // somewhere in `painted` pixel for pixel.
 bool ContainsOpaquePixels(const QImage& painted, const QImage& drawing) {
@@ -119,7 +136,11 @@ class CheckerFormTest : public QObject {
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!form->windowIcon().isNull());
+    // The window icon is the 32x32 PNG, pixel for pixel.
+    const QImage iconDrawing(ResourceFolder + QStringLiteral("/talvenor-32.png"));
+    QCOMPARE(iconDrawing.size(), QSize(32, 32));
+    QVERIFY(SamePixels(form->windowIcon().pixmap(QSize(32, 32), 1.0).toImage(),
+                       iconDrawing));
 
     // A Ming face that can show Chinese, at 12 px.
     const QFontInfo font(form->font());
@@ -369,8 +390,8 @@ class CheckerFormTest : public QObject {
     } buttons[] = {{form->VerifyBitBtn, QStringLiteral("verify-glyph")},
                    {form->GenerateBitBtn, QStringLiteral("generate-glyph")}};
     for (const auto& [button, glyph] : buttons) {
-      const QImage drawing(QStringLiteral(":/talvenor/%1%2.xpm").arg(glyph, suffix));
-      QVERIFY(!drawing.isNull());
+      const QImage drawing(QStringLiteral("%1/%2%3.xpm").arg(ResourceFolder, glyph, suffix));
+      QVERIFY2(!drawing.isNull(), qPrintable(glyph + suffix));
       QCOMPARE(drawing.size(), QSize(20, 20) * expected);
       // The button as it is painted, in device pixels.
       const QImage painted = button->grab().toImage();

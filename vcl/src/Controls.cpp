@@ -109,10 +109,8 @@ TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
 
 namespace {
 
-// The image with its bottom-left pixel's colour made transparent, or a null
-// pixmap when the image cannot be read.
-QPixmap LoadGlyph(const QString& imagePath) {
-  const QImage image(imagePath);
+// The image with its bottom-left pixel's colour made transparent.
+QPixmap TransparentGlyph(const QImage& image) {
   if (image.isNull()) return {};
   QPixmap glyph = QPixmap::fromImage(image);
   const QColor background = image.pixelColor(0, image.height() - 1);
@@ -122,16 +120,14 @@ QPixmap LoadGlyph(const QString& imagePath) {
 
 }  // namespace
 
-void TBitBtn::SetGlyph(const QString& imagePath, const QString& imagePath2x) {
-  const QPixmap glyph = LoadGlyph(imagePath);
+void TBitBtn::SetGlyph(const QImage& image, const QImage& image2x) {
+  const QPixmap glyph = TransparentGlyph(image);
   if (glyph.isNull()) return;
   QIcon icon(glyph);
-  if (!imagePath2x.isEmpty()) {
-    QPixmap glyph2x = LoadGlyph(imagePath2x);
-    if (!glyph2x.isNull()) {
-      glyph2x.setDevicePixelRatio(2);
-      icon.addPixmap(glyph2x);
-    }
+  QPixmap glyph2x = TransparentGlyph(image2x);
+  if (!glyph2x.isNull()) {
+    glyph2x.setDevicePixelRatio(2);
+    icon.addPixmap(glyph2x);
   }
   setIcon(icon);
   setIconSize(glyph.size());

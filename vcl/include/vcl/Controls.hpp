@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,7 +61,7 @@ class TBitBtn : public QPushButton {
   explicit TBitBtn(QWidget* parent);
   // The glyph at its own size, and optionally the same drawing at twice that
   // size, used where a device pixel ratio above 1 would blur the first.
-  void SetGlyph(const QString& imagePath, const QString& imagePath2x = {});
+  void SetGlyph(const QImage& image, const QImage& image2x = {});
 };
 
 // A divider drawn as a sunken line along the bottom edge of its bounds.
