@@ -1,0 +1,48 @@
+// Where the readers get their bytes: a file, standard input, or (in tests
+// and the fuzz target) any other producer of chunks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvenor::cli {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills up to `capacity` bytes; 0 only at the end. Throws CommandError on
+  // a read error.
+  virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
+};
+
+// A file by name, or standard input for "-", read with read(2).
+class FileSource : public ByteSource {
+ public:
+  // Throws CommandError naming the file when it cannot be opened.
+  explicit FileSource(const std::string& path);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t capacity) override;
+
+  // The name for messages: the path, or "(standard input)".
+  const std::string& Name() const noexcept { return name_; }
+  // The size of a regular file; none for pipes and terminals.
+  std::optional<std::uint64_t> Size() const noexcept { return size_; }
+
+ private:
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  std::string name_;
+  std::optional<std::uint64_t> size_;
+};
+
+// The total size of the named files when all are regular files (for the
+// progress line's time left), else 0. "-" is standard input.
+std::uint64_t TotalRegularFileSize(const std::vector<std::string>& paths);
+
+}  // namespace talvenor::cli

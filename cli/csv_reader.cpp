@@ -1,0 +1,142 @@
+#include "csv_reader.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace talvenor::cli {
+
+CsvReader::CsvReader(ByteSource& source, std::size_t bufferBytes,
+                     std::size_t keptBytes)
+    : source_(source), buffer_(bufferBytes < 4 ? 4 : bufferBytes), keptBytes_(keptBytes) {
+  text_.reserve(keptBytes_);
+}
+
+bool CsvReader::Fill() {
+  if (atEnd_) return false;
+  if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
+  pos_ = end_ = 0;
+  const std::size_t got = source_.Read(buffer_.data(), buffer_.size());
+  if (got == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  end_ = got;
+  bytesRead_ += got;
+  return true;
+}
+
+void CsvReader::SkipByteOrderMark() {
+  // A pipe can hand the three bytes over in pieces: collect them first.
+  while (end_ < 3 && !atEnd_) {
+    const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) {
+      atEnd_ = true;
+      lastWasNewline_ = end_ > 0 && buffer_[end_ - 1] == '\n';
+    }
+    end_ += got;
+    bytesRead_ += got;
+  }
+  if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+}
+
+int CsvReader::Peek() {
+  if (pos_ == end_ && !Fill()) return -1;
+  return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+int CsvReader::Get() {
+  const int c = Peek();
+  if (c >= 0) ++pos_;
+  if (c == '\n') ++line_;
+  return c;
+}
+
+void CsvReader::Keep(char c) {
+  if (text_.size() < keptBytes_) text_.push_back(c);
+  ++length_;
+}
+
+void CsvReader::KeepRun(const char* bytes, std::size_t count) {
+  const std::size_t room = keptBytes_ - std::min(keptBytes_, text_.size());
+  text_.append(bytes, std::min(room, count));
+  length_ += count;
+}
+
+bool CsvReader::Next(CsvField& field) {
+  if (!started_) {
+    started_ = true;
+    SkipByteOrderMark();
+  }
+  if (Peek() < 0) {
+    if (!recordOpen_) return false;
+    // "a," at the very end: the record's last field is empty.
+    text_.clear();
+    length_ = 0;
+    recordOpen_ = false;
+    field = {text_, 0, false, false, nextIndex_++, true, recordLine_};
+    return true;
+  }
+  if (!recordOpen_) {
+    recordLine_ = line_;
+    nextIndex_ = 0;
+  }
+  text_.clear();
+  length_ = 0;
+  const bool quoted = Peek() == '"';
+  if (quoted) {
+    Get();
+    const std::uint64_t startLine = line_;
+    for (;;) {
+      const int c = Get();
+      if (c < 0) {
+        throw CsvSyntaxError(startLine, "a quoted field is not closed");
+      }
+      if (c == '"') {
+        if (Peek() != '"') break;
+        Get();
+      }
+      Keep(static_cast<char>(c));
+    }
+  } else {
+    for (;;) {
+      if (Peek() < 0) break;
+      // Copy the run up to the next comma or line end in one go.
+      const char* start = buffer_.data() + pos_;
+      const char* stop = start;
+      const char* limit = buffer_.data() + end_;
+      while (stop < limit && *stop != ',' && *stop != '\n' && *stop != '\r') ++stop;
+      KeepRun(start, static_cast<std::size_t>(stop - start));
+      pos_ += static_cast<std::size_t>(stop - start);
+      if (stop < limit) {
+        if (*stop != '\r') break;
+        Get();
+        if (Peek() == '\n') break;  // CRLF ends the record
+        Keep('\r');                 // a lone CR is text
+      }
+    }
+  }
+  int next = Peek();
+  if (next == '\r') {
+    // Only after a closing quote: CRLF.
+    Get();
+    if (Peek() != '\n') {
+      throw CsvSyntaxError(line_, "text after the closing quote of a field");
+    }
+    next = '\n';
+  }
+  bool endsRecord = true;
+  if (next == ',') {
+    Get();
+    endsRecord = false;
+  } else if (next == '\n') {
+    Get();
+  } else if (next >= 0) {
+    throw CsvSyntaxError(line_, "text after the closing quote of a field");
+  }
+  recordOpen_ = !endsRecord;
+  field = {text_, length_, length_ > text_.size(), quoted, nextIndex_++,
+           endsRecord, recordLine_};
+  return true;
+}
+
+}  // namespace talvenor::cli

@@ -1,0 +1,92 @@
+// Reads CSV (RFC 4180) field by field through fixed buffers: quoted fields,
+// doubled quotes, line breaks inside quotes, CRLF or LF record ends. Memory
+// stays the same whatever the size of the input or of any one field.
+#pragma once
+
+#include "byte_source.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvenor::cli {
+
+struct CsvField {
+  // The field's text, quotes removed and doubled quotes undone; for a
+  // truncated field only its start. Valid until the next call of Next.
+  std::string_view text;
+  // Length of the whole field's text in bytes.
+  std::uint64_t length = 0;
+  bool truncated = false;
+  bool quoted = false;
+  // 0-based position of the field in its record.
+  std::size_t index = 0;
+  // The last field of its record.
+  bool endsRecord = false;
+  // 1-based line of the input on which the field's record starts.
+  std::uint64_t recordLine = 0;
+};
+
+// Text that RFC 4180 does not allow, with the line where it is.
+class CsvSyntaxError : public std::runtime_error {
+ public:
+  CsvSyntaxError(std::uint64_t line, const std::string& what)
+      : std::runtime_error(what), line_(line) {}
+  std::uint64_t Line() const noexcept { return line_; }
+
+ private:
+  std::uint64_t line_;
+};
+
+class CsvReader {
+ public:
+  static constexpr std::size_t DefaultBufferBytes = std::size_t{1} << 20;
+  static constexpr std::size_t DefaultKeptBytes = std::size_t{64} << 10;
+
+  // A UTF-8 byte order mark at the start of the input is dropped.
+  explicit CsvReader(ByteSource& source,
+                     std::size_t bufferBytes = DefaultBufferBytes,
+                     std::size_t keptBytes = DefaultKeptBytes);
+
+  // The next field; false at the end of the input. Throws CsvSyntaxError for
+  // a quoted field that is never closed or is followed by other text. An
+  // empty line is a record of one empty field; a quote inside an unquoted
+  // field is taken as it is.
+  bool Next(CsvField& field);
+
+  std::uint64_t BytesRead() const noexcept { return bytesRead_; }
+  // Lines read so far, a last line without newline included.
+  std::uint64_t LinesRead() const noexcept {
+    return line_ - 1 + (bytesRead_ > 0 && !lastWasNewline_ ? 1 : 0);
+  }
+
+ private:
+  // The next byte, or -1 at the end of the input.
+  int Get();
+  int Peek();
+  bool Fill();
+  void SkipByteOrderMark();
+  void Keep(char c);
+  void KeepRun(const char* bytes, std::size_t count);
+
+  ByteSource& source_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+  bool started_ = false;
+  bool recordOpen_ = false;  // the last field did not end its record
+  std::size_t nextIndex_ = 0;
+  std::uint64_t line_ = 1;
+  std::uint64_t recordLine_ = 1;
+  std::uint64_t bytesRead_ = 0;
+  bool lastWasNewline_ = false;
+  std::size_t keptBytes_;
+  std::string text_;
+  std::uint64_t length_ = 0;
+};
+
+}  // namespace talvenor::cli

@@ -1,0 +1,160 @@
+// talvenor-cli: verify, generate and scan identification numbers in bulk.
+#include "command_error.hpp"
+#include "generate_command.hpp"
+#include "output_buffer.hpp"
+#include "row_writer.hpp"
+#include "scan_command.hpp"
+#include "verify_command.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#ifndef TALVENOR_VERSION
+#error "TALVENOR_VERSION must come from the build"
+#endif
+
+namespace {
+
+using talvenor::cli::OutputFormat;
+
+// CLI11's own number checks would accept "-3" for an unsigned value (it
+// wraps) or print a double's whole range in the message.
+const CLI::Validator WholeNumber(
+    [](const std::string& text) -> std::string {
+      if (!text.empty() && text.size() <= 20 &&
+          text.find_first_not_of("0123456789") == std::string::npos) {
+        return {};
+      }
+      return "\"" + text + "\" is not a whole number (0 or more)";
+    },
+    "N");
+
+// The option's text is turned into the format after parsing.
+void AddFormatOption(CLI::App& command, std::string& format) {
+  command.add_option("--format", format, "Output format: tsv (default), csv or jsonl")
+      ->check(CLI::IsMember({"tsv", "csv", "jsonl"}))
+      ->option_text("tsv|csv|jsonl");
+}
+
+OutputFormat FormatNamed(const std::string& name) {
+  return talvenor::cli::ParseOutputFormat(name).value_or(OutputFormat::Tsv);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Verify, generate and scan Taiwanese identification numbers "
+               "(national and resident numbers) in bulk.",
+               "talvenor-cli"};
+  app.set_version_flag("--version", std::string("talvenor-cli ") + TALVENOR_VERSION);
+  app.require_subcommand(1);
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "talvenor-cli: " + std::string(error.what()) +
+           "\nRun with --help for more information.\n";
+  });
+  app.footer(
+      "Exit status: 0 all valid / nothing found, 1 something invalid / found, "
+      "2 usage or I/O error.\nSee talvenor-cli(1) for the details.");
+
+  std::string verifyFormat = "tsv";
+  std::string generateFormat = "tsv";
+  std::string scanFormat = "tsv";
+
+  talvenor::cli::VerifyOptions verify;
+  CLI::App* verifyCommand = app.add_subcommand(
+      "verify", "Check one number a line (or one CSV column) and say why a bad one is bad");
+  verifyCommand->add_option("FILE", verify.files, "Input files; none or - for standard input")
+      ->option_text("FILE...");
+  verifyCommand->add_option("--column", verify.column,
+                            "Read CSV (RFC 4180) and check this column, by header name or 1-based number")
+      ->option_text("NAME|N");
+  verifyCommand->add_flag("--header", verify.header,
+                          "With --column N: the first CSV record is a header (implied by a NAME)");
+  AddFormatOption(*verifyCommand, verifyFormat);
+  verifyCommand->add_flag("--summary", verify.summary,
+                          "Print counts by reason, kind and place instead of one line per input");
+  verifyCommand->add_flag("--only-invalid", verify.onlyInvalid, "Write only the invalid inputs");
+  verifyCommand->add_flag("--normalise,--normalize", verify.normalise,
+                          "Trim white space, drop spaces and hyphens inside, map full-width "
+                          "letters and digits to ASCII");
+
+  talvenor::cli::GenerateOptions generate;
+  CLI::App* generateCommand =
+      app.add_subcommand("generate", "Write valid (or deliberately invalid) numbers");
+  generateCommand->add_option("-n,--count", generate.count, "How many numbers")
+      ->required()
+      ->check(WholeNumber)
+      ->option_text("N");
+  generateCommand->add_option("--kind", generate.kind, "national (default), resident or resident-old")
+      ->option_text("KIND");
+  generateCommand->add_option("--place", generate.places,
+                              "A region letter or a place name; repeatable (default: every "
+                              "letter still issued for the kind)")
+      ->option_text("LETTER|NAME")
+      ->take_last()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  generateCommand->add_option("--gender", generate.gender, "male, female or any (default)")
+      ->option_text("GENDER");
+  generateCommand->add_option("--category", generate.category,
+                              "Resident numbers: foreign, no-household-registration, "
+                              "hong-kong-macao or mainland")
+      ->option_text("CATEGORY");
+  generateCommand->add_option("--seed", generate.seed,
+                              "Same seed, same version: the same numbers on every machine")
+      ->check(WholeNumber)
+      ->option_text("S");
+  generateCommand->add_flag("--unique", generate.unique, "No number twice");
+  generateCommand->add_option("--invalid", generate.invalidRate,
+                              "Make this share invalid on purpose, each labelled with its "
+                              "reason (e.g. 0.1 or 10%)")
+      ->option_text("RATE");
+  AddFormatOption(*generateCommand, generateFormat);
+
+  talvenor::cli::ScanOptions scan;
+  std::string maskKeep;
+  CLI::App* scanCommand =
+      app.add_subcommand("scan", "Find numbers inside free text, or mask them");
+  scanCommand->add_option("FILE", scan.files, "Input files; none or - for standard input")
+      ->option_text("FILE...");
+  scanCommand->add_flag("--all", scan.all,
+                        "Also report well-formed numbers that fail the checksum, labelled");
+  AddFormatOption(*scanCommand, scanFormat);
+  scanCommand->add_flag("--mask", scan.mask,
+                        "Copy the text with every number masked (A12****789)");
+  scanCommand->add_option("--mask-keep", maskKeep,
+                          "Characters kept at the start and the end (default 3,3)")
+      ->option_text("HEAD,TAIL");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : talvenor::cli::ExitError;
+  }
+
+  verify.format = FormatNamed(verifyFormat);
+  generate.format = FormatNamed(generateFormat);
+  scan.format = FormatNamed(scanFormat);
+  talvenor::cli::OutputBuffer out;
+  try {
+    if (*verifyCommand) return talvenor::cli::RunVerify(verify, out);
+    if (*generateCommand) return talvenor::cli::RunGenerate(generate, out);
+    if (!maskKeep.empty()) {
+      int head = 0;
+      int tail = 0;
+      char extra = 0;
+      if (std::sscanf(maskKeep.c_str(), "%d,%d%c", &head, &tail, &extra) != 2) {
+        throw talvenor::cli::CommandError("--mask-keep: \"" + maskKeep +
+                                          "\" is not HEAD,TAIL (e.g. 3,3)");
+      }
+      scan.keepHead = head;
+      scan.keepTail = tail;
+    }
+    return talvenor::cli::RunScan(scan, out);
+  } catch (const talvenor::cli::CommandError& error) {
+    std::fprintf(stderr, "talvenor-cli: %s\n", error.what());
+    return talvenor::cli::ExitError;
+  }
+}

@@ -1,0 +1,37 @@
+// Standard output through one large buffer, written with write(2) when it
+// fills: per-line output costs an append, not a system call.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace talvenor::cli {
+
+class OutputBuffer {
+ public:
+  static constexpr std::size_t FlushBytes = std::size_t{1} << 20;
+
+  explicit OutputBuffer(int fd = 1);
+  ~OutputBuffer();  // flushes, ignoring errors; call Flush() to see them
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  // The pending text, for functions that append to a std::string.
+  std::string& Text() noexcept { return text_; }
+  void Append(std::string_view text) { text_.append(text); }
+  void Append(char c) { text_.push_back(c); }
+
+  // Writes out once enough has gathered; call after each record.
+  void Commit() {
+    if (text_.size() >= FlushBytes) Flush();
+  }
+  // Writes everything; throws CommandError on a write error.
+  void Flush();
+
+ private:
+  int fd_;
+  std::string text_;
+};
+
+}  // namespace talvenor::cli

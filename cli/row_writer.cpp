@@ -1,0 +1,81 @@
+#include "row_writer.hpp"
+
+#include <charconv>
+
+namespace talvenor::cli {
+
+std::optional<OutputFormat> ParseOutputFormat(std::string_view name) noexcept {
+  if (name == "tsv") return OutputFormat::Tsv;
+  if (name == "csv") return OutputFormat::Csv;
+  if (name == "jsonl") return OutputFormat::Jsonl;
+  return std::nullopt;
+}
+
+TableFormat TableFormatOf(OutputFormat format) noexcept {
+  return format == OutputFormat::Csv ? TableFormat::Csv : TableFormat::Tsv;
+}
+
+RowWriter::RowWriter(OutputBuffer& out, OutputFormat format,
+                     std::vector<std::string_view> columns)
+    : out_(out), format_(format), columns_(std::move(columns)) {}
+
+void RowWriter::Header() {
+  if (format_ == OutputFormat::Jsonl) return;
+  const char separator = format_ == OutputFormat::Csv ? ',' : '\t';
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (i > 0) out_.Append(separator);
+    out_.Append(columns_[i]);
+  }
+  out_.Append('\n');
+}
+
+void RowWriter::Begin() {
+  column_ = 0;
+  if (format_ == OutputFormat::Jsonl) out_.Append('{');
+}
+
+void RowWriter::Separate() {
+  if (format_ == OutputFormat::Jsonl) {
+    if (column_ > 0) out_.Append(',');
+    out_.Append('"');
+    out_.Append(columns_[column_]);
+    out_.Append("\":");
+  } else if (column_ > 0) {
+    out_.Append(format_ == OutputFormat::Csv ? ',' : '\t');
+  }
+  ++column_;
+}
+
+void RowWriter::Text(std::string_view value) {
+  Separate();
+  if (format_ == OutputFormat::Jsonl) {
+    AppendJsonString(out_.Text(), value);
+  } else {
+    AppendTableField(out_.Text(), TableFormatOf(format_), value);
+  }
+}
+
+void RowWriter::Number(std::uint64_t value) {
+  Separate();
+  char digits[20];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out_.Text().append(digits, result.ptr);
+}
+
+void RowWriter::Bool(bool value) {
+  Separate();
+  out_.Append(value ? "true" : "false");
+}
+
+void RowWriter::Null() {
+  Separate();
+  if (format_ == OutputFormat::Jsonl) out_.Append("null");
+}
+
+void RowWriter::End() {
+  if (format_ == OutputFormat::Jsonl) out_.Append('}');
+  out_.Append('\n');
+  out_.Commit();
+}
+
+}  // namespace talvenor::cli

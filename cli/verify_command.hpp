@@ -1,0 +1,32 @@
+// talvenor-cli verify: one verdict per input line (or CSV field), or a
+// summary of them.
+#pragma once
+
+#include "output_buffer.hpp"
+#include "row_writer.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvenor::cli {
+
+struct VerifyOptions {
+  // Empty: standard input. "-" also names standard input.
+  std::vector<std::string> files;
+  // A column of CSV input: a 1-based number or a header name.
+  std::optional<std::string> column;
+  // The first CSV record is a header (implied by a column name).
+  bool header = false;
+  OutputFormat format = OutputFormat::Tsv;
+  bool summary = false;
+  bool onlyInvalid = false;
+  bool normalise = false;
+};
+
+// Writes the results to `out`; error messages go to standard error.
+// Returns 0 when every input was valid, 1 when one was not, 2 after an
+// error (the other files are still read).
+int RunVerify(const VerifyOptions& options, OutputBuffer& out);
+
+}  // namespace talvenor::cli

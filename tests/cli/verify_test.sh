@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# talvenor-cli verify on real files: every awkward input, the formats,
+# CSV columns, summary, normalising, exit statuses and error messages.
+source "$(dirname "$0")/lib.sh"
+
+H='line\tinput\tid\tvalid\treason\tposition\tkind\tgender\tletter\tplace\tcurrent_place\tcategory\tnotes\n'
+A='\tA\t台北市\t臺北市'   # letter and places of A
+NONE='\t\t\t\t\t\t\t\t'   # every field after the reason empty
+
+# --- Awkward lines: CRLF, an empty line, NUL, invalid UTF-8, a last line
+# without newline; each gets a verdict, in order.
+input 'a123456789\r\n\nA12345678\nA1234\000678X\nB\377\nA123456780\r\nA800000014'
+run verify
+expect_status 1 "awkward lines"
+expect_out_printf "${H}\
+1\ta123456789\tA123456789\ttrue\tok\t\tnational\tmale$A\t\t\n\
+2\t\t\tfalse\tempty$NONE\n\
+3\tA12345678\tA12345678\tfalse\twrong-length$NONE\n\
+4\tA1234\\\\0678X\tA1234\\\\0678X\tfalse\tbad-form\t5\t\t$A\t\t\n\
+5\tB\377\tB\377\tfalse\twrong-length$NONE\n\
+6\tA123456780\tA123456780\tfalse\tbad-checksum\t9\tnational\tmale$A\t\t\n\
+7\tA800000014\tA800000014\ttrue\tok\t\tresident\tmale$A\tforeign\t\n" "awkward lines, TSV"
+
+run verify --format jsonl
+expect_status 1 "awkward lines, jsonl"
+expect_eq "$(sed -n 1p "$work/out")" '{"line":1,"input":"a123456789","id":"A123456789","valid":true,"reason":"ok","position":null,"kind":"national","gender":"male","letter":"A","place":"台北市","current_place":"臺北市","category":null,"notes":[]}' "jsonl, a whole object"
+expect_eq "$(sed -n 4p "$work/out")" '{"line":4,"input":"A1234\u0000678X","id":"A1234\u0000678X","valid":false,"reason":"bad-form","position":5,"kind":null,"gender":null,"letter":"A","place":"台北市","current_place":"臺北市","category":null,"notes":[]}' "jsonl, NUL escaped"
+expect_eq "$(sed -n 5p "$work/out" | grep -o '"input":"[^"]*","id":"[^"]*"')" '"input":"B�","id":"B�"' "jsonl, bad UTF-8 replaced"
+expect_eq "$(wc -l <"$work/out")" 7 "jsonl, one object a line, no header"
+
+run verify --format csv --only-invalid
+expect_status 1 "only invalid"
+expect_eq "$(cut -d, -f1 "$work/out" | tr '\n' ' ')" "line 2 3 4 5 6 " "only invalid: the header and the bad lines"
+
+# --- Exit status 0 only when every line is valid; an empty input is fine.
+input 'A123456789\nB123456780\n'
+run verify
+expect_status 0 "all valid"
+input ''
+run verify
+expect_status 0 "empty input"
+expect_out_printf "$H" "empty input: the header alone"
+
+# --- Files: several, "-" for standard input, line numbers run on.
+printf 'A123456789\nA123456789' >"$work/one.txt"
+printf '\xEF\xBB\xBFB123456780\n' >"$work/two.txt"   # with a byte order mark
+input 'X\n'
+run verify "$work/one.txt" - "$work/two.txt" --format csv
+expect_status 1 "three inputs"
+expect_eq "$(cut -d, -f1,2,5 "$work/out" | tr '\n' ' ')" \
+  "line,input,reason 1,A123456789,ok 2,A123456789,ok 3,X,wrong-length 4,B123456780,ok " \
+  "three inputs in order, numbered on, byte order mark dropped"
+
+# A missing file: named on standard error, status 2, the others still read.
+run verify "$work/one.txt" "$work/missing.txt" "$work/two.txt"
+expect_status 2 "missing file"
+expect_err_has "talvenor-cli: $work/missing.txt: No such file or directory" "missing file named"
+expect_eq "$(tail -n +2 "$work/out" | wc -l)" 3 "missing file: the other files still read"
+run verify "$work"
+expect_status 2 "a directory"
+expect_err_has "$work: Is a directory" "a directory named"
+
+# --- Summary: counts by reason, kind and place, in every format.
+input 'A123456789\nA123456789\nA123456780\nB800000015\nbad\n\n'
+run verify --summary
+expect_status 1 "summary"
+expect_out_printf 'group\tname\tcount
+total\tinputs\t6
+total\tvalid\t3
+total\tinvalid\t3
+reason\tok\t3
+reason\tempty\t1
+reason\twrong-length\t1
+reason\tbad-letter\t0
+reason\tbad-form\t0
+reason\timpossible-second\t0
+reason\tbad-checksum\t1
+kind\tnational\t3
+kind\tresident\t1
+kind\tresident-old\t0
+place\tA\t3
+place\tB\t1
+' "summary, TSV"
+run verify --summary --format jsonl
+expect_eq "$(sed -n 2p "$work/out")" '{"group":"total","name":"valid","count":3}' "summary, jsonl"
+input 'A123456789\n'
+run verify --summary
+expect_status 0 "summary of valid input"
+
+# --- Normalising: only with --normalise, and the report says so.
+input ' a-123 456 789\t\n\xEF\xBC\xA1\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xEF\xBC\x94\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x99\n\xE3\x80\x80A123\xEF\xBC\x8D456789\xE3\x80\x80\nA123456789\nA1\t3456789\n'
+run verify --format csv
+expect_eq "$(cut -d, -f5 "$work/out" | tr '\n' ' ')" "reason wrong-length bad-letter wrong-length ok bad-form " "without --normalise"
+run verify --normalise --format jsonl
+expect_status 1 "normalised"
+expect_eq "$(grep -c '"valid":true' "$work/out")" 4 "normalised: spaces, hyphens, full-width, U+3000"
+expect_eq "$(sed -n 1p "$work/out" | grep -o '"input":"[^"]*","id":"[^"]*"')" '"input":" a-123 456 789\u0009","id":"A123456789"' "normalised: input as read, id as checked"
+expect_eq "$(sed -n 1p "$work/out" | grep -o '"notes":.*')" '"notes":["normalised"]}' "normalised: noted"
+expect_eq "$(sed -n 4p "$work/out" | grep -o '"notes":.*')" '"notes":[]}' "nothing to normalise: no note"
+expect_eq "$(sed -n 5p "$work/out" | grep -o '"reason":"[^"]*","position":[0-9]*')" '"reason":"bad-form","position":2' "a tab inside stays"
+
+# --- CSV: quotes, doubled quotes, line breaks inside quotes, CRLF; a column
+# by name or by number, header or not.
+printf 'name,"id ""no.""",city\r\n"Lin, Mei",a123456789,Taipei\r\n"two\r\nlines",A123456780,"x"\r\nWu,"B123456780",\r\n' >"$work/people.csv"
+no_input
+run verify --column 'id "no."' --format csv "$work/people.csv"
+expect_status 1 "column by name"
+expect_out_printf 'line,input,id,valid,reason,position,kind,gender,letter,place,current_place,category,notes
+2,a123456789,A123456789,true,ok,,national,male,A,台北市,臺北市,,
+3,A123456780,A123456780,false,bad-checksum,9,national,male,A,台北市,臺北市,,
+5,B123456780,B123456780,true,ok,,national,male,B,台中市,臺中市,,
+' "column by name: records and their first lines"
+run verify --column 2 --header --format csv "$work/people.csv"
+expect_eq "$(cut -d, -f1,5 "$work/out" | tr '\n' ' ')" "line,reason 2,ok 3,bad-checksum 5,ok " "column by number with --header"
+run verify --column 2 --format csv "$work/people.csv"
+expect_eq "$(sed -n 2p "$work/out" | cut -d, -f1-2)" '1,"id ""no."""' "column by number: no header, quotes written back"
+run verify --column 1 --format jsonl "$work/people.csv"
+expect_eq "$(grep -o '"line":[0-9]*' "$work/out" | tr '\n' ' ')" '"line":1 "line":2 "line":3 "line":5 ' "column 1: every record, by its first line"
+expect_eq "$(sed -n 3p "$work/out" | grep -o '"input":"[^"]*".*"position":[0-9]*')" '"input":"two\u000d\u000alines","id":"TWO\u000d\u000aLINES","valid":false,"reason":"bad-form","position":1' "column 1: a line break inside quotes is text"
+run verify --column 3 --format jsonl "$work/people.csv"
+expect_eq "$(sed -n 4p "$work/out" | cut -c1-40)" '{"line":5,"input":"","id":"","valid":fal' "an empty last field"
+printf 'id\n"a123456789\nA123456789\n' >"$work/open.csv"
+run verify --column id "$work/open.csv"
+expect_status 2 "unclosed quote"
+expect_err_has "talvenor-cli: $work/open.csv:2: a quoted field is not closed" "unclosed quote: file and line"
+printf 'id\n"A123456789"x\n' >"$work/after.csv"
+run verify --column id "$work/after.csv"
+expect_status 2 "text after a quote"
+expect_err_has "$work/after.csv:2: text after the closing quote" "text after a quote: file and line"
+run verify --column phone "$work/people.csv"
+expect_status 2 "unknown column"
+expect_err_has "$work/people.csv:1: no column named \"phone\"" "unknown column named"
+printf 'a,b\nA123456789,x\nshort\n' >"$work/short.csv"
+run verify --column 1 --header "$work/short.csv"
+expect_status 1 "column 1 of a short record is there"
+run verify --column 2 --header "$work/short.csv"
+expect_status 2 "short record"
+expect_err_has "$work/short.csv:3: the record has 1 fields; column 2 is wanted" "short record: file and line"
+run verify --column 0 "$work/people.csv"
+expect_status 2 "column 0"
+
+# --- A line of 100 MB: a verdict, in bounded memory (capped address space),
+# the input cut and marked, the next line still read.
+{
+  echo A123456789
+  head -c 100000000 /dev/zero | tr '\0' 'x'
+  printf '\r\nB123456780\n'
+} >"$work/long.txt"
+( ulimit -v 262144; "$CLI" verify --format jsonl "$work/long.txt" >"$work/out" 2>"$work/err" )
+status=$?
+expect_status 1 "100 MB line"
+expect_eq "$(wc -l <"$work/out")" 3 "100 MB line: three results"
+line2=$(sed -n 2p "$work/out")
+expect_eq "$(grep -o '"reason":"[^"]*"' <<<"$line2")" '"reason":"wrong-length"' "100 MB line: wrong length"
+expect_eq "$(grep -o '"notes":.*' <<<"$line2")" '"notes":["input-truncated"]}' "100 MB line: marked as cut"
+expect_eq "$(grep -o '"input":"x*"' <<<"$line2" | wc -c)" $((1024 + 11)) "100 MB line: its first 1024 bytes shown"
+expect_eq "$(sed -n 3p "$work/out" | cut -c1-35)" '{"line":3,"input":"B123456780","id"' "after the long line"
+( ulimit -v 262144; "$CLI" verify --column 1 --summary "$work/long.txt" >"$work/out" 2>"$work/err" )
+status=$?
+expect_status 1 "100 MB field"
+expect_eq "$(grep -P '^reason\twrong-length' "$work/out")" $'reason\twrong-length\t1' "100 MB field: wrong length"
+
+finish
