@@ -64,11 +64,17 @@ void Kind(sqlite3_context* context, int, sqlite3_value** argv) {
   });
 }
 
+// SQLite's JSON functions take text of this subtype as JSON, so that
+// json_object('info', talvenor_info(id)) nests the object instead of
+// quoting it.
+constexpr unsigned int JsonSubtype = 'J';
+
 void Info(sqlite3_context* context, int, sqlite3_value** argv) {
   WithArgument(context, argv[0], [](sqlite3_context* c, std::string_view id) {
     std::string json;
     AppendJsonReport(json, id, CheckID(id));
     ResultString(c, json);
+    sqlite3_result_subtype(c, JsonSubtype);
   });
 }
 
@@ -78,15 +84,25 @@ void Mask(sqlite3_context* context, int, sqlite3_value** argv) {
   });
 }
 
+// Newer SQLite asks functions that set a subtype to say so.
+#ifdef SQLITE_RESULT_SUBTYPE
+constexpr int SetsSubtype = SQLITE_RESULT_SUBTYPE;
+#else
+constexpr int SetsSubtype = 0;
+#endif
+
 struct CheckFunction {
   const char* name;
   void (*call)(sqlite3_context*, int, sqlite3_value**);
+  int extraFlags;
 };
 
 constexpr CheckFunction CheckFunctions[] = {
-    {"talvenor_valid", Valid}, {"talvenor_reason", Reason},
-    {"talvenor_kind", Kind},   {"talvenor_info", Info},
-    {"talvenor_mask", Mask},
+    {"talvenor_valid", Valid, 0},
+    {"talvenor_reason", Reason, 0},
+    {"talvenor_kind", Kind, 0},
+    {"talvenor_info", Info, SetsSubtype},
+    {"talvenor_mask", Mask, 0},
 };
 
 }  // namespace
@@ -94,9 +110,9 @@ constexpr CheckFunction CheckFunctions[] = {
 int RegisterCheckFunctions(sqlite3* db) noexcept {
   constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
   for (const CheckFunction& function : CheckFunctions) {
-    const int rc = sqlite3_create_function_v2(db, function.name, 1, flags,
-                                              nullptr, function.call, nullptr,
-                                              nullptr, nullptr);
+    const int rc = sqlite3_create_function_v2(
+        db, function.name, 1, flags | function.extraFlags, nullptr,
+        function.call, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;

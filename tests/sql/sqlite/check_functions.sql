@@ -48,3 +48,9 @@ SELECT label, json_extract(talvenor_info(input), '$.position') AS position,
 SELECT talvenor_reason(1234567890) AS integer_reason,
        talvenor_reason(12.5) AS real_reason,
        talvenor_mask(1234567890) AS integer_mask;
+
+-- Inside SQLite's JSON functions the report nests as an object, not a
+-- string.
+SELECT json_object('info', talvenor_info('A123456789')) AS nested;
+SELECT json_extract(json_array(talvenor_info('AB12345677')), '$[0].kind')
+  AS kind_inside_array;
