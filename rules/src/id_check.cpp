@@ -68,7 +68,8 @@ IDCheck CheckOtherText(std::string_view utf8) noexcept {
     at += length == 0 ? 1 : length;
   }
   if (count != IDLength) return check;
-  return CheckTen(characters).check;
+  bool holds;
+  return CheckResults[ResultIndex(characters, holds)];
 }
 
 }  // namespace talvenor::detail

@@ -85,7 +85,10 @@ std::array<char, IDLength> ComposeNumber(int placePosition, char second,
   const char letter = LetterAt(placePosition);
   const detail::SecondMeaning meaning =
       detail::SecondMeanings[static_cast<unsigned char>(second)];
-  if (meaning.kind < 0) {
+  const bool namesKind = meaning.value >= 0 &&
+                        meaning.base != detail::ImpossibleSecondResult &&
+                        !(second >= 'a' && second <= 'z');
+  if (!namesKind) {
     throw std::invalid_argument(std::string("second character '") + second +
                                 "' names no kind of number");
   }

@@ -30,16 +30,18 @@ constexpr std::size_t SequenceLength(unsigned char lead) noexcept {
 // is a letter and nine digits (so an old-form second letter breaks it), and
 // any second digit is summed.
 IDVerifyOutcome OutcomeOfTenBytes(const char* bytes) noexcept {
-  const detail::TenCheck ten = detail::CheckTen(bytes);
-  switch (ten.check.reason) {
+  bool sumHolds;
+  const IDCheck& check =
+      detail::CheckResults[detail::ResultIndex(bytes, sumHolds)];
+  switch (check.reason) {
     case IDReason::BadLetter:
     case IDReason::BadForm:
       return IDVerifyOutcome::BadFormat;
     default:
       break;
   }
-  if (ten.check.kind == IDKind::ResidentOld) return IDVerifyOutcome::BadFormat;
-  return ten.sumHolds ? IDVerifyOutcome::Valid : IDVerifyOutcome::BadChecksum;
+  if (check.kind == IDKind::ResidentOld) return IDVerifyOutcome::BadFormat;
+  return sumHolds ? IDVerifyOutcome::Valid : IDVerifyOutcome::BadChecksum;
 }
 
 }  // namespace

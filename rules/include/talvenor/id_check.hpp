@@ -7,6 +7,7 @@
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/region_letters.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -52,61 +53,103 @@ inline IDCheck CheckID(std::string_view utf8) noexcept;
 
 namespace detail {
 
-// A check of ten bytes, and whether the weighted sum holds whenever the
-// form does (also for a second digit that no kind uses, which the window's
-// verification still sums).
-struct TenCheck {
-  IDCheck check;
-  bool sumHolds = false;
-};
+// Every result a check of ten characters can give: ResultsPerPlace for each
+// place (see check_core.hpp for their order), then the one for a first
+// character that is no letter. A check ends in one look-up and one copy of
+// a whole result.
+inline constexpr std::array<IDCheck, RegionCount * ResultsPerPlace + 1>
+    CheckResults = [] {
+      std::array<IDCheck, RegionCount * ResultsPerPlace + 1> table{};
+      table.back().reason = IDReason::BadLetter;
+      table.back().position = 0;
+      for (int place = 0; place < RegionCount; ++place) {
+        IDCheck* const results = &table[static_cast<std::size_t>(
+            place * ResultsPerPlace)];
+        const auto placeByte = static_cast<std::uint8_t>(place);
+        const bool retired =
+            RetiredBefore2021[static_cast<std::size_t>(place)];
+        const auto wellFormed = [&](int at, IDKind kind, Gender gender,
+                                    std::optional<ResidentCategory> category,
+                                    std::uint8_t notes) {
+          for (int holds = 0; holds < 2; ++holds) {
+            IDCheck& check = results[at + holds];
+            check.reason = holds ? IDReason::Ok : IDReason::BadChecksum;
+            if (!holds) check.position = IDLength - 1;
+            check.kind = kind;
+            check.gender = gender;
+            check.place = placeByte;
+            check.category = category;
+            check.notes = notes;
+          }
+        };
+        for (const Gender gender : {Gender::Male, Gender::Female}) {
+          const int offset = gender == Gender::Male ? 0 : 2;
+          wellFormed(NationalResults + offset, IDKind::National, gender, {},
+                     0);
+          for (int category = 0; category < 4; ++category) {
+            wellFormed(NewFormResults + 4 * category + offset,
+                       IDKind::Resident, gender,
+                       static_cast<ResidentCategory>(category),
+                       retired ? NoteRetiredLetter : 0);
+          }
+        }
+        for (int letter = 0; letter < 4; ++letter) {
+          // A and C male, B and D female.
+          wellFormed(OldFormResults + 2 * letter, IDKind::ResidentOld,
+                     letter % 2 == 0 ? Gender::Male : Gender::Female, {},
+                     NoteVoidFrom2031);
+        }
+        IDCheck& impossible = results[ImpossibleSecondResult];
+        impossible.reason = IDReason::ImpossibleSecond;
+        impossible.position = 1;
+        impossible.place = placeByte;
+        for (int position = 1; position < IDLength; ++position) {
+          IDCheck& broken = results[BadFormResults + position];
+          broken.reason = IDReason::BadForm;
+          broken.position = static_cast<std::uint8_t>(position);
+          broken.place = placeByte;
+        }
+      }
+      return table;
+    }();
+
+// The result for a first character that is no letter, after all the
+// places' results in CheckResults.
+inline constexpr std::size_t BadLetterResult =
+    static_cast<std::size_t>(RegionCount * ResultsPerPlace);
 
 // The rules for ten bytes, one character each: the form left to right, the
 // kind, the checksum. Bytes of 0x80 and above simply break the form.
-inline TenCheck CheckTen(const char* bytes) noexcept {
-  TenCheck result;
-  IDCheck& check = result.check;
-  const char first = UpperAscii(bytes[0]);
-  if (first < 'A' || first > 'Z') {
-    check.reason = IDReason::BadLetter;
-    check.position = 0;
-    return result;
-  }
-  check.place = static_cast<std::uint8_t>(LetterPosition(first));
-  const SecondMeaning meaning =
-      SecondMeanings[static_cast<unsigned char>(UpperAscii(bytes[1]))];
-  if (meaning.value < 0) {
-    check.reason = IDReason::BadForm;
-    check.position = 1;
-    return result;
-  }
-  const int nonDigit = FirstNonDigit(bytes + 2);
-  if (nonDigit < 8) {
-    check.reason = IDReason::BadForm;
-    check.position = static_cast<std::uint8_t>(2 + nonDigit);
-    return result;
-  }
-  result.sumHolds = SumHolds(first, meaning.value, bytes);
-  if (meaning.kind < 0) {
-    check.reason = IDReason::ImpossibleSecond;
-    check.position = 1;
-    return result;
-  }
-  const auto kind = static_cast<IDKind>(meaning.kind);
-  check.kind = kind;
-  check.gender = static_cast<Gender>(meaning.gender);
-  if (kind == IDKind::Resident) {
-    check.category = CategoryOfThirdDigit[bytes[2] - '0'];
-    if (RetiredBefore2021[*check.place]) check.notes |= NoteRetiredLetter;
-  } else if (kind == IDKind::ResidentOld) {
-    check.notes |= NoteVoidFrom2031;
-  }
-  if (result.sumHolds) {
-    check.reason = IDReason::Ok;
-  } else {
-    check.reason = IDReason::BadChecksum;
-    check.position = IDLength - 1;
-  }
-  return result;
+// Returns the result's index in CheckResults, and sets `holds` to whether
+// the form and the weighted sum hold (also for a second digit that no kind
+// uses, which the window's verification still sums). Whole-word tests and
+// tables leave no branch, and the caller copies a whole result, never
+// assembling one field by field.
+inline std::size_t ResultIndex(const char* bytes, bool& holds) noexcept {
+  const FirstMeaning first = FirstMeanings[static_cast<unsigned char>(bytes[0])];
+  const SecondMeaning second =
+      SecondMeanings[static_cast<unsigned char>(bytes[1])];
+  const std::uint64_t nonDigits =
+      NonDigitBytes(LoadLittleEndian64(bytes + 2));
+  const bool secondFits = second.value >= 0;
+  const bool formHolds = secondFits & (nonDigits == 0);
+  // Some number whatever the bytes; it only counts when the form holds.
+  const bool sumHolds = SumHolds(first.term, second.value,
+                                 LoadLittleEndian64(bytes + 1),
+                                 bytes[IDLength - 1]);
+  const int wellFormed =
+      second.base +
+      second.categoryStride *
+          CategoryIndexOfByte[static_cast<unsigned char>(bytes[2])] +
+      (sumHolds & (second.holdsMatters != 0));
+  const int badPosition =
+      secondFits ? 2 + std::countr_zero(nonDigits) / 8 : 1;
+  const int result = formHolds ? wellFormed : BadFormResults + badPosition;
+  holds = (first.position >= 0) & formHolds & sumHolds;
+  return first.position < 0
+             ? BadLetterResult
+             : static_cast<std::size_t>(first.position * ResultsPerPlace +
+                                        result);
 }
 
 // Every text that is not ten ASCII bytes: empty, the wrong length, or ten
@@ -123,7 +166,8 @@ inline IDCheck CheckID(std::string_view utf8) noexcept {
     std::memcpy(&head, utf8.data(), sizeof head);
     std::memcpy(&tail, utf8.data() + sizeof head, sizeof tail);
     if (((head & 0x8080808080808080u) | (tail & 0x8080u)) == 0) {
-      return detail::CheckTen(utf8.data()).check;
+      bool holds;
+      return detail::CheckResults[detail::ResultIndex(utf8.data(), holds)];
     }
   }
   return detail::CheckOtherText(utf8);

@@ -20,45 +20,70 @@ constexpr char UpperAscii(char c) noexcept {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+// What a first character says, a-z counted as A-Z: its place position and
+// its letter's share of the weighted sum, or -1 for both.
+struct FirstMeaning {
+  std::int8_t position;
+  std::int8_t term;
+};
 
-// Position of the first byte of eight that is not an ASCII digit; 8 when
-// all are.
-inline int FirstNonDigit(const char* bytes) noexcept {
-  if (AreEightDigits(bytes)) return 8;
-  int i = 0;
-  while (IsDigit(bytes[i])) ++i;
-  return i;
-}
+inline constexpr std::array<FirstMeaning, 256> FirstMeanings = [] {
+  std::array<FirstMeaning, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    const int position =
+        LetterPosition(UpperAscii(static_cast<char>(byte)));
+    const int term = position < 0 ? -1 : LetterTerm(FirstLetterCode + position);
+    table[byte] = {static_cast<std::int8_t>(position),
+                   static_cast<std::int8_t>(term)};
+  }
+  return table;
+}();
 
 // What the second character says: its kind and gender, or nothing for a
 // digit no kind uses; and its value at weight 8 in the sum (for the old
 // form's A-D, the units digit of the letter's code: A 0, B 1, C 2, D 3).
+// Where a well-formed number's result sits among the results of its place
+// (see CheckResults in id_check.hpp): `base` for the second character,
+// plus `categoryStride` times the category's index for new-form resident
+// numbers, plus 1 when the sum holds and `holdsMatters`. `value` is the
+// character's value at weight 8 in the sum (for the old form's A-D, the
+// units digit of the letter's code: A 0, B 1, C 2, D 3), -1 where the form
+// allows no such second character.
 struct SecondMeaning {
-  std::int8_t kind;  // an IDKind, or -1 for none
-  std::int8_t gender;  // a Gender, or -1
   std::int8_t value;
+  std::int8_t base;
+  std::int8_t categoryStride;
+  std::int8_t holdsMatters;
 };
+
+// The results of one place, in this order: national male and female, old
+// form A to D, new form male and female for each category (two results
+// each: the sum fails, the sum holds), a second digit no kind uses, then a
+// broken form at positions 1 to 9.
+inline constexpr int NationalResults = 0;
+inline constexpr int OldFormResults = 4;
+inline constexpr int NewFormResults = 12;
+inline constexpr int ImpossibleSecondResult = 28;
+inline constexpr int BadFormResults = 28;  // + the position, 1 to 9
+inline constexpr int ResultsPerPlace = 38;
 
 inline constexpr std::array<SecondMeaning, 256> SecondMeanings = [] {
   std::array<SecondMeaning, 256> table{};
-  for (auto& meaning : table) meaning = {-1, -1, -1};
-  constexpr auto national = static_cast<std::int8_t>(IDKind::National);
-  constexpr auto resident = static_cast<std::int8_t>(IDKind::Resident);
-  constexpr auto old = static_cast<std::int8_t>(IDKind::ResidentOld);
-  constexpr auto male = static_cast<std::int8_t>(Gender::Male);
-  constexpr auto female = static_cast<std::int8_t>(Gender::Female);
-  for (int digit = 0; digit <= 9; ++digit) {
-    table['0' + digit] = {-1, -1, static_cast<std::int8_t>(digit)};
+  for (auto& meaning : table) meaning = {-1, 0, 0, 0};
+  for (std::int8_t digit = 0; digit <= 9; ++digit) {
+    table['0' + digit] = {digit, ImpossibleSecondResult, 0, 0};
   }
-  table['1'] = {national, male, 1};
-  table['2'] = {national, female, 2};
-  table['8'] = {resident, male, 8};
-  table['9'] = {resident, female, 9};
-  table['A'] = {old, male, 0};
-  table['B'] = {old, female, 1};
-  table['C'] = {old, male, 2};
-  table['D'] = {old, female, 3};
+  table['1'] = {1, NationalResults, 0, 1};
+  table['2'] = {2, NationalResults + 2, 0, 1};
+  table['8'] = {8, NewFormResults, 4, 1};
+  table['9'] = {9, NewFormResults + 2, 4, 1};
+  for (std::int8_t letter = 0; letter < 4; ++letter) {
+    const SecondMeaning old = {letter,
+                               static_cast<std::int8_t>(OldFormResults + 2 * letter),
+                               0, 1};
+    table['A' + letter] = old;
+    table['a' + letter] = old;
+  }
   return table;
 }();
 
@@ -71,6 +96,17 @@ inline constexpr std::array<ResidentCategory, 10> CategoryOfThirdDigit = {
     ResidentCategory::HongKongMacao, ResidentCategory::Mainland,
 };
 
+// The same by byte, as an index (0 for a byte that is not a digit), so
+// that it can be looked up before the form is known to hold.
+inline constexpr std::array<std::int8_t, 256> CategoryIndexOfByte = [] {
+  std::array<std::int8_t, 256> table{};
+  for (int digit = 0; digit <= 9; ++digit) {
+    table['0' + digit] = static_cast<std::int8_t>(
+        CategoryOfThirdDigit[static_cast<std::size_t>(digit)]);
+  }
+  return table;
+}();
+
 // Letters that had stopped being issued before new-form resident numbers
 // began (L, R, S, Y), by place position.
 inline constexpr std::array<bool, RegionCount> RetiredBefore2021 = [] {
@@ -81,16 +117,15 @@ inline constexpr std::array<bool, RegionCount> RetiredBefore2021 = [] {
   return table;
 }();
 
-// Whether the weighted sum of ten well-formed bytes is a multiple of 10,
-// the second character counting `secondValue`.
-inline bool SumHolds(char upperFirst, int secondValue,
-                     const char* bytes) noexcept {
-  char digits[8];
-  std::memcpy(digits, bytes + 1, sizeof digits);
-  digits[0] = static_cast<char>('0' + secondValue);
-  const int sum = LetterTerms[static_cast<unsigned char>(upperFirst)] +
-                  DigitTerms(digits) + (bytes[IDLength - 1] - '0');
-  return sum % 10 == 0;
+// Whether the weighted sum of ten well-formed bytes is a multiple of 10:
+// `letterTerm` for the first, `secondValue` at weight 8 for the second,
+// then bytes 2 to 8 from `oneToEight` (bytes 1 to 8, the first lowest) and
+// the check byte.
+constexpr bool SumHolds(int letterTerm, int secondValue,
+                        std::uint64_t oneToEight, char checkByte) noexcept {
+  const std::uint64_t digits = (oneToEight & ~std::uint64_t{0xFF}) |
+                               static_cast<std::uint64_t>('0' + secondValue);
+  return (letterTerm + DigitTermsOfWord(digits) + (checkByte - '0')) % 10 == 0;
 }
 
 }  // namespace talvenor::detail

@@ -18,27 +18,54 @@ constexpr int LetterTerm(int letterCode) noexcept {
   return tens * 1 + units * 9;
 }
 
+// The eight bytes at `bytes` as one word, the first byte lowest, whatever
+// the machine's byte order.
+inline std::uint64_t LoadLittleEndian64(const char* bytes) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native != std::endian::little) {
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) {
+      swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
+    }
+    word = swapped;
+  }
+  return word;
+}
+
+// The share of eight digits, the first byte lowest in `word`, weighing 8
+// down to 1. Any other bytes give some number, never a fault.
+constexpr int DigitTermsOfWord(std::uint64_t word) noexcept {
+  // All eight digits at once. Weights 8..1 make the sum the total of the
+  // running sums d0, d0+d1, ..., d0+...+d7; one multiplication forms the
+  // running sums in the bytes (each at most 72, so no byte overflows), and
+  // a second adds them up in 16-bit lanes.
+  const std::uint64_t values = word - 0x3030303030303030u;
+  const std::uint64_t running = values * 0x0101010101010101u;
+  const std::uint64_t pairs = (running & 0x00FF00FF00FF00FFu) +
+                              ((running >> 8) & 0x00FF00FF00FF00FFu);
+  return static_cast<int>((pairs * 0x0001000100010001u) >> 48);
+}
+
 // The share of the eight digits after the letter (gender digit and serial),
 // weighing 8 down to 1. `digits` points at those eight characters, which
 // must be ASCII digits.
 inline int DigitTerms(const char* digits) noexcept {
-  if constexpr (std::endian::native == std::endian::little) {
-    // All eight digits at once. Weights 8..1 make the sum the total of the
-    // running sums d0, d0+d1, ..., d0+...+d7; one multiplication forms the
-    // running sums in the bytes (each at most 72, so no byte overflows), and
-    // a second adds them up in 16-bit lanes.
-    std::uint64_t word;
-    std::memcpy(&word, digits, sizeof word);
-    const std::uint64_t values = word - 0x3030303030303030u;
-    const std::uint64_t running = values * 0x0101010101010101u;
-    const std::uint64_t pairs = (running & 0x00FF00FF00FF00FFu) +
-                                ((running >> 8) & 0x00FF00FF00FF00FFu);
-    return static_cast<int>((pairs * 0x0001000100010001u) >> 48);
-  } else {
-    int sum = 0;
-    for (int i = 0; i < 8; ++i) sum += (digits[i] - '0') * (8 - i);
-    return sum;
-  }
+  return DigitTermsOfWord(LoadLittleEndian64(digits));
+}
+
+// A word with the high bit set in each of the eight bytes of `word` that is
+// not an ASCII digit, and nothing else.
+constexpr std::uint64_t NonDigitBytes(std::uint64_t word) noexcept {
+  constexpr std::uint64_t HighBits = 0x8080808080808080u;
+  // Digits become 0-9; anything else has a bit in its high nibble or a low
+  // nibble above 9.
+  const std::uint64_t values = word ^ 0x3030303030303030u;
+  // Adding 0x76 to seven bits sets the eighth exactly from 10 up, without
+  // a carry into the next byte; a byte's own high bit is added after.
+  const std::uint64_t aboveNine =
+      (values & ~HighBits) + 0x7676767676767676u;
+  return (aboveNine | values) & HighBits;
 }
 
 // Sum of a number without its check digit.
