@@ -1,13 +1,23 @@
 // Timings of the rules. Run: scripts/bench
+// On the mixed corpus, CheckID and VerifyID are also reported as a ratio to
+// the bare format and checksum loop of the same run.
+#include "mixed_corpus.hpp"
+#include "talvenor/id_check.hpp"
 #include "talvenor/id_generate.hpp"
 #include "talvenor/id_verify.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
+#include <set>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 std::atomic<long> allocations{0};
@@ -69,6 +79,120 @@ BENCHMARK_CAPTURE(BM_VerifyID, valid, "A123456789");
 BENCHMARK_CAPTURE(BM_VerifyID, bad_checksum, "A123456788");
 BENCHMARK_CAPTURE(BM_VerifyID, wrong_length, "A1234");
 
+// --- The mixed corpus ----------------------------------------------------
+
+constexpr std::size_t CorpusLines = 100'000;
+
+const std::vector<std::string>& Corpus() {
+  static const std::vector<std::string> lines =
+      talvenor::bench::MakeMixedCorpus(CorpusLines, 1);
+  return lines;
+}
+
+// Heap allocations inside the timed loops only, per line.
+void ReportPerLine(benchmark::State& state, long loopAllocations) {
+  const auto lines = static_cast<double>(state.iterations()) *
+                     static_cast<double>(Corpus().size());
+  state.SetItemsProcessed(static_cast<std::int64_t>(lines));
+  state.counters["allocs/line"] =
+      benchmark::Counter(static_cast<double>(loopAllocations) / lines);
+}
+
+// Each loop hands every result to DoNotOptimize, so none of the work can be
+// left out, and counts the allocations made inside it.
+
+// The yardstick: the two bool tests, as a plain bulk check uses them.
+void BM_Mixed_BareFormatAndChecksum(benchmark::State& state) {
+  const auto& lines = Corpus();
+  long loopAllocations = 0;
+  for (auto _ : state) {
+    const long start = allocations.load(std::memory_order_relaxed);
+    for (const std::string& line : lines) {
+      const bool valid = talvenor::IsValidIDFormat(line) &&
+                         talvenor::IsValidIDChecksum(line);
+      benchmark::DoNotOptimize(valid);
+    }
+    loopAllocations += allocations.load(std::memory_order_relaxed) - start;
+  }
+  ReportPerLine(state, loopAllocations);
+}
+BENCHMARK(BM_Mixed_BareFormatAndChecksum);
+
+void BM_Mixed_CheckID(benchmark::State& state) {
+  const auto& lines = Corpus();
+  long loopAllocations = 0;
+  for (auto _ : state) {
+    const long start = allocations.load(std::memory_order_relaxed);
+    for (const std::string& line : lines) {
+      const talvenor::IDCheck check = talvenor::CheckID(line);
+      benchmark::DoNotOptimize(check);
+    }
+    loopAllocations += allocations.load(std::memory_order_relaxed) - start;
+  }
+  ReportPerLine(state, loopAllocations);
+}
+BENCHMARK(BM_Mixed_CheckID);
+
+void BM_Mixed_VerifyID(benchmark::State& state) {
+  const auto& lines = Corpus();
+  long loopAllocations = 0;
+  for (auto _ : state) {
+    const long start = allocations.load(std::memory_order_relaxed);
+    for (const std::string& line : lines) {
+      const talvenor::IDVerification result = talvenor::VerifyID(line);
+      benchmark::DoNotOptimize(result.outcome);
+    }
+    loopAllocations += allocations.load(std::memory_order_relaxed) - start;
+  }
+  ReportPerLine(state, loopAllocations);
+}
+BENCHMARK(BM_Mixed_VerifyID);
+
+// Prints, after the usual table, each mixed-corpus benchmark's CPU time as a
+// ratio to the bare loop's in the same run (medians when repeated). CPU
+// time, because on a shared machine wall time also counts other programs.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only for a terminal, so that logs stay plain text.
+  RatioReporter()
+      : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.benchmark_name();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
+        continue;
+      }
+      // A median replaces the single runs' times of the same benchmark.
+      const bool median = run.run_type == Run::RT_Aggregate;
+      const std::string base = run.run_name.function_name;
+      if (median || medianSeen_.count(base) == 0) {
+        times_[base] = run.GetAdjustedCPUTime();
+      }
+      if (median) medianSeen_.insert(base);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto bare = times_.find("BM_Mixed_BareFormatAndChecksum");
+    if (bare == times_.end() || bare->second <= 0) return;
+    std::printf("\nRatio to the bare format + checksum loop, same run%s:\n",
+                medianSeen_.empty() ? "" : " (medians)");
+    for (const char* name : {"BM_Mixed_CheckID", "BM_Mixed_VerifyID"}) {
+      const auto found = times_.find(name);
+      if (found == times_.end()) continue;
+      std::printf("  %-20s %.2fx\n", name + 3, found->second / bare->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+  std::set<std::string> medianSeen_;
+};
+
 void BM_GenerateRandomID(benchmark::State& state) {
   const long before = allocations.load();
   for (auto _ : state) {
@@ -81,4 +205,11 @@ BENCHMARK(BM_GenerateRandomID);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
