@@ -8,7 +8,7 @@ LineReader::LineReader(ByteSource& source, std::size_t bufferBytes,
                        std::size_t keptBytes)
     : source_(source),
       buffer_(bufferBytes < 4 ? 4 : bufferBytes),
-      keptBytes_(keptBytes < buffer_.size() - 1 ? keptBytes : buffer_.size() - 1) {
+      keptBytes_(keptBytes < buffer_.size() - 2 ? keptBytes : buffer_.size() - 2) {
   kept_.reserve(keptBytes_);
 }
 
