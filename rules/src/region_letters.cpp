@@ -93,11 +93,10 @@ std::string_view CurrentPlaceNameAt(int position) {
   return CurrentPlaceNames[static_cast<std::size_t>(position)];
 }
 
-bool IsLetterIssuedFor(int position, IDKind kind) noexcept {
+bool IsLetterIssuedFor(int position, IDKind /*kind*/) noexcept {
   if (position < 0 || position >= RegionCount) return false;
-  // Every kind, the old-form resident numbers included (given until
-  // 2021-01-01), uses the letters of the national numbers of its time.
-  static_cast<void>(kind);
+  // Resident numbers take the letter of the place of application, from the
+  // same table; all kinds have used the same letters since 2010-12-25.
   return !IsRetiredLetter(RegionLetters[static_cast<std::size_t>(position)]);
 }
 

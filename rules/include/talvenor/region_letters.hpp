@@ -65,8 +65,11 @@ std::string_view PlaceNameAt(int position);
 // throws std::out_of_range for a position outside 0 to RegionCount - 1.
 std::string_view CurrentPlaceNameAt(int position);
 
-// Whether numbers of the kind are issued with this letter today (L, R and S
-// ended 2010-12-25, Y in 1974); false for a position out of range.
+// Whether numbers of the kind are issued with this letter (L, R and S
+// ended 2010-12-25, Y in 1974); false for a position out of range. Old-form
+// resident numbers are no longer issued at all; for them the answer is
+// whether the letter was in use when they last were (until 2021-01-01),
+// which gives the same 22 letters.
 bool IsLetterIssuedFor(int position, IDKind kind) noexcept;
 
 // Whether `name` names the place at `position`: its name in the window's
