@@ -30,7 +30,7 @@ bool LineReader::Refill() {
   return true;
 }
 
-bool LineReader::Next(Line& line) {
+bool LineReader::NextAfterRefill(Line& line) {
   if (skipByteOrderMark_) {
     skipByteOrderMark_ = false;
     while (end_ - begin_ < 3 && Refill()) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,12 +45,35 @@ class LineReader {
 
   // The next line; false at the end of the input. An empty input has no
   // lines; a last line without newline is a line.
-  bool Next(Line& line);
+  bool Next(Line& line) {
+    // Inline for the usual case: the whole line is in the buffer.
+    if (!skipByteOrderMark_) {
+      const char* base = buffer_.data();
+      const void* newline = std::memchr(base + begin_, '\n', end_ - begin_);
+      if (newline != nullptr) {
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(newline) - base);
+        std::size_t stop = at;
+        line.endedInCarriageReturn = stop > begin_ && base[stop - 1] == '\r';
+        if (line.endedInCarriageReturn) --stop;
+        line.text = std::string_view(base + begin_, stop - begin_);
+        line.length = line.text.size();
+        line.truncated = false;
+        line.endedInNewline = true;
+        line.number = ++lineNumber_;
+        begin_ = at + 1;
+        return true;
+      }
+    }
+    return NextAfterRefill(line);
+  }
 
   // Bytes consumed from the source so far.
   std::uint64_t BytesRead() const noexcept { return bytesRead_; }
 
  private:
+  // Next, when the buffer holds no whole line (or a byte order mark may
+  // come first).
+  bool NextAfterRefill(Line& line);
   // Reads more after the unread bytes; false at the end of the input.
   bool Refill();
   // Goes on through a line too long for the buffer, keeping its start.

@@ -13,6 +13,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace talvenor::cli {
 
@@ -32,7 +33,11 @@ constexpr std::array AllKinds = {IDKind::National, IDKind::Resident,
 class Verifier {
  public:
   Verifier(const VerifyOptions& options, OutputBuffer& out)
-      : options_(options), out_(out), table_(TableFormatOf(options.format)) {}
+      : options_(options),
+        out_(out),
+        table_(TableFormatOf(options.format)),
+        upper_(UpperTable()),
+        escapes_(EscapeTable(options.format)) {}
 
   void Start() {
     if (options_.summary) return;
@@ -43,19 +48,12 @@ class Verifier {
   }
 
   void Judge(std::string_view text, bool truncated, std::uint64_t line) {
-    IDCheck check;
     bool changed = false;
-    if (truncated) {
-      // Far more than ten characters, whatever normalising would drop.
-      check.reason = IDReason::WrongLength;
-    } else if (options_.normalise) {
-      changed = Normalise(text, normalised_);
-      check = CheckID(normalised_);
-    } else {
-      check = CheckID(text);
-    }
+    const IDCheck check = truncated            ? TooLong()
+                          : options_.normalise ? CheckNormalised(text, changed)
+                                               : CheckID(text);
     ++inputs_;
-    if (!check.valid()) ++invalid_;
+    invalid_ += check.valid() ? 0 : 1;
     if (options_.summary) {
       ++reasons_[static_cast<std::size_t>(check.reason)];
       if (check.kind) ++kinds_[static_cast<std::size_t>(*check.kind)];
@@ -63,6 +61,10 @@ class Verifier {
       return;
     }
     if (options_.onlyInvalid && check.valid()) return;
+    if (options_.format != OutputFormat::Jsonl && !truncated && !options_.normalise &&
+        WritePlainRow(text, check, line)) {
+      return;
+    }
     ReportContext context;
     context.line = line;
     context.normalised = changed;
@@ -73,7 +75,8 @@ class Verifier {
     if (options_.format == OutputFormat::Jsonl) {
       AppendJsonReport(out_.Text(), shown, check, context);
     } else {
-      AppendTableReport(out_.Text(), table_, shown, check, context);
+      AppendTableReportHead(out_.Text(), table_, shown, context);
+      out_.Append(Tail(check, context));
     }
     out_.Append('\n');
     out_.Commit();
@@ -111,6 +114,114 @@ class Verifier {
   std::uint64_t Invalid() const noexcept { return invalid_; }
 
  private:
+  // An input longer than the reader keeps: far more than ten characters,
+  // whatever normalising would drop.
+  static IDCheck TooLong() noexcept {
+    IDCheck check;
+    check.reason = IDReason::WrongLength;
+    return check;
+  }
+
+  // The usual TSV or CSV row, built in place: an input with nothing to
+  // escape, so that "input" is copied and "id" is its upper-cased copy.
+  // False (and nothing written) for any other input.
+  bool WritePlainRow(std::string_view text, const IDCheck& check, std::uint64_t line) {
+    const std::string_view tail = Tail(check, ReportContext{});
+    const char separator = options_.format == OutputFormat::Csv ? ',' : '\t';
+    std::string& out = out_.Text();
+    const std::size_t start = out.size();
+    out.resize(start + 24 + 2 * text.size() + tail.size());
+    char* p = out.data() + start;
+    const std::string_view number = LineDigits(line);
+    std::memcpy(p, number.data(), number.size());
+    p += number.size();
+    *p++ = separator;
+    std::memcpy(p, text.data(), text.size());
+    char* id = p + text.size();
+    *id++ = separator;
+    unsigned char special = 0;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      special |= escapes_[byte];
+      *id++ = static_cast<char>(upper_[byte]);
+    }
+    if (special != 0) {
+      out.resize(start);
+      return false;
+    }
+    std::memcpy(id, tail.data(), tail.size());
+    id += tail.size();
+    *id++ = '\n';
+    out.resize(static_cast<std::size_t>(id - out.data()));
+    out_.Commit();
+    return true;
+  }
+
+  // The decimal digits of a line number; counted on from the last one
+  // rather than converted, as lines mostly come one after another.
+  std::string_view LineDigits(std::uint64_t line) {
+    if (line == lastLine_ + 1 && lastLine_ > 0) {
+      std::size_t i = lineDigitCount_;
+      while (i > 0 && lineDigits_[i - 1] == '9') lineDigits_[--i] = '0';
+      if (i == 0) {
+        std::memmove(lineDigits_ + 1, lineDigits_, lineDigitCount_++);
+        lineDigits_[0] = '1';
+      } else {
+        ++lineDigits_[i - 1];
+      }
+    } else {
+      lineDigitCount_ = static_cast<std::size_t>(
+          std::to_chars(lineDigits_, lineDigits_ + sizeof lineDigits_, line).ptr - lineDigits_);
+    }
+    lastLine_ = line;
+    return {lineDigits_, lineDigitCount_};
+  }
+
+  static std::array<unsigned char, 256> UpperTable() {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+      table[static_cast<std::size_t>(c)] =
+          static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    return table;
+  }
+
+  static std::array<unsigned char, 256> EscapeTable(OutputFormat format) {
+    std::array<unsigned char, 256> table{};
+    const std::string_view escaped =
+        format == OutputFormat::Csv ? std::string_view(",\"\r\n")
+                                    : std::string_view("\\\t\r\n\0", 5);
+    for (const char c : escaped) table[static_cast<unsigned char>(c)] = 1;
+    return table;
+  }
+
+  // The row's fields after "id", rendered once for every shape of check
+  // (most rows share a few hundred shapes) and kept in a small table.
+  std::string_view Tail(const IDCheck& check, const ReportContext& context) {
+    auto plusOne = [](const auto& value) -> std::uint64_t {
+      return value ? static_cast<std::uint64_t>(*value) + 1 : 0;
+    };
+    const std::uint64_t key =
+        static_cast<std::uint64_t>(check.reason) | plusOne(check.position) << 8 |
+        plusOne(check.kind) << 16 | plusOne(check.gender) << 20 |
+        plusOne(check.place) << 24 | plusOne(check.category) << 32 |
+        std::uint64_t{check.notes} << 36 |
+        std::uint64_t{context.normalised} << 44 |
+        std::uint64_t{context.inputTruncated} << 45;
+    TailEntry& entry = tails_[(key * 0x9E3779B97F4A7C15u) >> (64 - TailBits)];
+    if (entry.key != key) {
+      entry.key = key;
+      entry.text.clear();
+      AppendTableReportTail(entry.text, table_, check, context);
+    }
+    return entry.text;
+  }
+
+  IDCheck CheckNormalised(std::string_view text, bool& changed) {
+    changed = Normalise(text, normalised_);
+    return CheckID(normalised_);
+  }
+
   const VerifyOptions& options_;
   OutputBuffer& out_;
   TableFormat table_;
@@ -120,6 +231,19 @@ class Verifier {
   std::array<std::uint64_t, AllReasons.size()> reasons_{};
   std::array<std::uint64_t, AllKinds.size()> kinds_{};
   std::array<std::uint64_t, RegionCount> places_{};
+
+  std::array<unsigned char, 256> upper_;
+  std::array<unsigned char, 256> escapes_;
+  char lineDigits_[24] = {};
+  std::size_t lineDigitCount_ = 0;
+  std::uint64_t lastLine_ = 0;
+
+  static constexpr int TailBits = 12;
+  struct TailEntry {
+    std::uint64_t key = ~std::uint64_t{0};
+    std::string text;
+  };
+  std::array<TailEntry, std::size_t{1} << TailBits> tails_;
 };
 
 // "talvenor-cli: FILE:LINE: message" on standard error.

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 
 namespace talvenor {
 
@@ -54,6 +55,18 @@ void ForEachNote(const IDCheck& check, const ReportContext& context,
   }
   if (context.normalised) emit(NormalisedNoteName);
   if (context.inputTruncated) emit(TruncatedNoteName);
+}
+
+// The window's place names as views, measured once.
+const std::array<std::string_view, RegionCount>& PlaceNames() {
+  static const auto names = [] {
+    std::array<std::string_view, RegionCount> views{};
+    for (int place = 0; place < RegionCount; ++place) {
+      views[static_cast<std::size_t>(place)] = PlaceNameAt(place);
+    }
+    return views;
+  }();
+  return names;
 }
 
 std::string_view CheckedText(std::string_view input,
@@ -217,6 +230,11 @@ char UpperCased(char c) noexcept {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
+// Bytes that a TSV field escapes: backslash, tab, LF, CR, NUL.
+constexpr bool IsTsvSpecial(char c) noexcept {
+  return c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+}
+
 // One table field, its a-z upper-cased first when `upper`.
 void AppendField(std::string& out, TableFormat format, std::string_view field,
                  bool upper) {
@@ -230,8 +248,10 @@ void AppendField(std::string& out, TableFormat format, std::string_view field,
     if (quote) out.push_back('"');
     return;
   }
-  if (field.find_first_of(std::string_view("\\\t\n\r\0", 5)) ==
-      std::string_view::npos) {
+  bool plain = true;
+  for (const char c : field) plain = plain && !IsTsvSpecial(c);
+  if (plain) {
+    // The usual case: one copy, then upper-case in place.
     const std::size_t start = out.size();
     out.append(field);
     if (upper) {
@@ -250,6 +270,31 @@ void AppendField(std::string& out, TableFormat format, std::string_view field,
     }
   }
 }
+
+// Builds the fixed-size fields of a row in a stack buffer, appended in one
+// go: a row costs a few appends, not one per byte.
+class RowPart {
+ public:
+  // Enough for the longest line number and the longest names of every
+  // field after "id", with separators and quotes.
+  static constexpr std::size_t Capacity = 512;
+
+  void Put(std::string_view text) noexcept {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+  void Put(char c) noexcept { *end_++ = c; }
+  void PutNumber(std::uint64_t value) noexcept {
+    end_ = std::to_chars(end_, bytes_ + Capacity, value).ptr;
+  }
+  void AppendTo(std::string& out) const {
+    out.append(bytes_, static_cast<std::size_t>(end_ - bytes_));
+  }
+
+ private:
+  char bytes_[Capacity];
+  char* end_ = bytes_;
+};
 
 }  // namespace
 
@@ -272,49 +317,64 @@ void AppendTableHeader(std::string& out, TableFormat format, bool withLine) {
 void AppendTableReport(std::string& out, TableFormat format,
                        std::string_view input, const IDCheck& check,
                        const ReportContext& context) {
+  AppendTableReportHead(out, format, input, context);
+  AppendTableReportTail(out, format, check, context);
+}
+
+void AppendTableReportHead(std::string& out, TableFormat format,
+                           std::string_view input, const ReportContext& context) {
   const char separator = format == TableFormat::Csv ? ',' : '\t';
   if (context.line > 0) {
-    AppendUnsigned(out, context.line);
-    out.push_back(separator);
+    RowPart head;
+    head.PutNumber(context.line);
+    head.Put(separator);
+    head.AppendTo(out);
   }
   AppendField(out, format, input, false);
   out.push_back(separator);
   AppendField(out, format, CheckedText(input, context), true);
-  out.push_back(separator);
-  out.append(check.valid() ? "true" : "false");
-  out.push_back(separator);
-  out.append(ReasonName(check.reason));
-  out.push_back(separator);
-  if (check.position) AppendUnsigned(out, *check.position);
-  out.push_back(separator);
-  if (check.kind) out.append(KindName(*check.kind));
-  out.push_back(separator);
-  if (check.gender) out.append(GenderName(*check.gender));
-  out.push_back(separator);
+}
+
+void AppendTableReportTail(std::string& out, TableFormat format,
+                           const IDCheck& check, const ReportContext& context) {
+  const char separator = format == TableFormat::Csv ? ',' : '\t';
+  RowPart tail;
+  tail.Put(separator);
+  tail.Put(check.valid() ? std::string_view("true") : std::string_view("false"));
+  tail.Put(separator);
+  tail.Put(ReasonName(check.reason));
+  tail.Put(separator);
+  if (check.position) tail.PutNumber(*check.position);
+  tail.Put(separator);
+  if (check.kind) tail.Put(KindName(*check.kind));
+  tail.Put(separator);
+  if (check.gender) tail.Put(GenderName(*check.gender));
+  tail.Put(separator);
   if (check.place) {
-    out.push_back(check.letter());
-    out.push_back(separator);
-    out.append(PlaceNameAt(*check.place));
-    out.push_back(separator);
-    out.append(CurrentPlaceNameAt(*check.place));
+    tail.Put(check.letter());
+    tail.Put(separator);
+    tail.Put(PlaceNames()[*check.place]);
+    tail.Put(separator);
+    tail.Put(CurrentPlaceNameAt(*check.place));
   } else {
-    out.push_back(separator);
-    out.push_back(separator);
+    tail.Put(separator);
+    tail.Put(separator);
   }
-  out.push_back(separator);
-  if (check.category) out.append(CategoryName(*check.category));
-  out.push_back(separator);
+  tail.Put(separator);
+  if (check.category) tail.Put(CategoryName(*check.category));
+  tail.Put(separator);
   // The joined notes hold a comma as soon as there are two: quote for CSV.
   std::string_view notes[4];
   std::size_t count = 0;
   ForEachNote(check, context, [&](std::string_view name) { notes[count++] = name; });
   const bool quote = format == TableFormat::Csv && count > 1;
-  if (quote) out.push_back('"');
+  if (quote) tail.Put('"');
   for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) out.push_back(',');
-    out.append(notes[i]);
+    if (i > 0) tail.Put(',');
+    tail.Put(notes[i]);
   }
-  if (quote) out.push_back('"');
+  if (quote) tail.Put('"');
+  tail.AppendTo(out);
 }
 
 }  // namespace talvenor

@@ -84,4 +84,15 @@ void AppendTableReport(std::string& out, TableFormat format,
                        std::string_view input, const IDCheck& check,
                        const ReportContext& context = {});
 
+// AppendTableReport in two parts, for programs that write many rows: the
+// head is "line" (when context.line > 0), "input" and "id"; the tail every
+// later field, each with the separator before it.
+void AppendTableReportHead(std::string& out, TableFormat format,
+                           std::string_view input, const ReportContext& context = {});
+// The tail depends only on the check and on context.normalised and
+// context.inputTruncated, so a program can keep it for rows that share
+// those.
+void AppendTableReportTail(std::string& out, TableFormat format,
+                           const IDCheck& check, const ReportContext& context = {});
+
 }  // namespace talvenor
