@@ -33,7 +33,7 @@ const CLI::Validator WholeNumber(
 
 // The option's text is turned into the format after parsing.
 void AddFormatOption(CLI::App& command, std::string& format) {
-  command.add_option("--format", format, "Output format: tsv (default), csv or jsonl")
+  command.add_option("--format", format, "tsv (default), csv or jsonl")
       ->check(CLI::IsMember({"tsv", "csv", "jsonl"}))
       ->option_text("tsv|csv|jsonl");
 }
@@ -45,8 +45,7 @@ OutputFormat FormatNamed(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Verify, generate and scan Taiwanese identification numbers "
-               "(national and resident numbers) in bulk.",
+  CLI::App app{"Verify, generate and scan Taiwanese identification numbers in bulk.",
                "talvenor-cli"};
   app.set_version_flag("--version", std::string("talvenor-cli ") + TALVENOR_VERSION);
   app.require_subcommand(1);
@@ -55,8 +54,9 @@ int main(int argc, char** argv) {
            "\nRun with --help for more information.\n";
   });
   app.footer(
-      "Exit status: 0 all valid / nothing found, 1 something invalid / found, "
-      "2 usage or I/O error.\nSee talvenor-cli(1) for the details.");
+      "Exit status: 0 all valid or nothing found, 1 something invalid or found,\n"
+      "2 usage or I/O error. See talvenor-cli(1) for the details.");
+  app.get_formatter()->column_width(28);
 
   std::string verifyFormat = "tsv";
   std::string generateFormat = "tsv";
@@ -64,21 +64,20 @@ int main(int argc, char** argv) {
 
   talvenor::cli::VerifyOptions verify;
   CLI::App* verifyCommand = app.add_subcommand(
-      "verify", "Check one number a line (or one CSV column) and say why a bad one is bad");
+      "verify", "Check numbers, one a line or one CSV column");
   verifyCommand->add_option("FILE", verify.files, "Input files; none or - for standard input")
-      ->option_text("FILE...");
+      ->option_text("...");
   verifyCommand->add_option("--column", verify.column,
-                            "Read CSV (RFC 4180) and check this column, by header name or 1-based number")
+                            "CSV input: check this column (name or number)")
       ->option_text("NAME|N");
   verifyCommand->add_flag("--header", verify.header,
-                          "With --column N: the first CSV record is a header (implied by a NAME)");
+                          "With --column N: skip a header record");
   AddFormatOption(*verifyCommand, verifyFormat);
   verifyCommand->add_flag("--summary", verify.summary,
-                          "Print counts by reason, kind and place instead of one line per input");
+                          "Only counts by reason, kind and place");
   verifyCommand->add_flag("--only-invalid", verify.onlyInvalid, "Write only the invalid inputs");
   verifyCommand->add_flag("--normalise,--normalize", verify.normalise,
-                          "Trim white space, drop spaces and hyphens inside, map full-width "
-                          "letters and digits to ASCII");
+                          "Trim, drop spaces and hyphens, full-width to ASCII");
 
   talvenor::cli::GenerateOptions generate;
   CLI::App* generateCommand =
@@ -90,25 +89,23 @@ int main(int argc, char** argv) {
   generateCommand->add_option("--kind", generate.kind, "national (default), resident or resident-old")
       ->option_text("KIND");
   generateCommand->add_option("--place", generate.places,
-                              "A region letter or a place name; repeatable (default: every "
-                              "letter still issued for the kind)")
+                              "Region letter or place name; repeatable")
       ->option_text("LETTER|NAME")
       ->take_last()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   generateCommand->add_option("--gender", generate.gender, "male, female or any (default)")
       ->option_text("GENDER");
   generateCommand->add_option("--category", generate.category,
-                              "Resident numbers: foreign, no-household-registration, "
-                              "hong-kong-macao or mainland")
+                              "Resident numbers: foreign, mainland,\n"
+                              "hong-kong-macao, no-household-registration")
       ->option_text("CATEGORY");
   generateCommand->add_option("--seed", generate.seed,
-                              "Same seed, same version: the same numbers on every machine")
+                              "Same seed and version: the same numbers anywhere")
       ->check(WholeNumber)
       ->option_text("S");
   generateCommand->add_flag("--unique", generate.unique, "No number twice");
   generateCommand->add_option("--invalid", generate.invalidRate,
-                              "Make this share invalid on purpose, each labelled with its "
-                              "reason (e.g. 0.1 or 10%)")
+                              "Share made invalid on purpose, labelled (0.1, 10%)")
       ->option_text("RATE");
   AddFormatOption(*generateCommand, generateFormat);
 
@@ -117,14 +114,14 @@ int main(int argc, char** argv) {
   CLI::App* scanCommand =
       app.add_subcommand("scan", "Find numbers inside free text, or mask them");
   scanCommand->add_option("FILE", scan.files, "Input files; none or - for standard input")
-      ->option_text("FILE...");
+      ->option_text("...");
   scanCommand->add_flag("--all", scan.all,
-                        "Also report well-formed numbers that fail the checksum, labelled");
+                        "Also well-formed ones failing the checksum");
   AddFormatOption(*scanCommand, scanFormat);
   scanCommand->add_flag("--mask", scan.mask,
-                        "Copy the text with every number masked (A12****789)");
+                        "Copy the text with numbers masked (A12****789)");
   scanCommand->add_option("--mask-keep", maskKeep,
-                          "Characters kept at the start and the end (default 3,3)")
+                          "Characters kept at each end (default 3,3)")
       ->option_text("HEAD,TAIL");
 
   try {
