@@ -139,25 +139,31 @@ expect_err_has "$work/short.csv:3: the record has 1 fields; column 2 is wanted" 
 run verify --column 0 "$work/people.csv"
 expect_status 2 "column 0"
 
-# --- A line of 100 MB: a verdict, in bounded memory (capped address space),
-# the input cut and marked, the next line still read.
+# --- A line of 100 MB: a verdict, in bounded memory (GNU time's peak
+# resident size; an AddressSanitizer build has a larger floor, still far
+# below the line), the input cut and marked, the next line still read.
 {
   echo A123456789
   head -c 100000000 /dev/zero | tr '\0' 'x'
   printf '\r\nB123456780\n'
 } >"$work/long.txt"
-( ulimit -v 262144; "$CLI" verify --format jsonl "$work/long.txt" >"$work/out" 2>"$work/err" )
+peak_limit_kib=65536
+/usr/bin/time -f %M -o "$work/peak" "$CLI" verify --format jsonl "$work/long.txt" >"$work/out" 2>"$work/err"
 status=$?
 expect_status 1 "100 MB line"
+peak=$(tail -n 1 "$work/peak")
+((peak < peak_limit_kib)) || fail "100 MB line: peak resident size $peak KiB"
 expect_eq "$(wc -l <"$work/out")" 3 "100 MB line: three results"
 line2=$(sed -n 2p "$work/out")
 expect_eq "$(grep -o '"reason":"[^"]*"' <<<"$line2")" '"reason":"wrong-length"' "100 MB line: wrong length"
 expect_eq "$(grep -o '"notes":.*' <<<"$line2")" '"notes":["input-truncated"]}' "100 MB line: marked as cut"
 expect_eq "$(grep -o '"input":"x*"' <<<"$line2" | wc -c)" $((1024 + 11)) "100 MB line: its first 1024 bytes shown"
 expect_eq "$(sed -n 3p "$work/out" | cut -c1-35)" '{"line":3,"input":"B123456780","id"' "after the long line"
-( ulimit -v 262144; "$CLI" verify --column 1 --summary "$work/long.txt" >"$work/out" 2>"$work/err" )
+/usr/bin/time -f %M -o "$work/peak" "$CLI" verify --column 1 --summary "$work/long.txt" >"$work/out" 2>"$work/err"
 status=$?
 expect_status 1 "100 MB field"
-expect_eq "$(grep -P '^reason\twrong-length' "$work/out")" $'reason\twrong-length\t1' "100 MB field: wrong length"
+peak=$(tail -n 1 "$work/peak")
+((peak < peak_limit_kib)) || fail "100 MB field: peak resident size $peak KiB"
+expect_eq "$(grep $'^reason\twrong-length' "$work/out")" $'reason\twrong-length\t1' "100 MB field: wrong length"
 
 finish
