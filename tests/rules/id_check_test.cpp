@@ -129,6 +129,10 @@ const CheckCase Cases[] = {
     {"A12345678中中", Reason::WrongLength, {}, {}, {}, '\0', {}, 0},
     {"中中中中中中中中中", Reason::WrongLength, {}, {}, {}, '\0', {}, 0},
     {"A12345678\xC3", Reason::BadForm, 9, {}, {}, 'A', {}, 0},
+    // Ten four-byte characters are ten characters; one byte more is not.
+    {"😀😀😀😀😀😀😀😀😀😀", Reason::BadLetter, 0, {}, {}, '\0', {}, 0},
+    {"😀😀😀😀😀😀😀😀😀😀A", Reason::WrongLength, {}, {}, {}, '\0', {}, 0},
+    {"A😀😀😀😀😀😀😀😀😀", Reason::BadForm, 1, {}, {}, 'A', {}, 0},
     {"A12345678\xC3\xA9\xA9", Reason::WrongLength, {}, {}, {}, '\0', {}, 0},
 };
 
