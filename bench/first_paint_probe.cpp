@@ -1,8 +1,10 @@
 // Starts a program on the current X display and reports the time from its
 // start to the first paint of its first mapped window (an X DAMAGE event),
-// then ends it and reports its peak resident set size.
+// then ends it and reports the processor time it used (user and system,
+// which other work on a busy machine disturbs less than the elapsed time)
+// and its peak resident set size.
 //   first_paint_probe PROGRAM [ARGS...]
-// Prints: first_paint_ms=<ms> peak_rss_kib=<KiB>
+// Prints: first_paint_ms=<ms> cpu_ms=<ms> peak_rss_kib=<KiB>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -91,7 +93,11 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "no paint within 30 s\n");
     return 1;
   }
-  std::printf("first_paint_ms=%.1f peak_rss_kib=%ld\n", firstPaintMs,
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3;
+  };
+  std::printf("first_paint_ms=%.1f cpu_ms=%.1f peak_rss_kib=%ld\n",
+              firstPaintMs, ms(usage.ru_utime) + ms(usage.ru_stime),
               usage.ru_maxrss);
   return 0;
 }
