@@ -52,14 +52,12 @@ class Verifier {
     const IDCheck check = truncated            ? TooLong()
                           : options_.normalise ? CheckNormalised(text, changed)
                                                : CheckID(text);
-    ++inputs_;
-    invalid_ += check.valid() ? 0 : 1;
     if (options_.summary) {
-      ++reasons_[static_cast<std::size_t>(check.reason)];
-      if (check.kind) ++kinds_[static_cast<std::size_t>(*check.kind)];
-      if (check.place) ++places_[*check.place];
+      Count(check);
       return;
     }
+    ++inputs_;
+    invalid_ += check.valid() ? 0 : 1;
     if (options_.onlyInvalid && check.valid()) return;
     if (options_.format != OutputFormat::Jsonl && !truncated && !options_.normalise &&
         WritePlainRow(text, check, line)) {
@@ -80,6 +78,48 @@ class Verifier {
     }
     out_.Append('\n');
     out_.Commit();
+  }
+
+  // --summary without --normalise: only the counts, in a loop of its own
+  // (the hot loop of a summary over millions of lines).
+  void CountLines(LineReader& reader, Line& line, Progress& progress,
+                  std::uint64_t& count, std::uint64_t bytesBefore) {
+    while (reader.Next(line)) {
+      Count(line.truncated ? TooLong() : CheckID(line.text));
+      progress.Tick(++count, bytesBefore + reader.BytesRead());
+    }
+  }
+
+  // TSV or CSV rows without --normalise: the usual row built in place, any
+  // other through Judge.
+  void WriteLines(LineReader& reader, Line& line, Progress& progress,
+                  std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t lineOffset) {
+    while (reader.Next(line)) {
+      const std::uint64_t number = lineOffset + line.number;
+      bool written = false;
+      if (!line.truncated) {
+        const IDCheck check = CheckID(line.text);
+        ++inputs_;
+        invalid_ += check.valid() ? 0 : 1;
+        written = (options_.onlyInvalid && check.valid()) ||
+                  WritePlainRow(line.text, check, number);
+        if (!written) {
+          // Judge counts again: take this one back.
+          --inputs_;
+          invalid_ -= check.valid() ? 0 : 1;
+        }
+      }
+      if (!written) Judge(line.text, line.truncated, number);
+      progress.Tick(++count, bytesBefore + reader.BytesRead());
+    }
+  }
+
+  void Count(const IDCheck& check) noexcept {
+    ++inputs_;
+    invalid_ += check.valid() ? 0 : 1;
+    ++reasons_[static_cast<std::size_t>(check.reason)];
+    if (check.kind) ++kinds_[static_cast<std::size_t>(*check.kind)];
+    if (check.place) ++places_[*check.place];
   }
 
   void Finish() {
@@ -292,6 +332,12 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
         LineReader reader(source);
         reader.SkipByteOrderMark();
         Line line;
+        if (options.summary && !options.normalise) {
+          verifier.CountLines(reader, line, progress, count, bytesBefore);
+        } else if (!options.summary && !options.normalise &&
+                   options.format != OutputFormat::Jsonl) {
+          verifier.WriteLines(reader, line, progress, count, bytesBefore, lineOffset);
+        }
         while (reader.Next(line)) {
           verifier.Judge(line.text, line.truncated, lineOffset + line.number);
           progress.Tick(++count, bytesBefore + reader.BytesRead());
