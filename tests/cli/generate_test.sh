@@ -58,6 +58,15 @@ cp "$work/out" "$work/labelled.csv"
 "$CLI" verify --column id --format csv "$work/labelled.csv" | tail -n +2 | cut -d, -f5 >"$work/verdicts"
 tail -n +2 "$work/labelled.csv" | cut -d, -f3 >"$work/labels"
 cmp -s "$work/labels" "$work/verdicts" || fail "verify agrees with every label: $(diff "$work/labels" "$work/verdicts" | head -5)"
+# The impossible second digit is the only fault: the weighted sum holds.
+grep ',impossible-second$' "$work/labelled.csv" | cut -d, -f1 >"$work/impossible"
+expect_eq "$(awk -v letters=ABCDEFGHJKLMNPQRSTUVXYWZIO '{
+    code = index(letters, substr($0, 1, 1)) + 9
+    sum = int(code / 10) + 9 * (code % 10)
+    for (i = 2; i <= 9; i++) sum += (10 - i) * substr($0, i, 1)
+    sum += substr($0, 10, 1)
+    if (sum % 10 != 0) bad++
+  } END { print NR, bad + 0 }' "$work/impossible")" "30 0" "impossible-second: the checksum still true"
 run generate -n 10 --seed 11 --invalid 10% --format jsonl
 expect_eq "$(grep -c '"valid":false' "$work/out")" 1 "--invalid 10%"
 run generate -n 5 --seed 11 --invalid 0
