@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace talvenor {
 
@@ -14,11 +15,36 @@ namespace {
 // character) may be restricted by the category.
 constexpr std::uint64_t SixDigits = 1'000'000;
 
-// SplitMix64's finaliser: the Feistel round function.
-constexpr std::uint64_t Mix(std::uint64_t z) noexcept {
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return z ^ (z >> 31);
+// Three digits as characters with their shares of the weighted sum, for
+// characters 4-6 (weights 6, 5, 4) and 7-9 (weights 3, 2, 1), modulo 10.
+struct DigitTriple {
+  std::array<char, 3> digits;
+  std::uint8_t highTerms;
+  std::uint8_t lowTerms;
+};
+
+constexpr std::array<DigitTriple, 1000> MakeDigitTriples() {
+  std::array<DigitTriple, 1000> triples{};
+  for (int value = 0; value < 1000; ++value) {
+    const int first = value / 100, second = value / 10 % 10, third = value % 10;
+    auto& triple = triples[static_cast<std::size_t>(value)];
+    triple.digits = {static_cast<char>('0' + first), static_cast<char>('0' + second),
+                     static_cast<char>('0' + third)};
+    triple.highTerms = static_cast<std::uint8_t>((6 * first + 5 * second + 4 * third) % 10);
+    triple.lowTerms = static_cast<std::uint8_t>((3 * first + 2 * second + third) % 10);
+  }
+  return triples;
+}
+
+constexpr std::array<DigitTriple, 1000> DigitTriples = MakeDigitTriples();
+
+// The Feistel round function: a keyed, shortened SplitMix64 finaliser whose
+// high 32 bits are taken.
+constexpr std::uint64_t RoundHash(std::uint64_t half, std::uint64_t key) noexcept {
+  std::uint64_t z = (half ^ key) * 0xBF58476D1CE4E5B9u;
+  z ^= z >> 32;
+  z *= 0x94D049BB133111EBu;
+  return z >> 32;
 }
 
 }  // namespace
@@ -76,10 +102,37 @@ IDBatch::IDBatch(BatchOptions options)
               static_cast<std::uint64_t>(secondCount_) *
               static_cast<std::uint64_t>(thirdCount_) * SixDigits;
 
+  // Capacity() is below 2^32 (at most 26 x 4 x 10 x 10^6), which NumberAt
+  // relies on.
+  for (const int place : options_.places) {
+    for (int s = 0; s < secondCount_; ++s) {
+      for (int t = 0; t < thirdCount_; ++t) {
+        const char third = thirdDigits_[static_cast<std::size_t>(t)];
+        const auto zeros = ComposeNumber(
+            place, seconds_[static_cast<std::size_t>(s)],
+            static_cast<std::uint32_t>(third - '0') * static_cast<std::uint32_t>(SixDigits));
+        groups_.push_back({zeros[0], zeros[1], third,
+                           static_cast<std::uint8_t>(zeros[IDLength - 1] - '0')});
+      }
+    }
+  }
+
   if (options_.unique) {
     for (auto& key : keys_) key = random_.Next();
-    // The smallest even bit width that covers every index.
-    while ((std::uint64_t{1} << (2 * halfBits_)) < capacity_) ++halfBits_;
+    // Columns: the power of ten (a divisor of every capacity, up to 10^6)
+    // that makes the two halves closest in size.
+    std::uint64_t bestLarger = capacity_, bestSmaller = 1;
+    for (std::uint64_t columns = 10; columns <= SixDigits; columns *= 10) {
+      const std::uint64_t rows = capacity_ / columns;
+      const std::uint64_t larger = std::max(rows, columns);
+      const std::uint64_t smaller = std::min(rows, columns);
+      if (larger * bestSmaller < bestLarger * smaller) {
+        bestLarger = larger;
+        bestSmaller = smaller;
+        columns_ = columns;
+      }
+    }
+    rows_ = capacity_ / columns_;
   }
 }
 
@@ -92,7 +145,12 @@ std::array<char, IDLength> IDBatch::Next() {
       throw std::out_of_range("all " + std::to_string(capacity_) +
                               " numbers of this batch have been given");
     }
-    index = Permuted(given_++);
+    index = Permuted(nextRow_, nextColumn_);
+    ++given_;
+    if (++nextColumn_ == columns_) {
+      nextColumn_ = 0;
+      ++nextRow_;
+    }
   } else {
     index = random_.Below(capacity_);
     ++given_;
@@ -100,37 +158,48 @@ std::array<char, IDLength> IDBatch::Next() {
   return NumberAt(index);
 }
 
-std::uint64_t IDBatch::Permuted(std::uint64_t index) const noexcept {
-  const std::uint64_t mask = (std::uint64_t{1} << halfBits_) - 1;
-  // Cycle-walking: the permutation of the power-of-four range maps indices
-  // below Capacity() to indices below it once the out-of-range ones are
-  // stepped over, since every cycle through `index` comes back to it.
-  do {
-    std::uint64_t left = index >> halfBits_;
-    std::uint64_t right = index & mask;
-    for (const std::uint64_t key : keys_) {
-      const std::uint64_t next = left ^ (Mix(right ^ key) & mask);
-      left = right;
-      right = next;
-    }
-    index = (left << halfBits_) | right;
-  } while (index >= capacity_);
-  return index;
+std::uint64_t IDBatch::Permuted(std::uint64_t row, std::uint64_t column) const noexcept {
+  static_assert(FeistelRounds % 2 == 0, "the halves must end where they began");
+  // Black and Rogaway's Feistel network on a product of two ranges: each
+  // round adds a keyed hash of one half to the other modulo the other's
+  // size, then the halves swap places (and sizes). Every round can be
+  // undone, so it is a bijection of [0, rows_) x [0, columns_).
+  std::uint64_t left = row, right = column;
+  std::uint64_t leftSize = rows_, rightSize = columns_;
+  for (const std::uint64_t key : keys_) {
+    // The hash, 32 bits, scaled to [0, leftSize).
+    const std::uint64_t offset = (RoundHash(right, key) * leftSize) >> 32;
+    std::uint64_t next = left + offset;
+    if (next >= leftSize) next -= leftSize;
+    left = right;
+    right = next;
+    std::swap(leftSize, rightSize);
+  }
+  return left * columns_ + right;
 }
 
-std::array<char, IDLength> IDBatch::NumberAt(std::uint64_t index) const {
-  const std::uint64_t bodies = static_cast<std::uint64_t>(thirdCount_) * SixDigits;
-  const std::uint64_t bodyIndex = index % bodies;
-  index /= bodies;
-  const auto second = seconds_[static_cast<std::size_t>(
-      index % static_cast<std::uint64_t>(secondCount_))];
-  const auto place = options_.places[static_cast<std::size_t>(
-      index / static_cast<std::uint64_t>(secondCount_))];
-  const auto third = static_cast<std::uint32_t>(
-      thirdDigits_[static_cast<std::size_t>(bodyIndex / SixDigits)] - '0');
-  const auto body = static_cast<std::uint32_t>(
-      third * SixDigits + bodyIndex % SixDigits);
-  return ComposeNumber(place, second, body);
+std::array<char, IDLength> IDBatch::NumberAt(std::uint64_t index) const noexcept {
+  // The group (place x second character x third digit) above the last six
+  // digits, then those as two triples from a table, and the check digit
+  // moved from the group's by the triples' shares of the sum.
+  const auto small = static_cast<std::uint32_t>(index);
+  const Group& group = groups_[small / SixDigits];
+  const std::uint32_t six = small % SixDigits;
+  const DigitTriple& high = DigitTriples[six / 1000];
+  const DigitTriple& low = DigitTriples[six % 1000];
+  std::array<char, IDLength> number;
+  number[0] = group.letter;
+  number[1] = group.second;
+  number[2] = group.third;
+  number[3] = high.digits[0];
+  number[4] = high.digits[1];
+  number[5] = high.digits[2];
+  number[6] = low.digits[0];
+  number[7] = low.digits[1];
+  number[8] = low.digits[2];
+  number[9] = static_cast<char>(
+      '0' + (group.checkOfZeros + 20 - high.highTerms - low.lowTerms) % 10);
+  return number;
 }
 
 }  // namespace talvenor

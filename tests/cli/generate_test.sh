@@ -10,7 +10,7 @@ run generate -n 4 --seed 42
 expect_status 0 "seed 42"
 expect_out_printf 'id\nV162885464\nD203605727\nG125844970\nH214439153\n' "seed 42, national"
 run generate -n 3 --seed 42 --unique
-expect_out_printf 'id\nE163339690\nD105263592\nQ267119391\n' "seed 42, unique"
+expect_out_printf 'id\nC226419308\nN234961301\nM102702517\n' "seed 42, unique"
 run generate -n 3 --seed 42 --kind resident-old --format csv
 expect_out_printf 'id\nVB25770931\nDC07211454\nGA51689943\n' "seed 42, old-form resident"
 run generate -n 2 --seed 42 --format jsonl

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -48,35 +49,68 @@ TEST(IDBatch, FixedSeedGivesFixedNumbers) {
   EXPECT_EQ(Draw(plain, 3),
             (std::vector<std::string>{"A156656155", "A174578172",
                                       "A197100270"}));
+  // The unique walk: four keys drawn from the same generator, the Feistel
+  // network over 1,000 x 10,000 indices, the same decoding (worked out
+  // apart from this library too).
+  BatchOptions unique = plain;
+  unique.unique = true;
+  EXPECT_EQ(Draw(unique, 3),
+            (std::vector<std::string>{"A166391456", "A176549606",
+                                      "A122371143"}));
 }
 
+struct SmallSpace {
+  const char* name;
+  IDKind kind;
+  char letter;
+  std::optional<Gender> gender;
+  std::optional<ResidentCategory> category;
+  std::uint64_t capacity;
+};
+
 TEST(IDBatch, UniqueWalksEveryNumberOfASmallSpaceOnce) {
-  // One place, one gender, one third digit: a million numbers.
-  BatchOptions options;
-  options.kind = IDKind::Resident;
-  options.places = {PositionOfLetter('H').value_or(-1)};
-  options.gender = Gender::Female;
-  options.category = ResidentCategory::Mainland;
-  options.unique = true;
-  options.seed = 99;
-  ASSERT_EQ(options.places.front(), 7);
-  IDBatch batch(options);
-  ASSERT_EQ(batch.Capacity(), 1'000'000u);
-  std::vector<bool> seen(1'000'000);
-  std::string previous;
-  int inOrder = 0;
-  for (std::uint64_t i = 0; i < batch.Capacity(); ++i) {
-    const std::string number = Text(batch.Next());
-    ASSERT_EQ(number.substr(0, 3), "H99") << number;
-    const int serial = std::stoi(number.substr(3, 6));
-    ASSERT_FALSE(seen[static_cast<std::size_t>(serial)]) << number;
-    seen[static_cast<std::size_t>(serial)] = true;
-    if (number > previous) ++inOrder;
-    previous = number;
+  // The permutation's halves: 1,000 x 1,000 (equal), 2,000 x 1,000 and
+  // 7,000 x 1,000 (unequal sizes, swapped each round).
+  const SmallSpace spaces[] = {
+      {"one third digit", IDKind::Resident, 'H', Gender::Female,
+       ResidentCategory::Mainland, 1'000'000},
+      {"both genders", IDKind::Resident, 'K', std::nullopt,
+       ResidentCategory::HongKongMacao, 2'000'000},
+      {"seven third digits", IDKind::Resident, 'Z', Gender::Male,
+       ResidentCategory::Foreign, 7'000'000},
+  };
+  for (const SmallSpace& space : spaces) {
+    SCOPED_TRACE(space.name);
+    BatchOptions options;
+    options.kind = space.kind;
+    options.places = {PositionOfLetter(space.letter).value_or(-1)};
+    options.gender = space.gender;
+    options.category = space.category;
+    options.unique = true;
+    options.seed = 99;
+    IDBatch batch(options);
+    ASSERT_EQ(batch.Capacity(), space.capacity);
+    // Numbers of the space differ in the second character and the body.
+    std::vector<bool> seen(2 * 10'000'000);
+    std::string previous;
+    std::uint64_t inOrder = 0;
+    for (std::uint64_t i = 0; i < batch.Capacity(); ++i) {
+      const std::string number = Text(batch.Next());
+      ASSERT_EQ(number[0], space.letter) << number;
+      const IDCheck check = CheckID(number);
+      ASSERT_TRUE(check.valid()) << number;
+      ASSERT_EQ(check.category, space.category) << number;
+      const auto slot = static_cast<std::size_t>(
+          (number[1] == '9' ? 10'000'000 : 0) + std::stoi(number.substr(2, 7)));
+      ASSERT_FALSE(seen[slot]) << number;
+      seen[slot] = true;
+      if (number > previous) ++inOrder;
+      previous = number;
+    }
+    // A permutation, not a count upwards.
+    EXPECT_LT(inOrder, batch.Capacity() * 6 / 10);
+    EXPECT_THROW(batch.Next(), std::out_of_range);
   }
-  // A permutation, not a count upwards.
-  EXPECT_LT(inOrder, 600'000);
-  EXPECT_THROW(batch.Next(), std::out_of_range);
 }
 
 TEST(IDBatch, CapacityCountsEveryNumberTheOptionsAllow) {

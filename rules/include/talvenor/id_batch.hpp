@@ -51,13 +51,27 @@ class IDBatch {
   std::array<char, IDLength> Next();
 
  private:
-  static constexpr int FeistelRounds = 6;
+  // Enough rounds of the round function below for consecutive indices to
+  // land apart (checked statistically); three are not.
+  static constexpr int FeistelRounds = 4;
+
+  // What the indices of one group share: the group is place x second
+  // character x third digit, the index's part above its last six digits.
+  struct Group {
+    char letter;
+    char second;
+    char third;
+    // The check digit the group's numbers take when their last six digits
+    // are zeros.
+    std::uint8_t checkOfZeros;
+  };
 
   // The number at an index below Capacity().
-  std::array<char, IDLength> NumberAt(std::uint64_t index) const;
-  // The unique batch's permutation of [0, 4^halfBits_), walked until it
-  // lands below Capacity().
-  std::uint64_t Permuted(std::uint64_t index) const noexcept;
+  std::array<char, IDLength> NumberAt(std::uint64_t index) const noexcept;
+  // The unique batch's permutation of [0, Capacity()): a Feistel network
+  // over rows x columns, its halves added modulo their sizes, so that every
+  // index lands in range at once.
+  std::uint64_t Permuted(std::uint64_t row, std::uint64_t column) const noexcept;
 
   BatchOptions options_;
   std::array<char, 4> seconds_{};
@@ -65,9 +79,15 @@ class IDBatch {
   std::array<char, 10> thirdDigits_{};
   int thirdCount_ = 0;
   std::uint64_t capacity_ = 0;
+  std::vector<Group> groups_;
   SeededRandom random_;
   std::array<std::uint64_t, FeistelRounds> keys_{};
-  int halfBits_ = 1;
+  // Capacity() = rows_ x columns_, columns_ a power of ten near its root.
+  std::uint64_t rows_ = 1;
+  std::uint64_t columns_ = 1;
+  // The next index of a unique batch, as row and column.
+  std::uint64_t nextRow_ = 0;
+  std::uint64_t nextColumn_ = 0;
   std::uint64_t given_ = 0;
 };
 
