@@ -8,8 +8,10 @@
 #include "talvenor/region_letters.hpp"
 #include "talvenor/seeded_random.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -168,20 +170,39 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
   progress.SetTotal(options.count);
   std::uint64_t invalidSoFar = 0;
   std::size_t nextReason = 0;
-  for (std::uint64_t i = 0; i < options.count; ++i) {
-    const std::array<char, IDLength> number = batch->Next();
-    const std::string_view id(number.data(), number.size());
-    if (!labelled) {
-      if (options.format == OutputFormat::Jsonl) {
-        out.Append("{\"id\":\"");
-        out.Append(id);
-        out.Append("\"}\n");
-      } else {
-        out.Append(id);
-        out.Append('\n');
+  if (!labelled) {
+    // Rows of the id alone, gathered a block at a time: one append per
+    // block instead of two per number.
+    const auto writeRows = [&](std::string_view before, std::string_view after) {
+      constexpr std::uint64_t BlockNumbers = 1024;
+      std::array<char, BlockNumbers * 20> block;  // 20: the longest row, JSON's
+      for (std::uint64_t i = 0; i < options.count;) {
+        const std::uint64_t end = std::min(options.count, i + BlockNumbers);
+        char* p = block.data();
+        for (; i < end; ++i) {
+          const std::array<char, IDLength> number = batch->Next();
+          std::memcpy(p, before.data(), before.size());
+          p += before.size();
+          std::memcpy(p, number.data(), number.size());
+          p += number.size();
+          std::memcpy(p, after.data(), after.size());
+          p += after.size();
+          progress.Tick(i + 1, i + 1);
+        }
+        out.Append(std::string_view(block.data(), static_cast<std::size_t>(p - block.data())));
+        out.Commit();
       }
-      out.Commit();
+    };
+    // Literal arguments, so that the copies inline.
+    if (options.format == OutputFormat::Jsonl) {
+      writeRows("{\"id\":\"", "\"}\n");
     } else {
+      writeRows("", "\n");
+    }
+  } else {
+    for (std::uint64_t i = 0; i < options.count; ++i) {
+      const std::array<char, IDLength> number = batch->Next();
+      const std::string_view id(number.data(), number.size());
       // Spread the invalid ones evenly: one each time the running share
       // passes a whole number.
       const auto invalidDue = static_cast<std::uint64_t>(static_cast<double>(i + 1) * rate);
@@ -199,8 +220,8 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
         rows.Text(ReasonName(IDReason::Ok));
       }
       rows.End();
+      progress.Tick(i + 1, i + 1);
     }
-    progress.Tick(i + 1, i + 1);
   }
   progress.Finish();
   out.Flush();

@@ -3,6 +3,7 @@
 #include "talvenor/id_generate.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -138,47 +139,7 @@ IDBatch::IDBatch(BatchOptions options)
 
 std::uint64_t IDBatch::Capacity() const noexcept { return capacity_; }
 
-std::array<char, IDLength> IDBatch::Next() {
-  std::uint64_t index;
-  if (options_.unique) {
-    if (given_ >= capacity_) {
-      throw std::out_of_range("all " + std::to_string(capacity_) +
-                              " numbers of this batch have been given");
-    }
-    index = Permuted(nextRow_, nextColumn_);
-    ++given_;
-    if (++nextColumn_ == columns_) {
-      nextColumn_ = 0;
-      ++nextRow_;
-    }
-  } else {
-    index = random_.Below(capacity_);
-    ++given_;
-  }
-  return NumberAt(index);
-}
-
-std::uint64_t IDBatch::Permuted(std::uint64_t row, std::uint64_t column) const noexcept {
-  static_assert(FeistelRounds % 2 == 0, "the halves must end where they began");
-  // Black and Rogaway's Feistel network on a product of two ranges: each
-  // round adds a keyed hash of one half to the other modulo the other's
-  // size, then the halves swap places (and sizes). Every round can be
-  // undone, so it is a bijection of [0, rows_) x [0, columns_).
-  std::uint64_t left = row, right = column;
-  std::uint64_t leftSize = rows_, rightSize = columns_;
-  for (const std::uint64_t key : keys_) {
-    // The hash, 32 bits, scaled to [0, leftSize).
-    const std::uint64_t offset = (RoundHash(right, key) * leftSize) >> 32;
-    std::uint64_t next = left + offset;
-    if (next >= leftSize) next -= leftSize;
-    left = right;
-    right = next;
-    std::swap(leftSize, rightSize);
-  }
-  return left * columns_ + right;
-}
-
-std::array<char, IDLength> IDBatch::NumberAt(std::uint64_t index) const noexcept {
+inline void IDBatch::NumberAt(std::uint64_t index, char* number) const noexcept {
   // The group (place x second character x third digit) above the last six
   // digits, then those as two triples from a table, and the check digit
   // moved from the group's by the triples' shares of the sum.
@@ -187,19 +148,67 @@ std::array<char, IDLength> IDBatch::NumberAt(std::uint64_t index) const noexcept
   const std::uint32_t six = small % SixDigits;
   const DigitTriple& high = DigitTriples[six / 1000];
   const DigitTriple& low = DigitTriples[six % 1000];
-  std::array<char, IDLength> number;
   number[0] = group.letter;
   number[1] = group.second;
   number[2] = group.third;
-  number[3] = high.digits[0];
-  number[4] = high.digits[1];
-  number[5] = high.digits[2];
-  number[6] = low.digits[0];
-  number[7] = low.digits[1];
-  number[8] = low.digits[2];
+  std::memcpy(number + 3, high.digits.data(), 3);
+  std::memcpy(number + 6, low.digits.data(), 3);
   number[9] = static_cast<char>(
       '0' + (group.checkOfZeros + 20 - high.highTerms - low.lowTerms) % 10);
+}
+
+std::array<char, IDLength> IDBatch::Next() {
+  if (options_.unique) {
+    if (given_ >= capacity_) {
+      throw std::out_of_range("all " + std::to_string(capacity_) +
+                              " numbers of this batch have been given");
+    }
+    if (readyAt_ == readyCount_) FillUnique();
+    ++given_;
+    return ready_[static_cast<std::size_t>(readyAt_++)];
+  }
+  std::array<char, IDLength> number;
+  NumberAt(random_.Below(capacity_), number.data());
+  ++given_;
   return number;
+}
+
+void IDBatch::FillUnique() noexcept {
+  static_assert(FeistelRounds % 2 == 0, "the halves must end where they began");
+  // Indices given_ onwards, as row and column; lanes past the end of the
+  // walk are worked out and dropped.
+  const std::uint64_t leftOver = capacity_ - given_;
+  readyCount_ = leftOver < Lanes ? static_cast<int>(leftOver) : Lanes;
+  readyAt_ = 0;
+  std::array<std::uint64_t, Lanes> left{}, right{};
+  for (int lane = 0; lane < readyCount_; ++lane) {
+    left[static_cast<std::size_t>(lane)] = nextRow_;
+    right[static_cast<std::size_t>(lane)] = nextColumn_;
+    if (++nextColumn_ == columns_) {
+      nextColumn_ = 0;
+      ++nextRow_;
+    }
+  }
+  // Black and Rogaway's Feistel network on a product of two ranges: each
+  // round adds a keyed hash of one half to the other modulo the other's
+  // size, then the halves swap places (and sizes). Every round can be
+  // undone, so it is a bijection of [0, rows_) x [0, columns_).
+  std::uint64_t leftSize = rows_, rightSize = columns_;
+  for (const std::uint64_t key : keys_) {
+    for (std::size_t lane = 0; lane < Lanes; ++lane) {
+      // The hash, 32 bits, scaled to [0, leftSize).
+      const std::uint64_t offset = (RoundHash(right[lane], key) * leftSize) >> 32;
+      std::uint64_t next = left[lane] + offset;
+      if (next >= leftSize) next -= leftSize;
+      left[lane] = right[lane];
+      right[lane] = next;
+    }
+    std::swap(leftSize, rightSize);
+  }
+  for (int lane = 0; lane < readyCount_; ++lane) {
+    const auto at = static_cast<std::size_t>(lane);
+    NumberAt(left[at] * columns_ + right[at], ready_[at].data());
+  }
 }
 
 }  // namespace talvenor

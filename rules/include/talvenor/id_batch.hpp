@@ -66,12 +66,17 @@ class IDBatch {
     std::uint8_t checkOfZeros;
   };
 
-  // The number at an index below Capacity().
-  std::array<char, IDLength> NumberAt(std::uint64_t index) const noexcept;
-  // The unique batch's permutation of [0, Capacity()): a Feistel network
-  // over rows x columns, its halves added modulo their sizes, so that every
+  // A unique batch works out this many numbers at a time: their Feistel
+  // rounds are independent, so the processor overlaps them.
+  static constexpr int Lanes = 8;
+
+  // Writes the number at an index below Capacity() to `number`.
+  void NumberAt(std::uint64_t index, char* number) const noexcept;
+  // The next numbers of a unique batch's walk, up to Lanes of them, into
+  // ready_: the permutation of [0, Capacity()) is a Feistel network over
+  // rows x columns, its halves added modulo their sizes, so that every
   // index lands in range at once.
-  std::uint64_t Permuted(std::uint64_t row, std::uint64_t column) const noexcept;
+  void FillUnique() noexcept;
 
   BatchOptions options_;
   std::array<char, 4> seconds_{};
@@ -89,6 +94,9 @@ class IDBatch {
   std::uint64_t nextRow_ = 0;
   std::uint64_t nextColumn_ = 0;
   std::uint64_t given_ = 0;
+  std::array<std::array<char, IDLength>, Lanes> ready_{};
+  int readyAt_ = 0;
+  int readyCount_ = 0;
 };
 
 }  // namespace talvenor
