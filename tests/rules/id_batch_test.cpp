@@ -113,6 +113,35 @@ TEST(IDBatch, UniqueWalksEveryNumberOfASmallSpaceOnce) {
   }
 }
 
+TEST(IDBatch, UniqueWalkLandsConsecutiveNumbersApart) {
+  // How far each number lies from the one before (modulo the space) should
+  // be spread evenly, as for random draws: a weak permutation (a round
+  // function too simple, too few rounds) keeps them in a few steps.
+  BatchOptions options;
+  options.kind = IDKind::Resident;
+  options.places = {PositionOfLetter('H').value_or(-1)};
+  options.gender = Gender::Female;
+  options.category = ResidentCategory::Mainland;
+  options.unique = true;
+  options.seed = 7;
+  IDBatch batch(options);
+  constexpr int Space = 1'000'000, Buckets = 100;
+  std::vector<double> counts(Buckets);
+  int previous = std::stoi(Text(batch.Next()).substr(3, 6));
+  for (int i = 1; i < Space; ++i) {
+    const int serial = std::stoi(Text(batch.Next()).substr(3, 6));
+    counts[static_cast<std::size_t>((serial - previous + Space) % Space / (Space / Buckets))] += 1;
+    previous = serial;
+  }
+  double chiSquare = 0;
+  const double expected = (Space - 1) / double{Buckets};
+  for (const double count : counts) {
+    chiSquare += (count - expected) * (count - expected) / expected;
+  }
+  // 99 degrees of freedom: above 200 by chance about once in 10^8.
+  EXPECT_LT(chiSquare, 200.0);
+}
+
 TEST(IDBatch, CapacityCountsEveryNumberTheOptionsAllow) {
   BatchOptions national;
   // Every letter still issued (22), both genders, seven free digits.
