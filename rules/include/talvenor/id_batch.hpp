@@ -68,7 +68,7 @@ class IDBatch {
 
   // A unique batch works out this many numbers at a time: their Feistel
   // rounds are independent, so the processor overlaps them.
-  static constexpr int Lanes = 8;
+  static constexpr int Lanes = 4;
 
   // Writes the number at an index below Capacity() to `number`.
   void NumberAt(std::uint64_t index, char* number) const noexcept;
