@@ -51,8 +51,9 @@ class IDBatch {
   std::array<char, IDLength> Next();
 
  private:
-  // Enough rounds of the round function below for consecutive indices to
-  // land apart (checked statistically); three are not.
+  // Enough rounds of the round function (RoundHash, two multiplications)
+  // for consecutive indices to land apart as random draws would (the
+  // chi-square test in id_batch_test.cpp); three are not.
   static constexpr int FeistelRounds = 4;
 
   // What the indices of one group share: the group is place x second
