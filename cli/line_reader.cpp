@@ -44,16 +44,7 @@ bool LineReader::NextAfterRefill(Line& line) {
     const char* base = buffer_.data();
     const void* newline = std::memchr(base + searchFrom, '\n', end_ - searchFrom);
     if (newline != nullptr) {
-      const auto at = static_cast<std::size_t>(static_cast<const char*>(newline) - base);
-      std::size_t stop = at;
-      line.endedInCarriageReturn = stop > begin_ && base[stop - 1] == '\r';
-      if (line.endedInCarriageReturn) --stop;
-      line.text = std::string_view(base + begin_, stop - begin_);
-      line.length = line.text.size();
-      line.truncated = false;
-      line.endedInNewline = true;
-      line.number = ++lineNumber_;
-      begin_ = at + 1;
+      TakeLineEndingAt(line, static_cast<const char*>(newline) - base);
       return true;
     }
     const std::size_t pending = end_ - begin_;

@@ -51,16 +51,7 @@ class LineReader {
       const char* base = buffer_.data();
       const void* newline = std::memchr(base + begin_, '\n', end_ - begin_);
       if (newline != nullptr) {
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(newline) - base);
-        std::size_t stop = at;
-        line.endedInCarriageReturn = stop > begin_ && base[stop - 1] == '\r';
-        if (line.endedInCarriageReturn) --stop;
-        line.text = std::string_view(base + begin_, stop - begin_);
-        line.length = line.text.size();
-        line.truncated = false;
-        line.endedInNewline = true;
-        line.number = ++lineNumber_;
-        begin_ = at + 1;
+        TakeLineEndingAt(line, static_cast<const char*>(newline) - base);
         return true;
       }
     }
@@ -71,6 +62,20 @@ class LineReader {
   std::uint64_t BytesRead() const noexcept { return bytesRead_; }
 
  private:
+  // Hands out the unread bytes up to the newline at `at` (without it and
+  // without a carriage return before it) as the next line.
+  void TakeLineEndingAt(Line& line, std::size_t at) noexcept {
+    const char* base = buffer_.data();
+    std::size_t stop = at;
+    line.endedInCarriageReturn = stop > begin_ && base[stop - 1] == '\r';
+    if (line.endedInCarriageReturn) --stop;
+    line.text = std::string_view(base + begin_, stop - begin_);
+    line.length = line.text.size();
+    line.truncated = false;
+    line.endedInNewline = true;
+    line.number = ++lineNumber_;
+    begin_ = at + 1;
+  }
   // Next, when the buffer holds no whole line (or a byte order mark may
   // come first).
   bool NextAfterRefill(Line& line);
