@@ -121,7 +121,9 @@ pg_link_missing() {  # links each entry of $1 into $2 unless $2 has it
 }
 
 pg_psql() {
-  pg_as_owner "$PG_BINDIR/psql" -X -h "$PG_WORK" -p "$PG_PORT" -U postgres "$@"
+  # From the server's own folder: the caller's may be closed to its owner
+  # (a checkout under /root), and psql reports that in every result.
+  (cd "$PG_WORK" && pg_as_owner "$PG_BINDIR/psql" -X -h "$PG_WORK" -p "$PG_PORT" -U postgres "$@")
 }
 
 # Stops the server (a fast shutdown: sessions end, backends exit cleanly).
