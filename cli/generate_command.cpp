@@ -79,23 +79,16 @@ std::string Spoil(const std::array<char, IDLength>& number, IDReason reason,
 
 }  // namespace
 
-std::vector<int> PlacesNamed(const std::string& value, IDKind kind) {
-  if (value.size() == 1) {
-    const char letter = value[0] >= 'a' && value[0] <= 'z'
-                            ? static_cast<char>(value[0] - 32)
-                            : value[0];
-    if (const auto position = PositionOfLetter(letter)) return {*position};
-    throw CommandError("--place: \"" + value + "\" is not a region letter");
-  }
-  std::vector<int> matching;
-  std::vector<int> issued;
-  for (int place = 0; place < RegionCount; ++place) {
-    if (!PlaceNameMatches(place, value)) continue;
-    matching.push_back(place);
-    if (IsLetterIssuedFor(place, kind)) issued.push_back(place);
-  }
+std::vector<int> PlacesOfOption(const std::string& value, IDKind kind) {
+  const std::vector<int> matching = PlacesNamed(value);
   if (matching.empty()) {
-    throw CommandError("--place: no place is named \"" + value + "\"");
+    throw CommandError(value.size() == 1
+                           ? "--place: \"" + value + "\" is not a region letter"
+                           : "--place: no place is named \"" + value + "\"");
+  }
+  std::vector<int> issued;
+  for (const int place : matching) {
+    if (IsLetterIssuedFor(place, kind)) issued.push_back(place);
   }
   return issued.empty() ? matching : issued;
 }
@@ -126,7 +119,7 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
   }
   batchOptions.kind = *kind;
   for (const std::string& place : options.places) {
-    for (const int position : PlacesNamed(place, *kind)) {
+    for (const int position : PlacesOfOption(place, *kind)) {
       batchOptions.places.push_back(position);
     }
   }

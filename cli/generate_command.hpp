@@ -36,7 +36,7 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out);
 // place name as PlaceNameMatches takes it; of several places with one name,
 // those still issued for the kind (all of them when none is). Throws
 // CommandError for a value that names no place.
-std::vector<int> PlacesNamed(const std::string& value, IDKind kind);
+std::vector<int> PlacesOfOption(const std::string& value, IDKind kind);
 
 // A rate from "0.25" or "25%", 0 to 1; throws CommandError otherwise.
 double ParseRate(const std::string& text);

@@ -107,4 +107,20 @@ bool PlaceNameMatches(int position, std::string_view name) noexcept {
          SameName(name, CurrentPlaceNames[at]);
 }
 
+std::vector<int> PlacesNamed(std::string_view letterOrName) {
+  std::vector<int> positions;
+  if (letterOrName.size() == 1) {
+    char letter = letterOrName.front();
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (const auto position = PositionOfLetter(letter)) {
+      positions.push_back(*position);
+    }
+    return positions;
+  }
+  for (int position = 0; position < RegionCount; ++position) {
+    if (PlaceNameMatches(position, letterOrName)) positions.push_back(position);
+  }
+  return positions;
+}
+
 }  // namespace talvenor

@@ -70,22 +70,6 @@ bool Guarded(TvFailure* failure, Body&& body) noexcept {
   return false;
 }
 
-// Positions named by a place argument: one letter (either case) or a place
-// name as PlaceNameMatches takes it, which may match several letters.
-std::vector<int> PlacesNamed(std::string_view place) {
-  std::vector<int> places;
-  if (place.size() == 1) {
-    char letter = place[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (auto position = talvenor::PositionOfLetter(letter)) places.push_back(*position);
-    return places;
-  }
-  for (int position = 0; position < talvenor::RegionCount; ++position) {
-    if (talvenor::PlaceNameMatches(position, place)) places.push_back(position);
-  }
-  return places;
-}
-
 }  // namespace
 
 struct TvBatch {
@@ -147,7 +131,7 @@ TvBatch* tv_batch_open(const TvBatchRequest* request, TvFailure* failure) noexce
       options.gender = *gender;
     }
     if (request->place.data != nullptr) {
-      options.places = PlacesNamed(ViewOf(request->place));
+      options.places = talvenor::PlacesNamed(ViewOf(request->place));
       if (options.places.empty()) {
         Fail(failure, TV_UNKNOWN_PLACE, "");
         return false;

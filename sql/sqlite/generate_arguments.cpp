@@ -51,18 +51,7 @@ Gender GenderArgument(std::string_view name) {
 }
 
 std::vector<int> PlaceArgument(std::string_view place) {
-  std::vector<int> positions;
-  if (place.size() == 1) {
-    char letter = place.front();
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (const auto position = PositionOfLetter(letter)) {
-      positions.push_back(*position);
-    }
-  } else {
-    for (int position = 0; position < RegionCount; ++position) {
-      if (PlaceNameMatches(position, place)) positions.push_back(position);
-    }
-  }
+  std::vector<int> positions = PlacesNamed(place);
   if (positions.empty()) {
     Unknown("place", place, "a letter A-Z or a place name such as 臺北市");
   }

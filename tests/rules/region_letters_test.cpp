@@ -116,6 +116,25 @@ TEST(IssuedLetters, LRSAndYAreNoLongerIssued) {
   }
 }
 
+TEST(PlacesNamed, ALetterInEitherCaseOrEveryPlaceOfAName) {
+  const auto at = [](char letter) { return *PositionOfLetter(letter); };
+  const struct {
+    const char* argument;
+    std::vector<int> places;
+  } cases[] = {
+      {"W", {at('W')}},
+      {"w", {at('W')}},
+      {"臺中市", {at('B'), at('L')}},
+      {"台北縣", {at('F')}},
+      {"1", {}},
+      {"", {}},
+      {"臺北", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlacesNamed(c.argument), c.places) << c.argument;
+  }
+}
+
 TEST(PlaceNameMatches, WindowAndCurrentNamesWithEitherTai) {
   const auto at = [](char letter) { return *PositionOfLetter(letter); };
   // The window's name and the current one, each with 台 or 臺.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace talvenor {
 
@@ -76,5 +77,9 @@ bool IsLetterIssuedFor(int position, IDKind kind) noexcept;
 // list or its current official name, with 台 and 臺 taken as the same.
 // Several positions can match one name (臺中市: B and L).
 bool PlaceNameMatches(int position, std::string_view name) noexcept;
+
+// The positions a place argument names, in table order: one letter (a-z
+// count as A-Z) or a name as PlaceNameMatches takes it; empty for none.
+std::vector<int> PlacesNamed(std::string_view letterOrName);
 
 }  // namespace talvenor
