@@ -58,6 +58,15 @@ IDCheck CheckOtherText(std::string_view utf8) noexcept {
       utf8.size() > static_cast<std::size_t>(4 * IDLength)) {
     return check;
   }
+  // Eleven ASCII bytes first are eleven characters: too long, without
+  // reading the rest. Two overlapping words cover bytes 0 to 10.
+  if (utf8.size() > static_cast<std::size_t>(IDLength)) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, utf8.data(), sizeof head);
+    std::memcpy(&tail, utf8.data() + IDLength + 1 - sizeof tail, sizeof tail);
+    if (((head | tail) & 0x8080808080808080u) == 0) return check;
+  }
   // The characters, one byte each: ASCII as it is, any other as NotAscii.
   char characters[IDLength];
   int count = 0;

@@ -54,14 +54,18 @@ inline IDCheck CheckID(std::string_view utf8) noexcept;
 namespace detail {
 
 // Every result a check of ten characters can give: ResultsPerPlace for each
-// place (see check_core.hpp for their order), then the one for a first
-// character that is no letter. A check ends in one look-up and one copy of
+// place (see check_core.hpp for their order), then as many again, all the
+// same, for a first character that is no letter; so the first character
+// picks a row without a branch. A check ends in one look-up and one copy of
 // a whole result.
-inline constexpr std::array<IDCheck, RegionCount * ResultsPerPlace + 1>
+inline constexpr std::array<IDCheck, (RegionCount + 1) * ResultsPerPlace>
     CheckResults = [] {
-      std::array<IDCheck, RegionCount * ResultsPerPlace + 1> table{};
-      table.back().reason = IDReason::BadLetter;
-      table.back().position = 0;
+      std::array<IDCheck, (RegionCount + 1) * ResultsPerPlace> table{};
+      for (int at = RegionCount * ResultsPerPlace;
+           at < (RegionCount + 1) * ResultsPerPlace; ++at) {
+        table[static_cast<std::size_t>(at)].reason = IDReason::BadLetter;
+        table[static_cast<std::size_t>(at)].position = 0;
+      }
       for (int place = 0; place < RegionCount; ++place) {
         IDCheck* const results = &table[static_cast<std::size_t>(
             place * ResultsPerPlace)];
@@ -113,18 +117,15 @@ inline constexpr std::array<IDCheck, RegionCount * ResultsPerPlace + 1>
       return table;
     }();
 
-// The result for a first character that is no letter, after all the
-// places' results in CheckResults.
-inline constexpr std::size_t BadLetterResult =
-    static_cast<std::size_t>(RegionCount * ResultsPerPlace);
-
 // The rules for ten bytes, one character each: the form left to right, the
 // kind, the checksum. Bytes of 0x80 and above simply break the form.
 // Returns the result's index in CheckResults, and sets `holds` to whether
 // the form and the weighted sum hold (also for a second digit that no kind
-// uses, which the window's verification still sums). Whole-word tests and
-// tables leave no branch, and the caller copies a whole result, never
-// assembling one field by field.
+// uses, which the window's verification still sums). Every input takes the
+// same path: on a mix of good and bad numbers a branch on the form would be
+// mispredicted more often than the whole sum costs. Choices are made with
+// masks and tables for that reason, and the caller copies a whole result,
+// never assembling one field by field.
 inline std::size_t ResultIndex(const char* bytes, bool& holds) noexcept {
   const FirstMeaning first = FirstMeanings[static_cast<unsigned char>(bytes[0])];
   const SecondMeaning second =
@@ -137,21 +138,26 @@ inline std::size_t ResultIndex(const char* bytes, bool& holds) noexcept {
   const bool sumHolds = SumHolds(first.term, second.value,
                                  LoadLittleEndian64(bytes + 1),
                                  bytes[IDLength - 1]);
-  const int wellFormed =
+  const unsigned wellFormed = static_cast<unsigned>(
       second.base +
       second.categoryStride *
           CategoryIndexOfByte[static_cast<unsigned char>(bytes[2])] +
-      (sumHolds & (second.holdsMatters != 0));
-  const int badPosition =
-      secondFits ? 2 + std::countr_zero(nonDigits) / 8 : 1;
-  const int result = formHolds ? wellFormed : BadFormResults + badPosition;
+      (static_cast<unsigned>(sumHolds) &
+       static_cast<unsigned>(second.holdsMatters)));
+  // The first bad position: 1 for the second character, else the first
+  // byte that is no digit. The top bit, set by hand, marks the last byte
+  // as it would (its place counts only when the form breaks) and tells the
+  // compiler that the word is never zero, which would be a branch.
+  const auto firstNonDigit = static_cast<unsigned>(
+      std::countr_zero(nonDigits | (std::uint64_t{1} << 63)) / 8);
+  const unsigned badPosition =
+      1 + ((firstNonDigit + 1) & -static_cast<unsigned>(secondFits));
+  const unsigned badForm = BadFormResults + badPosition;
+  const unsigned result =
+      badForm ^ ((wellFormed ^ badForm) & -static_cast<unsigned>(formHolds));
   holds = (first.position >= 0) & formHolds & sumHolds;
-  return first.position < 0
-             ? BadLetterResult
-             : static_cast<std::size_t>(first.position * ResultsPerPlace +
-                                        result);
+  return static_cast<std::size_t>(first.rowStart) + result;
 }
-
 // Every text that is not ten ASCII bytes: empty, the wrong length, or ten
 // characters of which some are not ASCII.
 IDCheck CheckOtherText(std::string_view utf8) noexcept;

@@ -20,11 +20,18 @@ constexpr char UpperAscii(char c) noexcept {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Where the results of a place start in CheckResults (id_check.hpp); see
+// below for their order. A first character that is no letter has a row of
+// its own after the places'.
+inline constexpr int ResultsPerPlace = 38;
+
 // What a first character says, a-z counted as A-Z: its place position and
-// its letter's share of the weighted sum, or -1 for both.
+// its letter's share of the weighted sum, or -1 for both; and where its row
+// of results starts in CheckResults.
 struct FirstMeaning {
   std::int8_t position;
   std::int8_t term;
+  std::uint16_t rowStart;
 };
 
 inline constexpr std::array<FirstMeaning, 256> FirstMeanings = [] {
@@ -33,8 +40,10 @@ inline constexpr std::array<FirstMeaning, 256> FirstMeanings = [] {
     const int position =
         LetterPosition(UpperAscii(static_cast<char>(byte)));
     const int term = position < 0 ? -1 : LetterTerm(FirstLetterCode + position);
+    const int row = position < 0 ? RegionCount : position;
     table[byte] = {static_cast<std::int8_t>(position),
-                   static_cast<std::int8_t>(term)};
+                   static_cast<std::int8_t>(term),
+                   static_cast<std::uint16_t>(row * ResultsPerPlace)};
   }
   return table;
 }();
@@ -65,7 +74,7 @@ inline constexpr int OldFormResults = 4;
 inline constexpr int NewFormResults = 12;
 inline constexpr int ImpossibleSecondResult = 28;
 inline constexpr int BadFormResults = 28;  // + the position, 1 to 9
-inline constexpr int ResultsPerPlace = 38;
+static_assert(BadFormResults + IDLength == ResultsPerPlace);
 
 inline constexpr std::array<SecondMeaning, 256> SecondMeanings = [] {
   std::array<SecondMeaning, 256> table{};
