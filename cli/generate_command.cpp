@@ -2,6 +2,7 @@
 
 #include "command_error.hpp"
 #include "progress.hpp"
+#include "second_thread.hpp"
 
 #include "talvenor/id_batch.hpp"
 #include "talvenor/id_generate.hpp"
@@ -13,8 +14,10 @@
 #include <charconv>
 #include <cstring>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace talvenor::cli {
 
@@ -164,26 +167,66 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
   std::uint64_t invalidSoFar = 0;
   std::size_t nextReason = 0;
   if (!labelled) {
-    // Rows of the id alone, gathered a block at a time: one append per
-    // block instead of two per number.
+    // Rows of the id alone, rendered a stretch at a time straight into the
+    // output: one append per stretch instead of two per number.
     const auto writeRows = [&](std::string_view before, std::string_view after) {
-      constexpr std::uint64_t BlockNumbers = 1024;
-      std::array<char, BlockNumbers * 20> block;  // 20: the longest row, JSON's
-      for (std::uint64_t i = 0; i < options.count;) {
-        const std::uint64_t end = std::min(options.count, i + BlockNumbers);
-        char* p = block.data();
-        for (; i < end; ++i) {
-          const std::array<char, IDLength> number = batch->Next();
+      const std::size_t rowBytes = before.size() + IDLength + after.size();
+      const auto render = [&](std::span<const std::array<char, IDLength>> numbers,
+                              char* p) {
+        for (const auto& number : numbers) {
           std::memcpy(p, before.data(), before.size());
           p += before.size();
           std::memcpy(p, number.data(), number.size());
           p += number.size();
           std::memcpy(p, after.data(), after.size());
           p += after.size();
-          progress.Tick(i + 1, i + 1);
         }
-        out.Append(std::string_view(block.data(), static_cast<std::size_t>(p - block.data())));
+      };
+      const auto appendRendered = [&](std::span<const std::array<char, IDLength>> numbers) {
+        std::string& text = out.Text();
+        const std::size_t start = text.size();
+        text.resize(start + numbers.size() * rowBytes);
+        render(numbers, text.data() + start);
+      };
+      constexpr std::size_t Stretch = 16384;
+      std::vector<std::array<char, IDLength>> numbers(Stretch);
+      if (!options.unique) {
+        for (std::uint64_t i = 0; i < options.count;) {
+          const std::span stretch(numbers.data(), static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                      options.count - i, Stretch)));
+          batch->NextMany(stretch);
+          appendRendered(stretch);
+          out.Commit();
+          i += stretch.size();
+          progress.TickBlock(i, i);
+        }
+        return;
+      }
+      // A unique walk can be read at any step: two stretches at a time, the
+      // second worked out and rendered on the second thread.
+      SecondThread second;
+      std::vector<std::array<char, IDLength>> theirNumbers(Stretch);
+      std::string theirText(Stretch * rowBytes, '\0');
+      for (std::uint64_t i = 0; i < options.count;) {
+        const auto size = [&](std::uint64_t from) {
+          return static_cast<std::size_t>(
+              std::min<std::uint64_t>(options.count - std::min(options.count, from), Stretch));
+        };
+        const std::span mine(numbers.data(), size(i));
+        const std::span theirs(theirNumbers.data(), size(i + mine.size()));
+        if (!theirs.empty()) {
+          second.Start([&batch, &render, &theirText, theirs, step = i + mine.size()] {
+            batch->UniqueNumbersAt(step, theirs);
+            render(theirs, theirText.data());
+          });
+        }
+        batch->UniqueNumbersAt(i, mine);
+        appendRendered(mine);
+        second.Wait();
+        out.Append(std::string_view(theirText.data(), theirs.size() * rowBytes));
         out.Commit();
+        i += mine.size() + theirs.size();
+        progress.TickBlock(i, i);
       }
     };
     // Literal arguments, so that the copies inline.

@@ -4,6 +4,7 @@
 
 #include "byte_source.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,45 @@
 #include <vector>
 
 namespace talvenor::cli {
+
+// A word with the high bit set in each of the eight bytes of `word` that is
+// a newline, and nothing else (no carry crosses from byte to byte).
+constexpr std::uint64_t NewlineBytes(std::uint64_t word) noexcept {
+  constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+  const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Au;  // newlines become 0
+  return ~(((x & Low7) + Low7) | x | Low7);
+}
+
+// Calls visit(text) for each line of `lines`, which ends in a newline:
+// text without "\n" or "\r\n". Looks for newlines eight bytes at a time.
+template <class Visit>
+void ForEachLineOf(std::string_view lines, Visit&& visit) {
+  const char* p = lines.data();
+  const char* const end = p + lines.size();
+  const char* start = p;
+  const auto lineEndingAt = [&](const char* newline) {
+    const char* stop = newline;
+    if (stop > start && stop[-1] == '\r') --stop;
+    visit(std::string_view(start, static_cast<std::size_t>(stop - start)));
+    start = newline + 1;
+  };
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+      // Byte 0 lowest, as on little-endian machines.
+      std::uint64_t swapped = 0;
+      for (int i = 0; i < 8; ++i) swapped |= ((word >> (56 - 8 * i)) & 0xFF) << (8 * i);
+      word = swapped;
+    }
+    for (std::uint64_t newlines = NewlineBytes(word); newlines != 0; newlines &= newlines - 1) {
+      lineEndingAt(p + std::countr_zero(newlines) / 8);
+    }
+  }
+  for (; p < end; ++p) {
+    if (*p == '\n') lineEndingAt(p);
+  }
+}
 
 struct Line {
   // The line without its ending ("\n" or "\r\n"); for a truncated line only
@@ -56,6 +96,40 @@ class LineReader {
       }
     }
     return NextAfterRefill(line);
+  }
+
+  // Every whole line now in the buffer, each ending in a newline, taken
+  // at once, after a refill when the buffer holds none. Empty when the next
+  // line is not whole in the buffer (longer than the buffer, or the last one
+  // without newline), before a byte order mark has been looked for, and at
+  // the end: read on with Next then. Valid until the next call of either;
+  // tell CountTakenLines how many lines it held, so that Next numbers the
+  // lines after them. For callers that split lines faster in bulk
+  // (ForEachLineOf).
+  std::string_view TakeWholeLines() {
+    if (skipByteOrderMark_) return {};
+    const void* last = memrchr(buffer_.data() + begin_, '\n', end_ - begin_);
+    if (last == nullptr) {
+      if (end_ - begin_ == buffer_.size() || !Refill()) return {};
+      last = memrchr(buffer_.data() + begin_, '\n', end_ - begin_);
+      if (last == nullptr) return {};
+    }
+    const std::size_t stop =
+        static_cast<std::size_t>(static_cast<const char*>(last) - buffer_.data()) + 1;
+    const std::string_view lines(buffer_.data() + begin_, stop - begin_);
+    begin_ = stop;
+    return lines;
+  }
+  void CountTakenLines(std::uint64_t count) noexcept { lineNumber_ += count; }
+
+  // TakeWholeLines, handing each line to visit(text, number) as Next would
+  // (text without its ending); false when it took none.
+  template <class Visit>
+  bool NextWholeLines(Visit&& visit) {
+    const std::string_view lines = TakeWholeLines();
+    if (lines.empty()) return false;
+    ForEachLineOf(lines, [&](std::string_view text) { visit(text, ++lineNumber_); });
+    return true;
   }
 
   // Bytes consumed from the source so far.

@@ -29,6 +29,12 @@ class Progress {
     if (enabled_ && (++ticks_ & 0x3FFF) == 0) Update(count, done);
   }
 
+  // For callers that report once per block of a thousand records or more:
+  // looks at the clock on every call.
+  void TickBlock(std::uint64_t count, std::uint64_t done) {
+    if (enabled_) Update(count, done);
+  }
+
   // Erases the line, if one was drawn.
   void Finish();
 

@@ -6,6 +6,7 @@
 #include "line_reader.hpp"
 #include "normalise.hpp"
 #include "progress.hpp"
+#include "second_thread.hpp"
 
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_report.hpp"
@@ -81,12 +82,44 @@ class Verifier {
   }
 
   // --summary without --normalise: only the counts, in a loop of its own
-  // (the hot loop of a summary over millions of lines).
+  // (the hot loop of a summary over millions of lines). The lines the
+  // reader holds are split in two halves, the second counted on the second
+  // thread into counters of its own.
   void CountLines(LineReader& reader, Line& line, Progress& progress,
                   std::uint64_t& count, std::uint64_t bytesBefore) {
-    while (reader.Next(line)) {
-      Count(line.truncated ? TooLong() : CheckID(line.text));
-      progress.Tick(++count, bytesBefore + reader.BytesRead());
+    // Below this a half is not worth handing over.
+    constexpr std::size_t HalfWorthSharing = 64 * 1024;
+    SecondThread second;
+    Shapes theirShapes{};
+    for (;;) {
+      const std::string_view lines = reader.TakeWholeLines();
+      if (!lines.empty()) {
+        std::string_view mine = lines;
+        std::string_view theirs;
+        if (lines.size() >= 2 * HalfWorthSharing) {
+          // After the first newline from the middle on (the last byte is one).
+          const std::size_t split = lines.find('\n', lines.size() / 2) + 1;
+          mine = lines.substr(0, split);
+          theirs = lines.substr(split);
+        }
+        std::uint64_t theirLines = 0;
+        if (!theirs.empty()) {
+          second.Start([&] { theirLines = CountEach(theirShapes, theirs); });
+        }
+        const std::uint64_t myLines = CountEach(shapes_, mine);
+        second.Wait();
+        reader.CountTakenLines(myLines + theirLines);
+        count += myLines + theirLines;
+        progress.TickBlock(count, bytesBefore + reader.BytesRead());
+      } else if (reader.Next(line)) {
+        Count(line.truncated ? TooLong() : CheckID(line.text));
+        progress.Tick(++count, bytesBefore + reader.BytesRead());
+      } else {
+        break;
+      }
+    }
+    for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
+      shapes_[shape] += theirShapes[shape];
     }
   }
 
@@ -94,36 +127,52 @@ class Verifier {
   // other through Judge.
   void WriteLines(LineReader& reader, Line& line, Progress& progress,
                   std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t lineOffset) {
-    while (reader.Next(line)) {
-      const std::uint64_t number = lineOffset + line.number;
-      bool written = false;
-      if (!line.truncated) {
-        const IDCheck check = CheckID(line.text);
-        ++inputs_;
-        invalid_ += check.valid() ? 0 : 1;
-        written = (options_.onlyInvalid && check.valid()) ||
-                  WritePlainRow(line.text, check, number);
-        if (!written) {
-          // Judge counts again: take this one back.
-          --inputs_;
-          invalid_ -= check.valid() ? 0 : 1;
-        }
+    const auto write = [&](std::string_view text, std::uint64_t number) {
+      const IDCheck check = CheckID(text);
+      ++inputs_;
+      invalid_ += check.valid() ? 0 : 1;
+      if ((options_.onlyInvalid && check.valid()) || WritePlainRow(text, check, number)) {
+        return;
       }
-      if (!written) Judge(line.text, line.truncated, number);
-      progress.Tick(++count, bytesBefore + reader.BytesRead());
+      // Judge counts again: take this one back.
+      --inputs_;
+      invalid_ -= check.valid() ? 0 : 1;
+      Judge(text, false, number);
+    };
+    for (;;) {
+      if (reader.NextWholeLines([&](std::string_view text, std::uint64_t number) {
+            write(text, lineOffset + number);
+            ++count;
+          })) {
+        progress.TickBlock(count, bytesBefore + reader.BytesRead());
+      } else if (reader.Next(line)) {
+        if (line.truncated) {
+          Judge(line.text, true, lineOffset + line.number);
+        } else {
+          write(line.text, lineOffset + line.number);
+        }
+        progress.Tick(++count, bytesBefore + reader.BytesRead());
+      } else {
+        break;
+      }
     }
   }
 
-  void Count(const IDCheck& check) noexcept {
-    ++inputs_;
-    invalid_ += check.valid() ? 0 : 1;
-    ++reasons_[static_cast<std::size_t>(check.reason)];
-    if (check.kind) ++kinds_[static_cast<std::size_t>(*check.kind)];
-    if (check.place) ++places_[*check.place];
-  }
+  void Count(const IDCheck& check) noexcept { CountInto(shapes_, check); }
 
   void Finish() {
     if (!options_.summary) return;
+    for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
+      const std::uint64_t count = shapes_[shape];
+      const std::size_t reason = shape / (ShapeKinds * ShapePlaces);
+      const std::size_t kind = shape / ShapePlaces % ShapeKinds;
+      const std::size_t place = shape % ShapePlaces;
+      inputs_ += count;
+      if (static_cast<IDReason>(reason) != IDReason::Ok) invalid_ += count;
+      reasons_[reason] += count;
+      if (kind > 0) kinds_[kind - 1] += count;
+      if (place > 0) places_[place - 1] += count;
+    }
     static constexpr std::string_view Columns[] = {"group", "name", "count"};
     RowWriter rows(out_, options_.format, {std::begin(Columns), std::end(Columns)});
     rows.Header();
@@ -154,6 +203,30 @@ class Verifier {
   std::uint64_t Invalid() const noexcept { return invalid_; }
 
  private:
+  // Kinds and places with one more for none.
+  static constexpr std::size_t ShapeKinds = AllKinds.size() + 1;
+  static constexpr std::size_t ShapePlaces = RegionCount + 1;
+  // One counter for each shape (reason, kind, place) a result can take:
+  // one increment a line, no branch; Finish adds them up.
+  using Shapes = std::array<std::uint64_t, AllReasons.size() * ShapeKinds * ShapePlaces>;
+
+  static void CountInto(Shapes& shapes, const IDCheck& check) noexcept {
+    const std::size_t kind = check.kind ? static_cast<std::size_t>(*check.kind) + 1 : 0;
+    const std::size_t place = check.place ? std::size_t{*check.place} + 1 : 0;
+    ++shapes[(static_cast<std::size_t>(check.reason) * ShapeKinds + kind) * ShapePlaces +
+             place];
+  }
+
+  // Counts every line of `lines` (whole lines); returns how many there were.
+  static std::uint64_t CountEach(Shapes& shapes, std::string_view lines) noexcept {
+    std::uint64_t count = 0;
+    ForEachLineOf(lines, [&](std::string_view text) {
+      CountInto(shapes, CheckID(text));
+      ++count;
+    });
+    return count;
+  }
+
   // An input longer than the reader keeps: far more than ten characters,
   // whatever normalising would drop.
   static IDCheck TooLong() noexcept {
@@ -271,6 +344,7 @@ class Verifier {
   std::array<std::uint64_t, AllReasons.size()> reasons_{};
   std::array<std::uint64_t, AllKinds.size()> kinds_{};
   std::array<std::uint64_t, RegionCount> places_{};
+  Shapes shapes_{};
 
   std::array<unsigned char, 256> upper_;
   std::array<unsigned char, 256> escapes_;

@@ -50,8 +50,10 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
+// With `bulk`, whole lines are taken a buffer at a time where the reader
+// has them (NextWholeLines), the others one by one, as a bulk check does.
 void CheckLines(std::string_view data, std::size_t bufferBytes, std::size_t keptBytes,
-                std::uint32_t seed, std::size_t maxChunk, bool skipMark) {
+                std::uint32_t seed, std::size_t maxChunk, bool skipMark, bool bulk) {
   ChunkedSource source(data, seed, maxChunk);
   LineReader reader(source, bufferBytes, keptBytes);
   if (skipMark) reader.SkipByteOrderMark();
@@ -60,7 +62,20 @@ void CheckLines(std::string_view data, std::size_t bufferBytes, std::size_t kept
   Line line;
   std::uint64_t number = 0;
   bool sawLastLine = false;
-  while (reader.Next(line)) {
+  const auto wholeLine = [&](std::string_view text, std::uint64_t lineNumber) {
+    Require(lineNumber == ++number);
+    Require(data.substr(at, text.size()) == text);
+    at += text.size();
+    // A carriage return right before the newline is never part of the text.
+    const bool crlf = at + 1 < data.size() && data[at] == '\r' && data[at + 1] == '\n';
+    Require(crlf || text.empty() || text.back() != '\r');
+    if (crlf) ++at;
+    Require(at < data.size() && data[at] == '\n');
+    ++at;
+  };
+  for (;;) {
+    if (bulk && reader.NextWholeLines(wholeLine)) continue;
+    if (!reader.Next(line)) break;
     Require(!sawLastLine);  // only the last line lacks a newline
     Require(line.number == ++number);
     Require(line.text.size() <= line.length);
@@ -160,7 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::size_t maxChunk = 1 + bytes[2] % 17;
   const std::uint32_t seed = bytes[3];
   const std::string_view data(reinterpret_cast<const char*>(bytes + 4), size - 4);
-  CheckLines(data, bufferBytes, keptBytes, seed, maxChunk, (bytes[3] & 1) != 0);
+  CheckLines(data, bufferBytes, keptBytes, seed, maxChunk, (bytes[3] & 1) != 0,
+             (bytes[3] & 2) != 0);
   CheckCsv(data, bufferBytes, keptBytes, seed, maxChunk);
   return 0;
 }

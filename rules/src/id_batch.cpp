@@ -18,8 +18,10 @@ constexpr std::uint64_t SixDigits = 1'000'000;
 
 // Three digits as characters with their shares of the weighted sum, for
 // characters 4-6 (weights 6, 5, 4) and 7-9 (weights 3, 2, 1), modulo 10.
+// The digits take four bytes (the last a zero) so that each is one store;
+// the next store overwrites the fourth.
 struct DigitTriple {
-  std::array<char, 3> digits;
+  std::array<char, 4> digits;
   std::uint8_t highTerms;
   std::uint8_t lowTerms;
 };
@@ -30,7 +32,7 @@ constexpr std::array<DigitTriple, 1000> MakeDigitTriples() {
     const int first = value / 100, second = value / 10 % 10, third = value % 10;
     auto& triple = triples[static_cast<std::size_t>(value)];
     triple.digits = {static_cast<char>('0' + first), static_cast<char>('0' + second),
-                     static_cast<char>('0' + third)};
+                     static_cast<char>('0' + third), '\0'};
     triple.highTerms = static_cast<std::uint8_t>((6 * first + 5 * second + 4 * third) % 10);
     triple.lowTerms = static_cast<std::uint8_t>((3 * first + 2 * second + third) % 10);
   }
@@ -38,6 +40,16 @@ constexpr std::array<DigitTriple, 1000> MakeDigitTriples() {
 }
 
 constexpr std::array<DigitTriple, 1000> DigitTriples = MakeDigitTriples();
+
+// The check digit for a check of zeros c and triple shares h and l, by
+// c + 20 - h - l (2 to 29): its units digit.
+constexpr std::array<char, 30> CheckDigitOf = [] {
+  std::array<char, 30> digits{};
+  for (int value = 0; value < 30; ++value) {
+    digits[static_cast<std::size_t>(value)] = static_cast<char>('0' + value % 10);
+  }
+  return digits;
+}();
 
 // The Feistel round function: a keyed, shortened SplitMix64 finaliser whose
 // high 32 bits are taken.
@@ -112,7 +124,7 @@ IDBatch::IDBatch(BatchOptions options)
         const auto zeros = ComposeNumber(
             place, seconds_[static_cast<std::size_t>(s)],
             static_cast<std::uint32_t>(third - '0') * static_cast<std::uint32_t>(SixDigits));
-        groups_.push_back({zeros[0], zeros[1], third,
+        groups_.push_back({{zeros[0], zeros[1], third, '\0'},
                            static_cast<std::uint8_t>(zeros[IDLength - 1] - '0')});
       }
     }
@@ -134,6 +146,19 @@ IDBatch::IDBatch(BatchOptions options)
       }
     }
     rows_ = capacity_ / columns_;
+    // Round r hashes the half whose size is columns_ for even r and rows_
+    // for odd r, and scales to the other's size.
+    roundOffsets_.reserve(2 * (rows_ + columns_));
+    for (int round = 0; round < FeistelRounds; ++round) {
+      const bool even = round % 2 == 0;
+      const std::uint64_t hashed = even ? columns_ : rows_;
+      const std::uint64_t scale = even ? rows_ : columns_;
+      const std::uint64_t key = keys_[static_cast<std::size_t>(round)];
+      for (std::uint64_t half = 0; half < hashed; ++half) {
+        roundOffsets_.push_back(
+            static_cast<std::uint32_t>((RoundHash(half, key) * scale) >> 32));
+      }
+    }
   }
 }
 
@@ -148,13 +173,11 @@ inline void IDBatch::NumberAt(std::uint64_t index, char* number) const noexcept 
   const std::uint32_t six = small % SixDigits;
   const DigitTriple& high = DigitTriples[six / 1000];
   const DigitTriple& low = DigitTriples[six % 1000];
-  number[0] = group.letter;
-  number[1] = group.second;
-  number[2] = group.third;
-  std::memcpy(number + 3, high.digits.data(), 3);
-  std::memcpy(number + 6, low.digits.data(), 3);
-  number[9] = static_cast<char>(
-      '0' + (group.checkOfZeros + 20 - high.highTerms - low.lowTerms) % 10);
+  std::memcpy(number, group.head.data(), 4);
+  std::memcpy(number + 3, high.digits.data(), 4);
+  std::memcpy(number + 6, low.digits.data(), 4);
+  number[9] = CheckDigitOf[static_cast<std::size_t>(group.checkOfZeros + 20 -
+                                                    high.highTerms - low.lowTerms)];
 }
 
 std::array<char, IDLength> IDBatch::Next() {
@@ -163,7 +186,12 @@ std::array<char, IDLength> IDBatch::Next() {
       throw std::out_of_range("all " + std::to_string(capacity_) +
                               " numbers of this batch have been given");
     }
-    if (readyAt_ == readyCount_) FillUnique();
+    if (readyAt_ == readyCount_) {
+      const std::uint64_t leftOver = capacity_ - given_;
+      readyCount_ = leftOver < Ready ? static_cast<int>(leftOver) : Ready;
+      readyAt_ = 0;
+      UniqueNumbersAt(given_, std::span(ready_.data(), static_cast<std::size_t>(readyCount_)));
+    }
     ++given_;
     return ready_[static_cast<std::size_t>(readyAt_++)];
   }
@@ -173,41 +201,73 @@ std::array<char, IDLength> IDBatch::Next() {
   return number;
 }
 
-void IDBatch::FillUnique() noexcept {
-  static_assert(FeistelRounds % 2 == 0, "the halves must end where they began");
-  // Indices given_ onwards, as row and column; lanes past the end of the
-  // walk are worked out and dropped.
-  const std::uint64_t leftOver = capacity_ - given_;
-  readyCount_ = leftOver < Lanes ? static_cast<int>(leftOver) : Lanes;
-  readyAt_ = 0;
-  std::array<std::uint64_t, Lanes> left{}, right{};
-  for (int lane = 0; lane < readyCount_; ++lane) {
-    left[static_cast<std::size_t>(lane)] = nextRow_;
-    right[static_cast<std::size_t>(lane)] = nextColumn_;
-    if (++nextColumn_ == columns_) {
-      nextColumn_ = 0;
-      ++nextRow_;
+void IDBatch::NextMany(std::span<std::array<char, IDLength>> numbers) {
+  if (options_.unique) {
+    if (numbers.size() > capacity_ - given_) {
+      throw std::out_of_range(std::to_string(numbers.size()) + " numbers asked, " +
+                              std::to_string(capacity_ - given_) + " left in this batch");
     }
+    // What Next() has worked out ahead comes first.
+    const std::uint64_t buffered = static_cast<std::uint64_t>(readyCount_ - readyAt_);
+    if (buffered > 0) {
+      const std::size_t fromBuffer =
+          static_cast<std::size_t>(std::min<std::uint64_t>(buffered, numbers.size()));
+      std::copy_n(ready_.begin() + readyAt_, fromBuffer, numbers.begin());
+      readyAt_ += static_cast<int>(fromBuffer);
+      given_ += fromBuffer;
+      numbers = numbers.subspan(fromBuffer);
+    }
+    UniqueNumbersAt(given_, numbers);
+    given_ += numbers.size();
+    return;
   }
+  for (auto& number : numbers) NumberAt(random_.Below(capacity_), number.data());
+  given_ += numbers.size();
+}
+
+void IDBatch::UniqueNumbersAt(std::uint64_t step,
+                              std::span<std::array<char, IDLength>> numbers) const noexcept {
+  static_assert(FeistelRounds == 4, "the loop below spells out four rounds");
   // Black and Rogaway's Feistel network on a product of two ranges: each
   // round adds a keyed hash of one half to the other modulo the other's
   // size, then the halves swap places (and sizes). Every round can be
-  // undone, so it is a bijection of [0, rows_) x [0, columns_).
-  std::uint64_t leftSize = rows_, rightSize = columns_;
-  for (const std::uint64_t key : keys_) {
-    for (std::size_t lane = 0; lane < Lanes; ++lane) {
-      // The hash, 32 bits, scaled to [0, leftSize).
-      const std::uint64_t offset = (RoundHash(right[lane], key) * leftSize) >> 32;
-      std::uint64_t next = left[lane] + offset;
-      if (next >= leftSize) next -= leftSize;
-      left[lane] = right[lane];
-      right[lane] = next;
+  // undone, so it is a bijection of [0, rows_) x [0, columns_). The step
+  // is the index to permute, as row and column.
+  const auto rows = static_cast<std::uint32_t>(rows_);
+  const auto columns = static_cast<std::uint32_t>(columns_);
+  const std::uint32_t* const round0 = roundOffsets_.data();  // by column
+  const std::uint32_t* const round1 = round0 + columns;       // by row
+  const std::uint32_t* const round2 = round1 + rows;          // by column
+  const std::uint32_t* const round3 = round2 + columns;       // by row
+  const auto addModulo = [](std::uint32_t a, std::uint32_t b, std::uint32_t size) {
+    const std::uint32_t sum = a + b;
+    return sum >= size ? sum - size : sum;
+  };
+  // A stretch at a time, each round over the whole stretch: the rounds of
+  // one index wait on each other's look-ups, those of many do not.
+  constexpr std::size_t Stretch = 256;
+  std::array<std::uint32_t, Stretch> a, b;
+  auto row = static_cast<std::uint32_t>(step / columns_);
+  auto column = static_cast<std::uint32_t>(step % columns_);
+  while (!numbers.empty()) {
+    const std::size_t count = std::min(numbers.size(), Stretch);
+    // a is the row and b the column; each round adds to one the offset
+    // hashed from the other.
+    for (std::size_t i = 0; i < count; ++i) {
+      a[i] = addModulo(row, round0[column], rows);
+      b[i] = column;
+      if (++column == columns) {
+        column = 0;
+        ++row;
+      }
     }
-    std::swap(leftSize, rightSize);
-  }
-  for (int lane = 0; lane < readyCount_; ++lane) {
-    const auto at = static_cast<std::size_t>(lane);
-    NumberAt(left[at] * columns_ + right[at], ready_[at].data());
+    for (std::size_t i = 0; i < count; ++i) b[i] = addModulo(b[i], round1[a[i]], columns);
+    for (std::size_t i = 0; i < count; ++i) a[i] = addModulo(a[i], round2[b[i]], rows);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t last = addModulo(b[i], round3[a[i]], columns);
+      NumberAt(std::uint64_t{a[i]} * columns + last, numbers[i].data());
+    }
+    numbers = numbers.subspan(count);
   }
 }
 

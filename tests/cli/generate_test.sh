@@ -40,6 +40,13 @@ expect_eq "$(cat "$work/out")" "ABCDEFGHIJKMNOPQTUVWXZ" "default places: every l
 "$CLI" generate -n 1000000 --unique --seed 7 --kind resident --category mainland \
   --place A --gender female | tail -n +2 | sort -u | wc -l >"$work/count"
 expect_eq "$(cat "$work/count")" 1000000 "--unique: a million distinct numbers fill the space"
+# Stretches of the walk are worked out on two threads: any count gives the
+# start of the same stream, in every format.
+"$CLI" generate -n 50000 --unique --seed 5 | head -n 40001 >"$work/longer"
+"$CLI" generate -n 40000 --unique --seed 5 >"$work/shorter"
+cmp -s "$work/longer" "$work/shorter" || fail "--unique: 40,000 numbers are the first of 50,000"
+"$CLI" generate -n 40000 --unique --seed 5 --format jsonl | sed 's/{"id":"\(.*\)"}/\1/' >"$work/json-ids"
+cmp -s <(tail -n +2 "$work/shorter") "$work/json-ids" || fail "--unique: the same numbers as JSON Lines"
 run generate -n 1000001 --unique --seed 7 --kind resident --category mainland --place A --gender female
 expect_status 2 "--unique: one too many"
 expect_eq "$(wc -c <"$work/out")" 0 "--unique: nothing written before the error"

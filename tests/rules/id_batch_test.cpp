@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <span>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -57,6 +59,53 @@ TEST(IDBatch, FixedSeedGivesFixedNumbers) {
   EXPECT_EQ(Draw(unique, 3),
             (std::vector<std::string>{"A166391456", "A176549606",
                                       "A122371143"}));
+}
+
+TEST(IDBatch, NextManyAndStepsGiveWhatNextGives) {
+  // Blocks of any size, after single calls and between them, and stretches
+  // read at any step, all follow Next()'s sequence; a plain batch's draws
+  // too. 70 crosses Next()'s own stretch of 64.
+  for (const bool unique : {false, true}) {
+    SCOPED_TRACE(unique ? "unique" : "plain");
+    BatchOptions options;
+    options.seed = 31;
+    options.unique = unique;
+    const auto expected = Draw(options, 400);
+    IDBatch batch(options);
+    std::vector<std::string> got;
+    std::array<std::array<char, IDLength>, 150> block;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{70},
+                                   std::size_t{150}, std::size_t{3}}) {
+      got.push_back(Text(batch.Next()));
+      batch.NextMany(std::span(block.data(), size));
+      for (std::size_t i = 0; i < size; ++i) got.push_back(Text(block[i]));
+    }
+    while (got.size() < expected.size()) got.push_back(Text(batch.Next()));
+    EXPECT_EQ(got, expected);
+    if (unique) {
+      batch.UniqueNumbersAt(123, std::span(block.data(), 50));
+      for (std::size_t i = 0; i < 50; ++i) {
+        EXPECT_EQ(Text(block[i]), expected[123 + i]) << i;
+      }
+    }
+  }
+}
+
+TEST(IDBatch, NextManyAsksNoMoreThanAUniqueBatchHolds) {
+  BatchOptions options;
+  options.kind = IDKind::Resident;
+  options.places = {0};
+  options.gender = Gender::Male;
+  options.category = ResidentCategory::Mainland;  // one third digit: 10^6
+  options.unique = true;
+  IDBatch batch(options);
+  std::vector<std::array<char, IDLength>> numbers(999'999);
+  batch.NextMany(numbers);
+  std::array<std::array<char, IDLength>, 2> two{};
+  EXPECT_THROW(batch.NextMany(two), std::out_of_range);
+  EXPECT_EQ(two[0][0], '\0');  // nothing written
+  batch.NextMany(std::span(two.data(), 1));
+  EXPECT_THROW(batch.Next(), std::out_of_range);
 }
 
 struct SmallSpace {

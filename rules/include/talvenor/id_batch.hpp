@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace talvenor {
@@ -50,6 +51,18 @@ class IDBatch {
   // been given.
   std::array<char, IDLength> Next();
 
+  // The next numbers.size() numbers, as that many calls of Next() would
+  // give them. With `unique`, throws std::out_of_range, writing nothing,
+  // when fewer are left.
+  void NextMany(std::span<std::array<char, IDLength>> numbers);
+
+  // A unique batch's walk at steps `step` onwards, one number for each
+  // element of `numbers` (step + numbers.size() at most Capacity()); the
+  // batch itself does not move on. The walk can be read at any step, so
+  // threads may each work out a stretch of it.
+  void UniqueNumbersAt(std::uint64_t step,
+                       std::span<std::array<char, IDLength>> numbers) const noexcept;
+
  private:
   // Enough rounds of the round function (RoundHash, two multiplications)
   // for consecutive indices to land apart as random draws would (the
@@ -59,25 +72,19 @@ class IDBatch {
   // What the indices of one group share: the group is place x second
   // character x third digit, the index's part above its last six digits.
   struct Group {
-    char letter;
-    char second;
-    char third;
+    // Letter, second character, third digit, and a zero that the digits
+    // after them overwrite: one store.
+    std::array<char, 4> head;
     // The check digit the group's numbers take when their last six digits
     // are zeros.
     std::uint8_t checkOfZeros;
   };
 
-  // A unique batch works out this many numbers at a time: their Feistel
-  // rounds are independent, so the processor overlaps them.
-  static constexpr int Lanes = 4;
+  // Next() on a unique batch works out this many numbers at a time.
+  static constexpr int Ready = 64;
 
   // Writes the number at an index below Capacity() to `number`.
   void NumberAt(std::uint64_t index, char* number) const noexcept;
-  // The next numbers of a unique batch's walk, up to Lanes of them, into
-  // ready_: the permutation of [0, Capacity()) is a Feistel network over
-  // rows x columns, its halves added modulo their sizes, so that every
-  // index lands in range at once.
-  void FillUnique() noexcept;
 
   BatchOptions options_;
   std::array<char, 4> seconds_{};
@@ -91,11 +98,16 @@ class IDBatch {
   // Capacity() = rows_ x columns_, columns_ a power of ten near its root.
   std::uint64_t rows_ = 1;
   std::uint64_t columns_ = 1;
-  // The next index of a unique batch, as row and column.
-  std::uint64_t nextRow_ = 0;
-  std::uint64_t nextColumn_ = 0;
+  // The permutation of [0, Capacity()) is a Feistel network over rows x
+  // columns, its halves added modulo their sizes, so that every index lands
+  // in range at once. Each round adds a keyed hash of one half, scaled to
+  // the other's size; for a unique batch these offsets are worked out once,
+  // round by round, for every value of the half they hash (columns_, rows_,
+  // columns_, rows_ of them; about 110,000 at most), so the walk takes a
+  // table look-up a round instead of a hash.
+  std::vector<std::uint32_t> roundOffsets_;
   std::uint64_t given_ = 0;
-  std::array<std::array<char, IDLength>, Lanes> ready_{};
+  std::array<std::array<char, IDLength>, Ready> ready_{};
   int readyAt_ = 0;
   int readyCount_ = 0;
 };
