@@ -3,6 +3,7 @@
 #pragma once
 
 #include "byte_source.hpp"
+#include "byte_words.hpp"
 
 #include <bit>
 #include <cstddef>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace talvenor::cli {
-
-// A word with the high bit set in each of the eight bytes of `word` that is
-// a newline, and nothing else (no carry crosses from byte to byte).
-constexpr std::uint64_t NewlineBytes(std::uint64_t word) noexcept {
-  constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
-  const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Au;  // newlines become 0
-  return ~(((x & Low7) + Low7) | x | Low7);
-}
 
 // Calls visit(text) for each line of `lines`, which ends in a newline:
 // text without "\n" or "\r\n". Looks for newlines eight bytes at a time.
@@ -44,7 +37,7 @@ void ForEachLineOf(std::string_view lines, Visit&& visit) {
       for (int i = 0; i < 8; ++i) swapped |= ((word >> (56 - 8 * i)) & 0xFF) << (8 * i);
       word = swapped;
     }
-    for (std::uint64_t newlines = NewlineBytes(word); newlines != 0; newlines &= newlines - 1) {
+    for (std::uint64_t newlines = words::BytesEqual(word, '\n'); newlines != 0; newlines &= newlines - 1) {
       lineEndingAt(p + std::countr_zero(newlines) / 8);
     }
   }
@@ -121,6 +114,8 @@ class LineReader {
     return lines;
   }
   void CountTakenLines(std::uint64_t count) noexcept { lineNumber_ += count; }
+  // Lines handed out so far, the taken ones counted.
+  std::uint64_t LinesRead() const noexcept { return lineNumber_; }
 
   // TakeWholeLines, handing each line to visit(text, number) as Next would
   // (text without its ending); false when it took none.

@@ -21,6 +21,7 @@ OutputBuffer::~OutputBuffer() {
 }
 
 void OutputBuffer::Flush() {
+  if (fd_ == InMemory) return;
   std::size_t done = 0;
   while (done < text_.size()) {
     const ssize_t wrote = ::write(fd_, text_.data() + done, text_.size() - done);

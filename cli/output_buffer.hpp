@@ -12,6 +12,9 @@ class OutputBuffer {
  public:
   static constexpr std::size_t FlushBytes = std::size_t{1} << 20;
 
+  // Text gathered for another buffer: Commit never writes it out.
+  static constexpr int InMemory = -1;
+
   explicit OutputBuffer(int fd = 1);
   ~OutputBuffer();  // flushes, ignoring errors; call Flush() to see them
   OutputBuffer(const OutputBuffer&) = delete;
@@ -24,9 +27,10 @@ class OutputBuffer {
 
   // Writes out once enough has gathered; call after each record.
   void Commit() {
-    if (text_.size() >= FlushBytes) Flush();
+    if (text_.size() >= FlushBytes && fd_ != InMemory) Flush();
   }
-  // Writes everything; throws CommandError on a write error.
+  // Writes everything (to no file for InMemory: it stays); throws
+  // CommandError on a write error.
   void Flush();
 
  private:

@@ -3,6 +3,7 @@
 #include "byte_source.hpp"
 #include "command_error.hpp"
 #include "csv_reader.hpp"
+#include "byte_words.hpp"
 #include "line_reader.hpp"
 #include "normalise.hpp"
 #include "progress.hpp"
@@ -11,10 +12,12 @@
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace talvenor::cli {
 
@@ -38,7 +41,20 @@ class Verifier {
         out_(out),
         table_(TableFormatOf(options.format)),
         upper_(UpperTable()),
-        escapes_(EscapeTable(options.format)) {}
+        escapes_(EscapeTable(options.format)),
+        separator_(options.format == OutputFormat::Csv ? ',' : '\t'),
+        special1_(options.format == OutputFormat::Csv ? ',' : '\\'),
+        special2_(options.format == OutputFormat::Csv ? '"' : '\\') {}
+
+  // Gives back the room rows were not put in (see Room), so that the
+  // output holds only rows, also when an error ends the command early.
+  ~Verifier() {
+    if (roomStart_ != nullptr) {
+      out_.Text().resize(static_cast<std::size_t>(roomStart_ - out_.Text().data()));
+    }
+  }
+  Verifier(const Verifier&) = delete;
+  Verifier& operator=(const Verifier&) = delete;
 
   void Start() {
     if (options_.summary) return;
@@ -64,6 +80,8 @@ class Verifier {
         WritePlainRow(text, check, line)) {
       return;
     }
+    // What follows appends to the output.
+    CloseRoom();
     ReportContext context;
     context.line = line;
     context.normalised = changed;
@@ -87,8 +105,6 @@ class Verifier {
   // thread into counters of its own.
   void CountLines(LineReader& reader, Line& line, Progress& progress,
                   std::uint64_t& count, std::uint64_t bytesBefore) {
-    // Below this a half is not worth handing over.
-    constexpr std::size_t HalfWorthSharing = 64 * 1024;
     SecondThread second;
     Shapes theirShapes{};
     for (;;) {
@@ -97,10 +113,8 @@ class Verifier {
         std::string_view mine = lines;
         std::string_view theirs;
         if (lines.size() >= 2 * HalfWorthSharing) {
-          // After the first newline from the middle on (the last byte is one).
-          const std::size_t split = lines.find('\n', lines.size() / 2) + 1;
-          mine = lines.substr(0, split);
-          theirs = lines.substr(split);
+          mine = lines.substr(0, AfterNewlineFrom(lines, lines.size() / 2));
+          theirs = lines.substr(mine.size());
         }
         std::uint64_t theirLines = 0;
         if (!theirs.empty()) {
@@ -124,43 +138,91 @@ class Verifier {
   }
 
   // TSV or CSV rows without --normalise: the usual row built in place, any
-  // other through Judge.
+  // other through Judge. The lines the reader holds go a piece at a time,
+  // each split in two halves: the second half's rows are put together on
+  // the second thread by a verifier of their own, then follow the first's.
   void WriteLines(LineReader& reader, Line& line, Progress& progress,
                   std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t lineOffset) {
-    const auto write = [&](std::string_view text, std::uint64_t number) {
-      const IDCheck check = CheckID(text);
-      ++inputs_;
-      invalid_ += check.valid() ? 0 : 1;
-      if ((options_.onlyInvalid && check.valid()) || WritePlainRow(text, check, number)) {
-        return;
-      }
-      // Judge counts again: take this one back.
-      --inputs_;
-      invalid_ -= check.valid() ? 0 : 1;
-      Judge(text, false, number);
-    };
+    // Small enough that the second half's rows (about seven times its
+    // bytes) wait in little memory.
+    constexpr std::size_t PieceBytes = 256 * 1024;
+    OutputBuffer helperOut(OutputBuffer::InMemory);
+    Verifier helper(options_, helperOut);
+    SecondThread second;
     for (;;) {
-      if (reader.NextWholeLines([&](std::string_view text, std::uint64_t number) {
-            write(text, lineOffset + number);
-            ++count;
-          })) {
+      const std::string_view lines = reader.TakeWholeLines();
+      if (!lines.empty()) {
+        for (std::string_view rest = lines; !rest.empty();) {
+          const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
+          rest.remove_prefix(piece.size());
+          std::string_view mine = piece;
+          std::string_view theirs;
+          if (piece.size() >= 2 * HalfWorthSharing) {
+            mine = piece.substr(0, AfterNewlineFrom(piece, piece.size() / 2));
+            theirs = piece.substr(mine.size());
+          }
+          // The number of the line before the piece.
+          const std::uint64_t before = lineOffset + reader.LinesRead();
+          std::uint64_t myLines = 0;
+          std::uint64_t theirLines = 0;
+          if (!theirs.empty()) {
+            myLines = static_cast<std::uint64_t>(std::count(mine.begin(), mine.end(), '\n'));
+            second.Start([&helper, &theirLines, theirs, from = before + myLines] {
+              theirLines = helper.WriteEach(theirs, from);
+              helper.CloseRoom();
+            });
+          }
+          myLines = WriteEach(mine, before);
+          second.Wait();
+          if (!theirs.empty()) {
+            CloseRoom();
+            out_.Append(helperOut.Text());
+            helperOut.Text().clear();
+            out_.Commit();
+          }
+          reader.CountTakenLines(myLines + theirLines);
+          count += myLines + theirLines;
+        }
         progress.TickBlock(count, bytesBefore + reader.BytesRead());
       } else if (reader.Next(line)) {
         if (line.truncated) {
           Judge(line.text, true, lineOffset + line.number);
         } else {
-          write(line.text, lineOffset + line.number);
+          WriteOne(line.text, lineOffset + line.number);
         }
         progress.Tick(++count, bytesBefore + reader.BytesRead());
       } else {
         break;
       }
     }
+    inputs_ += helper.inputs_;
+    invalid_ += helper.invalid_;
+  }
+
+  // Rows for whole lines, numbered on from `before`; returns how many.
+  std::uint64_t WriteEach(std::string_view lines, std::uint64_t before) {
+    std::uint64_t number = before;
+    ForEachLineOf(lines, [&](std::string_view text) { WriteOne(text, ++number); });
+    return number - before;
+  }
+
+  void WriteOne(std::string_view text, std::uint64_t number) {
+    const IDCheck check = CheckID(text);
+    ++inputs_;
+    invalid_ += check.valid() ? 0 : 1;
+    if ((options_.onlyInvalid && check.valid()) || WritePlainRow(text, check, number)) {
+      return;
+    }
+    // Judge counts again: take this one back.
+    --inputs_;
+    invalid_ -= check.valid() ? 0 : 1;
+    Judge(text, false, number);
   }
 
   void Count(const IDCheck& check) noexcept { CountInto(shapes_, check); }
 
   void Finish() {
+    CloseRoom();
     if (!options_.summary) return;
     for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
       const std::uint64_t count = shapes_[shape];
@@ -203,6 +265,16 @@ class Verifier {
   std::uint64_t Invalid() const noexcept { return invalid_; }
 
  private:
+  // Below this half of the lines at hand is not worth handing over to the
+  // second thread.
+  static constexpr std::size_t HalfWorthSharing = 64 * 1024;
+
+  // Where the first line ending at or after `at` ends, in whole lines
+  // (the last byte is a newline); all of them when `at` is past the end.
+  static std::size_t AfterNewlineFrom(std::string_view lines, std::size_t at) noexcept {
+    return at >= lines.size() ? lines.size() : lines.find('\n', at) + 1;
+  }
+
   // Kinds and places with one more for none.
   static constexpr std::size_t ShapeKinds = AllKinds.size() + 1;
   static constexpr std::size_t ShapePlaces = RegionCount + 1;
@@ -230,9 +302,13 @@ class Verifier {
   // An input longer than the reader keeps: far more than ten characters,
   // whatever normalising would drop.
   static IDCheck TooLong() noexcept {
-    IDCheck check;
-    check.reason = IDReason::WrongLength;
-    return check;
+    // A constant, so that every copy has the same bytes (see Tail).
+    static constexpr IDCheck WrongLength = [] {
+      IDCheck check;
+      check.reason = IDReason::WrongLength;
+      return check;
+    }();
+    return WrongLength;
   }
 
   // The usual TSV or CSV row, built in place: an input with nothing to
@@ -240,34 +316,83 @@ class Verifier {
   // False (and nothing written) for any other input.
   bool WritePlainRow(std::string_view text, const IDCheck& check, std::uint64_t line) {
     const std::string_view tail = Tail(check, ReportContext{});
-    const char separator = options_.format == OutputFormat::Csv ? ',' : '\t';
-    std::string& out = out_.Text();
-    const std::size_t start = out.size();
-    out.resize(start + 24 + 2 * text.size() + tail.size());
-    char* p = out.data() + start;
+    const std::size_t size = text.size();
+    // Copies of fixed size run past what they keep; the room allows for it.
+    char* const row = Room(sizeof lineDigits_ + 2 * size + TailCopyBytes + 8);
     const std::string_view number = LineDigits(line);
-    std::memcpy(p, number.data(), number.size());
-    p += number.size();
-    *p++ = separator;
-    std::memcpy(p, text.data(), text.size());
-    char* id = p + text.size();
-    *id++ = separator;
-    unsigned char special = 0;
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      special |= escapes_[byte];
-      *id++ = static_cast<char>(upper_[byte]);
+    std::memcpy(row, lineDigits_, sizeof lineDigits_);
+    char* const input = row + number.size() + 1;
+    input[-1] = separator_;
+    char* const id = input + size + 1;
+    id[-1] = separator_;
+    if (!CopyInputAndId(text, input, id)) return false;
+    char* end = id + size;
+    if (tail.size() <= TailCopyBytes) {
+      std::memcpy(end, tail.data(), TailCopyBytes);  // within the entry's reserve
+    } else {
+      std::memcpy(end, tail.data(), tail.size());
     }
-    if (special != 0) {
-      out.resize(start);
-      return false;
-    }
-    std::memcpy(id, tail.data(), tail.size());
-    id += tail.size();
-    *id++ = '\n';
-    out.resize(static_cast<std::size_t>(id - out.data()));
-    out_.Commit();
+    end += tail.size();
+    *end++ = '\n';
+    roomStart_ = end;
     return true;
+  }
+
+  // Writes `text` at `input` and its upper-cased copy at `id`, eight bytes
+  // at a time; false when a byte may need escaping.
+  bool CopyInputAndId(std::string_view text, char* input, char* id) const noexcept {
+    const std::size_t size = text.size();
+    if (size < 8) {
+      unsigned char special = 0;
+      for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        special |= escapes_[byte];
+        input[i] = text[i];
+        id[i] = static_cast<char>(upper_[byte]);
+      }
+      return special == 0;
+    }
+    std::uint64_t special = 0;
+    // The last word overlaps the one before when the size is no multiple
+    // of eight.
+    for (std::size_t at = 0;; at += 8) {
+      if (at + 8 > size) at = size - 8;
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      // Control characters cover the tab, line breaks and NUL; any of
+      // them sends the row the careful way.
+      special |= words::BytesBelow(word, 0x20) | words::BytesEqual(word, special1_) |
+                 words::BytesEqual(word, special2_);
+      std::memcpy(input + at, &word, sizeof word);
+      const std::uint64_t upper = words::UpperCaseAscii(word);
+      std::memcpy(id + at, &upper, sizeof upper);
+      if (at + 8 == size) break;
+    }
+    return special == 0;
+  }
+
+  // `bytes` of room at the end of the output for a row, which the caller
+  // fills from the returned pointer on and ends by moving roomStart_ past
+  // it. The output grows a slab at a time, so that a row costs no resize;
+  // CloseRoom gives back what is left before anything else writes.
+  char* Room(std::size_t bytes) {
+    if (static_cast<std::size_t>(roomEnd_ - roomStart_) < bytes) {
+      CloseRoom();
+      std::string& text = out_.Text();
+      const std::size_t used = text.size();
+      text.resize(used + std::max(bytes, SlabBytes));
+      roomStart_ = text.data() + used;
+      roomEnd_ = text.data() + text.size();
+    }
+    return roomStart_;
+  }
+
+  void CloseRoom() {
+    if (roomStart_ == nullptr) return;
+    std::string& text = out_.Text();
+    text.resize(static_cast<std::size_t>(roomStart_ - text.data()));
+    roomStart_ = roomEnd_ = nullptr;
+    out_.Commit();
   }
 
   // The decimal digits of a line number; counted on from the last one
@@ -311,20 +436,26 @@ class Verifier {
   // The row's fields after "id", rendered once for every shape of check
   // (most rows share a few hundred shapes) and kept in a small table.
   std::string_view Tail(const IDCheck& check, const ReportContext& context) {
-    auto plusOne = [](const auto& value) -> std::uint64_t {
-      return value ? static_cast<std::uint64_t>(*value) + 1 : 0;
-    };
-    const std::uint64_t key =
-        static_cast<std::uint64_t>(check.reason) | plusOne(check.position) << 8 |
-        plusOne(check.kind) << 16 | plusOne(check.gender) << 20 |
-        plusOne(check.place) << 24 | plusOne(check.category) << 32 |
-        std::uint64_t{check.notes} << 36 |
-        std::uint64_t{context.normalised} << 44 |
-        std::uint64_t{context.inputTruncated} << 45;
-    TailEntry& entry = tails_[(key * 0x9E3779B97F4A7C15u) >> (64 - TailBits)];
-    if (entry.key != key) {
-      entry.key = key;
+    // The key is the result's bytes as they are, which costs no branch on
+    // each field. Equal keys mean equal results, as every field and whether
+    // it is set are among the bytes; equal results whose unset fields' bytes
+    // differ only take two entries.
+    static_assert(std::is_trivially_copyable_v<IDCheck> && sizeof(IDCheck) == 12);
+    std::uint64_t head;
+    std::uint32_t rest;
+    std::memcpy(&head, &check, sizeof head);
+    std::memcpy(&rest, reinterpret_cast<const char*>(&check) + sizeof head, sizeof rest);
+    const std::uint64_t tail =
+        rest | (std::uint64_t{context.normalised} | std::uint64_t{context.inputTruncated} << 1)
+                   << 32;
+    const std::uint64_t hash = (head ^ (tail * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
+    TailEntry& entry = tails_[hash >> (64 - TailBits)];
+    if (entry.head != head || entry.tail != tail) {
+      entry.head = head;
+      entry.tail = tail;
       entry.text.clear();
+      // Room for WritePlainRow's copy of fixed size.
+      entry.text.reserve(TailCopyBytes);
       AppendTableReportTail(entry.text, table_, check, context);
     }
     return entry.text;
@@ -352,9 +483,25 @@ class Verifier {
   std::size_t lineDigitCount_ = 0;
   std::uint64_t lastLine_ = 0;
 
+  // Rows put in place: the free end of the output, between roomStart_ and
+  // roomEnd_ (none when both are null).
+  static constexpr std::size_t SlabBytes = 64 * 1024;
+  char* roomStart_ = nullptr;
+  char* roomEnd_ = nullptr;
+  // The tails WritePlainRow copies in one piece of this size (the longest
+  // usual tail is about 110 bytes).
+  static constexpr std::size_t TailCopyBytes = 128;
+  char separator_;
+  // Besides control characters, the bytes a row escapes.
+  unsigned char special1_;
+  unsigned char special2_;
+
   static constexpr int TailBits = 12;
   struct TailEntry {
-    std::uint64_t key = ~std::uint64_t{0};
+    // The key, in two words; no result has these bytes, as its reason
+    // would be out of range.
+    std::uint64_t head = ~std::uint64_t{0};
+    std::uint64_t tail = ~std::uint64_t{0};
     std::string text;
   };
   std::array<TailEntry, std::size_t{1} << TailBits> tails_;

@@ -87,25 +87,33 @@ input 'A123456789\n'
 run verify --summary
 expect_status 0 "summary of valid input"
 
-# --- A file of many lines, read a buffer at a time and counted on two
-# threads: the summary's counts by reason are the labels generate gave,
-# and the rows come one per line, in order. Every seventh line ends in
-# CRLF and every fifth is lower-cased, which changes no verdict.
+# --- A file of many lines, read a buffer at a time and worked through on
+# two threads: the summary's counts by reason are the labels generate
+# gave, and the rows come one per line, in order, the same as when the
+# lines come through a pipe a little at a time. Every seventh line ends in
+# CRLF and every fifth is lower-cased, which changes no verdict; after
+# every 4,001st comes a line with a tab and a backslash, which TSV escapes
+# (too short, as the 74 of them add to the labels' count).
 "$CLI" generate -n 300000 --invalid 0.3 --seed 9 >"$work/labelled.tsv"
 tail -n +2 "$work/labelled.tsv" | cut -f1 |
-  awk 'NR % 5 == 0 { $0 = tolower($0) } NR % 7 == 0 { printf "%s\r\n", $0; next } { print }' >"$work/many.txt"
-expected_reasons=$(tail -n +2 "$work/labelled.tsv" | cut -f3 | sort | uniq -c | awk '{ print $2, $1 }')
+  awk 'NR % 5 == 0 { $0 = tolower($0) } NR % 7 == 0 { printf "%s\r\n", $0 } NR % 7 != 0 { print }
+       NR % 4001 == 0 { print "x\ty\\z" }' >"$work/many.txt"
+expected_reasons=$( (tail -n +2 "$work/labelled.tsv" | cut -f3; yes wrong-length | head -n 74) |
+  sort | uniq -c | awk '{ print $2, $1 }')
 no_input
 run verify --summary "$work/many.txt"
 expect_status 1 "many lines: summary"
 expect_eq "$(awk -F'\t' '$1 == "reason" && $3 > 0 { print $2, $3 }' "$work/out" | sort)" \
   "$expected_reasons" "many lines: counts by reason"
-expect_eq "$(grep $'^total\tinputs' "$work/out")" $'total\tinputs\t300000' "many lines: every line counted"
+expect_eq "$(grep $'^total\tinputs' "$work/out")" $'total\tinputs\t300074' "many lines: every line counted"
 run verify "$work/many.txt"
 expect_eq "$(tail -n +2 "$work/out" | awk -F'\t' '$1 != NR { print "line " NR " numbered " $1; exit }')" "" \
   "many lines: rows numbered in order"
 expect_eq "$(tail -n +2 "$work/out" | cut -f5 | sort | uniq -c | awk '{ print $2, $1 }')" \
   "$expected_reasons" "many lines: rows by reason"
+expect_eq "$(grep -c -F 'x\ty\\z' "$work/out")" 74 "many lines: escaped rows"
+cat "$work/many.txt" | "$CLI" verify >"$work/piped" 2>/dev/null
+cmp -s "$work/out" "$work/piped" || fail "many lines: the same rows as through a pipe"
 
 # --- Normalising: only with --normalise, and the report says so.
 input ' a-123 456 789\t\n\xEF\xBC\xA1\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xEF\xBC\x94\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x99\n\xE3\x80\x80A123\xEF\xBC\x8D456789\xE3\x80\x80\nA123456789\nA1\t3456789\n'
