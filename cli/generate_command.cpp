@@ -169,17 +169,22 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
   if (!labelled) {
     // Rows of the id alone, rendered a stretch at a time straight into the
     // output: one append per stretch instead of two per number.
-    const auto writeRows = [&](std::string_view before, std::string_view after) {
-      const std::size_t rowBytes = before.size() + IDLength + after.size();
+    // The text around each id comes as arrays, so that every copy has a
+    // size known when compiling and none is a call.
+    const auto writeRows = [&]<std::size_t BeforeSize, std::size_t AfterSize>(
+                               const char (&beforeText)[BeforeSize],
+                               const char (&afterText)[AfterSize]) {
+      // Without the arrays' closing NULs.
+      constexpr std::size_t Before = BeforeSize - 1;
+      constexpr std::size_t After = AfterSize - 1;
+      constexpr std::size_t rowBytes = Before + IDLength + After;
       const auto render = [&](std::span<const std::array<char, IDLength>> numbers,
                               char* p) {
         for (const auto& number : numbers) {
-          std::memcpy(p, before.data(), before.size());
-          p += before.size();
-          std::memcpy(p, number.data(), number.size());
-          p += number.size();
-          std::memcpy(p, after.data(), after.size());
-          p += after.size();
+          std::memcpy(p, beforeText, Before);
+          std::memcpy(p + Before, number.data(), IDLength);
+          std::memcpy(p + Before + IDLength, afterText, After);
+          p += rowBytes;
         }
       };
       const auto appendRendered = [&](std::span<const std::array<char, IDLength>> numbers) {
@@ -229,7 +234,6 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
         progress.TickBlock(i, i);
       }
     };
-    // Literal arguments, so that the copies inline.
     if (options.format == OutputFormat::Jsonl) {
       writeRows("{\"id\":\"", "\"}\n");
     } else {
