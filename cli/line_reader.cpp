@@ -15,7 +15,11 @@ LineReader::LineReader(ByteSource& source, std::size_t bufferBytes,
 bool LineReader::Refill() {
   if (atEnd_) return false;
   if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    // The unread bytes move to the front of the other buffer, so that what
+    // TakeWholeLines handed out last stays as it is.
+    if (spare_.size() != buffer_.size()) spare_.resize(buffer_.size());
+    std::memcpy(spare_.data(), buffer_.data() + begin_, end_ - begin_);
+    buffer_.swap(spare_);
     end_ -= begin_;
     begin_ = 0;
   }
@@ -54,9 +58,9 @@ bool LineReader::NextAfterRefill(Line& line) {
     }
     if (!Refill()) {
       if (begin_ == end_) return false;
-      // The last line, without newline.
+      // The last line, without newline (in the buffer the refill left).
       std::size_t stop = end_;
-      line.endedInCarriageReturn = base[stop - 1] == '\r';
+      line.endedInCarriageReturn = buffer_[stop - 1] == '\r';
       if (line.endedInCarriageReturn) --stop;
       line.text = std::string_view(buffer_.data() + begin_, stop - begin_);
       line.length = line.text.size();

@@ -1,5 +1,6 @@
-// Reads a byte stream line by line through one fixed buffer: memory stays
-// the same whatever the size of the input or of any one line.
+// Reads a byte stream line by line through two fixed buffers, filled in
+// turn: memory stays the same whatever the size of the input or of any one
+// line.
 #pragma once
 
 #include "byte_source.hpp"
@@ -95,7 +96,9 @@ class LineReader {
   // at once, after a refill when the buffer holds none. Empty when the next
   // line is not whole in the buffer (longer than the buffer, or the last one
   // without newline), before a byte order mark has been looked for, and at
-  // the end: read on with Next then. Valid until the next call of either;
+  // the end: read on with Next then. Valid until the next call of Next, and
+  // across the next call of TakeWholeLines (a refill reads into the
+  // reader's other buffer), so that another thread may still work on it;
   // tell CountTakenLines how many lines it held, so that Next numbers the
   // lines after them. For callers that split lines faster in bulk
   // (ForEachLineOf).
@@ -155,6 +158,8 @@ class LineReader {
 
   ByteSource& source_;
   std::vector<char> buffer_;
+  // The other buffer, which the next refill fills (allocated then).
+  std::vector<char> spare_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // end of the bytes read
   bool atEnd_ = false;

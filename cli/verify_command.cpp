@@ -102,35 +102,49 @@ class Verifier {
   // --summary without --normalise: only the counts, in a loop of its own
   // (the hot loop of a summary over millions of lines). The lines the
   // reader holds are split in two halves, the second counted on the second
-  // thread into counters of its own.
+  // thread into counters of its own while this one counts the first and
+  // reads on.
   void CountLines(LineReader& reader, Line& line, Progress& progress,
                   std::uint64_t& count, std::uint64_t bytesBefore) {
     SecondThread second;
     Shapes theirShapes{};
+    std::uint64_t theirLines = 0;
+    bool theirsRunning = false;
+    const auto finishTheirs = [&] {
+      if (!theirsRunning) return;
+      second.Wait();
+      theirsRunning = false;
+      reader.CountTakenLines(theirLines);
+      count += theirLines;
+    };
     for (;;) {
+      // The second thread may still count lines the reader took before;
+      // they stay valid across this call.
       const std::string_view lines = reader.TakeWholeLines();
-      if (!lines.empty()) {
-        std::string_view mine = lines;
-        std::string_view theirs;
-        if (lines.size() >= 2 * HalfWorthSharing) {
-          mine = lines.substr(0, AfterNewlineFrom(lines, lines.size() / 2));
-          theirs = lines.substr(mine.size());
-        }
-        std::uint64_t theirLines = 0;
-        if (!theirs.empty()) {
-          second.Start([&] { theirLines = CountEach(theirShapes, theirs); });
-        }
-        const std::uint64_t myLines = CountEach(shapes_, mine);
-        second.Wait();
-        reader.CountTakenLines(myLines + theirLines);
-        count += myLines + theirLines;
-        progress.TickBlock(count, bytesBefore + reader.BytesRead());
-      } else if (reader.Next(line)) {
+      if (lines.empty()) {
+        finishTheirs();
+        if (!reader.Next(line)) break;
         Count(line.truncated ? TooLong() : CheckID(line.text));
         progress.Tick(++count, bytesBefore + reader.BytesRead());
-      } else {
-        break;
+        continue;
       }
+      std::string_view mine = lines;
+      std::string_view theirs;
+      if (lines.size() >= 2 * HalfWorthSharing) {
+        mine = lines.substr(0, AfterNewlineFrom(lines, lines.size() / 2));
+        theirs = lines.substr(mine.size());
+      }
+      finishTheirs();
+      if (!theirs.empty()) {
+        second.Start([&theirLines, &theirShapes, theirs] {
+          theirLines = CountEach(theirShapes, theirs);
+        });
+        theirsRunning = true;
+      }
+      const std::uint64_t myLines = CountEach(shapes_, mine);
+      reader.CountTakenLines(myLines);
+      count += myLines;
+      progress.TickBlock(count, bytesBefore + reader.BytesRead());
     }
     for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
       shapes_[shape] += theirShapes[shape];
@@ -140,7 +154,8 @@ class Verifier {
   // TSV or CSV rows without --normalise: the usual row built in place, any
   // other through Judge. The lines the reader holds go a piece at a time,
   // each split in two halves: the second half's rows are put together on
-  // the second thread by a verifier of their own, then follow the first's.
+  // the second thread by a verifier of their own, while this one writes the
+  // first half's (and reads on), and follow them.
   void WriteLines(LineReader& reader, Line& line, Progress& progress,
                   std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t lineOffset) {
     // Small enough that the second half's rows (about seven times its
@@ -149,51 +164,58 @@ class Verifier {
     OutputBuffer helperOut(OutputBuffer::InMemory);
     Verifier helper(options_, helperOut);
     SecondThread second;
+    std::uint64_t theirLines = 0;
+    bool theirsRunning = false;
+    const auto finishTheirs = [&] {
+      if (!theirsRunning) return;
+      second.Wait();
+      theirsRunning = false;
+      CloseRoom();
+      out_.Append(helperOut.Text());
+      helperOut.Text().clear();
+      out_.Commit();
+      reader.CountTakenLines(theirLines);
+      count += theirLines;
+    };
     for (;;) {
+      // As in CountLines, lines taken before stay valid across this call.
       const std::string_view lines = reader.TakeWholeLines();
-      if (!lines.empty()) {
-        for (std::string_view rest = lines; !rest.empty();) {
-          const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
-          rest.remove_prefix(piece.size());
-          std::string_view mine = piece;
-          std::string_view theirs;
-          if (piece.size() >= 2 * HalfWorthSharing) {
-            mine = piece.substr(0, AfterNewlineFrom(piece, piece.size() / 2));
-            theirs = piece.substr(mine.size());
-          }
-          // The number of the line before the piece.
-          const std::uint64_t before = lineOffset + reader.LinesRead();
-          std::uint64_t myLines = 0;
-          std::uint64_t theirLines = 0;
-          if (!theirs.empty()) {
-            myLines = static_cast<std::uint64_t>(std::count(mine.begin(), mine.end(), '\n'));
-            second.Start([&helper, &theirLines, theirs, from = before + myLines] {
-              theirLines = helper.WriteEach(theirs, from);
-              helper.CloseRoom();
-            });
-          }
-          myLines = WriteEach(mine, before);
-          second.Wait();
-          if (!theirs.empty()) {
-            CloseRoom();
-            out_.Append(helperOut.Text());
-            helperOut.Text().clear();
-            out_.Commit();
-          }
-          reader.CountTakenLines(myLines + theirLines);
-          count += myLines + theirLines;
-        }
-        progress.TickBlock(count, bytesBefore + reader.BytesRead());
-      } else if (reader.Next(line)) {
+      if (lines.empty()) {
+        finishTheirs();
+        if (!reader.Next(line)) break;
         if (line.truncated) {
           Judge(line.text, true, lineOffset + line.number);
         } else {
           WriteOne(line.text, lineOffset + line.number);
         }
         progress.Tick(++count, bytesBefore + reader.BytesRead());
-      } else {
-        break;
+        continue;
       }
+      for (std::string_view rest = lines; !rest.empty();) {
+        const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
+        rest.remove_prefix(piece.size());
+        std::string_view mine = piece;
+        std::string_view theirs;
+        if (piece.size() >= 2 * HalfWorthSharing) {
+          mine = piece.substr(0, AfterNewlineFrom(piece, piece.size() / 2));
+          theirs = piece.substr(mine.size());
+        }
+        finishTheirs();
+        // The number of the line before the piece.
+        const std::uint64_t before = lineOffset + reader.LinesRead();
+        if (!theirs.empty()) {
+          const auto myLines = static_cast<std::uint64_t>(std::count(mine.begin(), mine.end(), '\n'));
+          second.Start([&helper, &theirLines, theirs, from = before + myLines] {
+            theirLines = helper.WriteEach(theirs, from);
+            helper.CloseRoom();
+          });
+          theirsRunning = true;
+        }
+        const std::uint64_t myLines = WriteEach(mine, before);
+        reader.CountTakenLines(myLines);
+        count += myLines;
+      }
+      progress.TickBlock(count, bytesBefore + reader.BytesRead());
     }
     inputs_ += helper.inputs_;
     invalid_ += helper.invalid_;

@@ -51,9 +51,13 @@ void Require(bool condition) {
 }
 
 // With `bulk`, whole lines are taken a buffer at a time where the reader
-// has them (NextWholeLines), the others one by one, as a bulk check does.
+// has them, the others one by one, as a bulk check does: through
+// TakeWholeLines (whose lines must stay as they were across the next take,
+// while another thread may still read them) or, with `visit`, through
+// NextWholeLines.
 void CheckLines(std::string_view data, std::size_t bufferBytes, std::size_t keptBytes,
-                std::uint32_t seed, std::size_t maxChunk, bool skipMark, bool bulk) {
+                std::uint32_t seed, std::size_t maxChunk, bool skipMark, bool bulk,
+                bool visit) {
   ChunkedSource source(data, seed, maxChunk);
   LineReader reader(source, bufferBytes, keptBytes);
   if (skipMark) reader.SkipByteOrderMark();
@@ -73,8 +77,27 @@ void CheckLines(std::string_view data, std::size_t bufferBytes, std::size_t kept
     Require(at < data.size() && data[at] == '\n');
     ++at;
   };
+  std::string_view taken;
+  std::string takenCopy;
   for (;;) {
-    if (bulk && reader.NextWholeLines(wholeLine)) continue;
+    if (bulk && visit && reader.NextWholeLines(wholeLine)) continue;
+    if (bulk && !visit) {
+      const std::string_view lines = reader.TakeWholeLines();
+      Require(taken == takenCopy);
+      if (!lines.empty()) {
+        const std::uint64_t before = reader.LinesRead();
+        std::uint64_t count = 0;
+        talvenor::cli::ForEachLineOf(lines,
+                                     [&](std::string_view text) { wholeLine(text, before + ++count); });
+        reader.CountTakenLines(count);
+        taken = lines;
+        takenCopy.assign(lines);
+        continue;
+      }
+      // Next may read more than once: nothing stays.
+      taken = {};
+      takenCopy.clear();
+    }
     if (!reader.Next(line)) break;
     Require(!sawLastLine);  // only the last line lacks a newline
     Require(line.number == ++number);
@@ -176,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::uint32_t seed = bytes[3];
   const std::string_view data(reinterpret_cast<const char*>(bytes + 4), size - 4);
   CheckLines(data, bufferBytes, keptBytes, seed, maxChunk, (bytes[3] & 1) != 0,
-             (bytes[3] & 2) != 0);
+             (bytes[3] & 2) != 0, (bytes[3] & 4) != 0);
   CheckCsv(data, bufferBytes, keptBytes, seed, maxChunk);
   return 0;
 }
