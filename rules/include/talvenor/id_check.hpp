@@ -127,8 +127,8 @@ inline constexpr std::array<IDCheck, (RegionCount + 1) * ResultsPerPlace>
 // masks and tables for that reason, and the caller copies a whole result,
 // never assembling one field by field.
 inline std::size_t ResultIndex(const char* bytes, bool& holds) noexcept {
-  const FirstMeaning first = FirstMeanings[static_cast<unsigned char>(bytes[0])];
-  const SecondMeaning second =
+  const FirstMeaning& first = FirstMeanings[static_cast<unsigned char>(bytes[0])];
+  const SecondMeaning& second =
       SecondMeanings[static_cast<unsigned char>(bytes[1])];
   const std::uint64_t nonDigits =
       NonDigitBytes(LoadLittleEndian64(bytes + 2));
