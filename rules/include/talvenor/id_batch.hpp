@@ -103,8 +103,8 @@ class IDBatch {
   // in range at once. Each round adds a keyed hash of one half, scaled to
   // the other's size; for a unique batch these offsets are worked out once,
   // round by round, for every value of the half they hash (columns_, rows_,
-  // columns_, rows_ of them; about 110,000 at most), so the walk takes a
-  // table look-up a round instead of a hash.
+  // columns_, rows_ of them: 2 x (rows_ + columns_), at most 220,800, or
+  // 863 KiB), so the walk takes a table look-up a round instead of a hash.
   std::vector<std::uint32_t> roundOffsets_;
   std::uint64_t given_ = 0;
   std::array<std::array<char, IDLength>, Ready> ready_{};

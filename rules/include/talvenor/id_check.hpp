@@ -158,6 +158,7 @@ inline std::size_t ResultIndex(const char* bytes, bool& holds) noexcept {
   holds = (first.position >= 0) & formHolds & sumHolds;
   return static_cast<std::size_t>(first.rowStart) + result;
 }
+
 // Every text that is not ten ASCII bytes: empty, the wrong length, or ten
 // characters of which some are not ASCII.
 IDCheck CheckOtherText(std::string_view utf8) noexcept;

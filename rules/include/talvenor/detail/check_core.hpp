@@ -20,9 +20,9 @@ constexpr char UpperAscii(char c) noexcept {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Where the results of a place start in CheckResults (id_check.hpp); see
-// below for their order. A first character that is no letter has a row of
-// its own after the places'.
+// How many results each place has in CheckResults (id_check.hpp), in the
+// order given below. A first character that is no letter has a row of as
+// many after the places'.
 inline constexpr int ResultsPerPlace = 38;
 
 // What a first character says, a-z counted as A-Z: its place position and
