@@ -1,9 +1,9 @@
 #include "verify_command.hpp"
 
 #include "byte_source.hpp"
+#include "byte_words.hpp"
 #include "command_error.hpp"
 #include "csv_reader.hpp"
-#include "byte_words.hpp"
 #include "line_reader.hpp"
 #include "normalise.hpp"
 #include "progress.hpp"
@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace talvenor::cli {
@@ -32,6 +33,72 @@ constexpr std::array AllReasons = {
     IDReason::BadChecksum};
 constexpr std::array AllKinds = {IDKind::National, IDKind::Resident,
                                  IDKind::ResidentOld};
+
+// Where the first line ending at or after `at` ends, in whole lines (the
+// last byte is a newline); all of them when `at` is past the end.
+std::size_t AfterNewlineFrom(std::string_view lines, std::size_t at) noexcept {
+  return at >= lines.size() ? lines.size() : lines.find('\n', at) + 1;
+}
+
+// Works through the reader's lines on two threads. The whole lines it holds
+// go a piece of at most `pieceBytes` at a time, each split in two halves at
+// a newline: theirWork(theirs, mine, before) works on the second half on
+// the second thread while mineWork(mine, before) works on the first here;
+// `before` counts the lines before the piece, and each returns how many
+// lines it had. Once the second half is done, and before anything after it,
+// theirsDone() runs here. A line not whole in the buffer goes to
+// single(line) on its own. The reader reads on meanwhile: lines it took
+// stay valid across the next take.
+template <class Single, class MineWork, class TheirWork, class TheirsDone>
+void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_t& count,
+                std::uint64_t bytesBefore, std::size_t pieceBytes, Single&& single,
+                MineWork&& mineWork, TheirWork&& theirWork, TheirsDone&& theirsDone) {
+  // Below this half of a piece is not worth handing over.
+  constexpr std::size_t HalfWorthSharing = 64 * 1024;
+  SecondThread second;
+  std::uint64_t theirLines = 0;
+  bool theirsRunning = false;
+  const auto finishTheirs = [&] {
+    if (!theirsRunning) return;
+    second.Wait();
+    theirsRunning = false;
+    theirsDone();
+    reader.CountTakenLines(theirLines);
+    count += theirLines;
+  };
+  for (;;) {
+    const std::string_view lines = reader.TakeWholeLines();
+    if (lines.empty()) {
+      finishTheirs();
+      if (!reader.Next(line)) break;
+      single(line);
+      progress.Tick(++count, bytesBefore + reader.BytesRead());
+      continue;
+    }
+    for (std::string_view rest = lines; !rest.empty();) {
+      const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, pieceBytes));
+      rest.remove_prefix(piece.size());
+      std::string_view mine = piece;
+      std::string_view theirs;
+      if (piece.size() >= 2 * HalfWorthSharing) {
+        mine = piece.substr(0, AfterNewlineFrom(piece, piece.size() / 2));
+        theirs = piece.substr(mine.size());
+      }
+      finishTheirs();
+      const std::uint64_t before = reader.LinesRead();
+      if (!theirs.empty()) {
+        second.Start([&theirWork, &theirLines, theirs, mine, before] {
+          theirLines = theirWork(theirs, mine, before);
+        });
+        theirsRunning = true;
+      }
+      const std::uint64_t myLines = mineWork(mine, before);
+      reader.CountTakenLines(myLines);
+      count += myLines;
+    }
+    progress.TickBlock(count, bytesBefore + reader.BytesRead());
+  }
+}
 
 // Judges inputs one at a time and writes or counts the results.
 class Verifier {
@@ -100,62 +167,27 @@ class Verifier {
   }
 
   // --summary without --normalise: only the counts, in a loop of its own
-  // (the hot loop of a summary over millions of lines). The lines the
-  // reader holds are split in two halves, the second counted on the second
-  // thread into counters of its own while this one counts the first and
-  // reads on.
+  // (the hot loop of a summary over millions of lines). The second thread
+  // counts its halves into counters of its own.
   void CountLines(LineReader& reader, Line& line, Progress& progress,
                   std::uint64_t& count, std::uint64_t bytesBefore) {
-    SecondThread second;
     Shapes theirShapes{};
-    std::uint64_t theirLines = 0;
-    bool theirsRunning = false;
-    const auto finishTheirs = [&] {
-      if (!theirsRunning) return;
-      second.Wait();
-      theirsRunning = false;
-      reader.CountTakenLines(theirLines);
-      count += theirLines;
-    };
-    for (;;) {
-      // The second thread may still count lines the reader took before;
-      // they stay valid across this call.
-      const std::string_view lines = reader.TakeWholeLines();
-      if (lines.empty()) {
-        finishTheirs();
-        if (!reader.Next(line)) break;
-        Count(line.truncated ? TooLong() : CheckID(line.text));
-        progress.Tick(++count, bytesBefore + reader.BytesRead());
-        continue;
-      }
-      std::string_view mine = lines;
-      std::string_view theirs;
-      if (lines.size() >= 2 * HalfWorthSharing) {
-        mine = lines.substr(0, AfterNewlineFrom(lines, lines.size() / 2));
-        theirs = lines.substr(mine.size());
-      }
-      finishTheirs();
-      if (!theirs.empty()) {
-        second.Start([&theirLines, &theirShapes, theirs] {
-          theirLines = CountEach(theirShapes, theirs);
-        });
-        theirsRunning = true;
-      }
-      const std::uint64_t myLines = CountEach(shapes_, mine);
-      reader.CountTakenLines(myLines);
-      count += myLines;
-      progress.TickBlock(count, bytesBefore + reader.BytesRead());
-    }
+    ShareLines(
+        reader, line, progress, count, bytesBefore, std::numeric_limits<std::size_t>::max(),
+        [&](const Line& one) { Count(one.truncated ? TooLong() : CheckID(one.text)); },
+        [&](std::string_view mine, std::uint64_t) { return CountEach(shapes_, mine); },
+        [&](std::string_view theirs, std::string_view, std::uint64_t) {
+          return CountEach(theirShapes, theirs);
+        },
+        [] {});
     for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
       shapes_[shape] += theirShapes[shape];
     }
   }
 
   // TSV or CSV rows without --normalise: the usual row built in place, any
-  // other through Judge. The lines the reader holds go a piece at a time,
-  // each split in two halves: the second half's rows are put together on
-  // the second thread by a verifier of their own, while this one writes the
-  // first half's (and reads on), and follow them.
+  // other through Judge. The second thread's rows are put together by a
+  // verifier of their own and follow the first half's.
   void WriteLines(LineReader& reader, Line& line, Progress& progress,
                   std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t lineOffset) {
     // Small enough that the second half's rows (about seven times its
@@ -163,60 +195,30 @@ class Verifier {
     constexpr std::size_t PieceBytes = 256 * 1024;
     OutputBuffer helperOut(OutputBuffer::InMemory);
     Verifier helper(options_, helperOut);
-    SecondThread second;
-    std::uint64_t theirLines = 0;
-    bool theirsRunning = false;
-    const auto finishTheirs = [&] {
-      if (!theirsRunning) return;
-      second.Wait();
-      theirsRunning = false;
-      CloseRoom();
-      out_.Append(helperOut.Text());
-      helperOut.Text().clear();
-      out_.Commit();
-      reader.CountTakenLines(theirLines);
-      count += theirLines;
-    };
-    for (;;) {
-      // As in CountLines, lines taken before stay valid across this call.
-      const std::string_view lines = reader.TakeWholeLines();
-      if (lines.empty()) {
-        finishTheirs();
-        if (!reader.Next(line)) break;
-        if (line.truncated) {
-          Judge(line.text, true, lineOffset + line.number);
-        } else {
-          WriteOne(line.text, lineOffset + line.number);
-        }
-        progress.Tick(++count, bytesBefore + reader.BytesRead());
-        continue;
-      }
-      for (std::string_view rest = lines; !rest.empty();) {
-        const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
-        rest.remove_prefix(piece.size());
-        std::string_view mine = piece;
-        std::string_view theirs;
-        if (piece.size() >= 2 * HalfWorthSharing) {
-          mine = piece.substr(0, AfterNewlineFrom(piece, piece.size() / 2));
-          theirs = piece.substr(mine.size());
-        }
-        finishTheirs();
-        // The number of the line before the piece.
-        const std::uint64_t before = lineOffset + reader.LinesRead();
-        if (!theirs.empty()) {
+    ShareLines(
+        reader, line, progress, count, bytesBefore, PieceBytes,
+        [&](const Line& one) {
+          if (one.truncated) {
+            Judge(one.text, true, lineOffset + one.number);
+          } else {
+            WriteOne(one.text, lineOffset + one.number);
+          }
+        },
+        [&](std::string_view mine, std::uint64_t before) {
+          return WriteEach(mine, lineOffset + before);
+        },
+        [&](std::string_view theirs, std::string_view mine, std::uint64_t before) {
           const auto myLines = static_cast<std::uint64_t>(std::count(mine.begin(), mine.end(), '\n'));
-          second.Start([&helper, &theirLines, theirs, from = before + myLines] {
-            theirLines = helper.WriteEach(theirs, from);
-            helper.CloseRoom();
-          });
-          theirsRunning = true;
-        }
-        const std::uint64_t myLines = WriteEach(mine, before);
-        reader.CountTakenLines(myLines);
-        count += myLines;
-      }
-      progress.TickBlock(count, bytesBefore + reader.BytesRead());
-    }
+          const std::uint64_t theirLines = helper.WriteEach(theirs, lineOffset + before + myLines);
+          helper.CloseRoom();
+          return theirLines;
+        },
+        [&] {
+          CloseRoom();
+          out_.Append(helperOut.Text());
+          helperOut.Text().clear();
+          out_.Commit();
+        });
     inputs_ += helper.inputs_;
     invalid_ += helper.invalid_;
   }
@@ -287,16 +289,6 @@ class Verifier {
   std::uint64_t Invalid() const noexcept { return invalid_; }
 
  private:
-  // Below this half of the lines at hand is not worth handing over to the
-  // second thread.
-  static constexpr std::size_t HalfWorthSharing = 64 * 1024;
-
-  // Where the first line ending at or after `at` ends, in whole lines
-  // (the last byte is a newline); all of them when `at` is past the end.
-  static std::size_t AfterNewlineFrom(std::string_view lines, std::size_t at) noexcept {
-    return at >= lines.size() ? lines.size() : lines.find('\n', at) + 1;
-  }
-
   // Kinds and places with one more for none.
   static constexpr std::size_t ShapeKinds = AllKinds.size() + 1;
   static constexpr std::size_t ShapePlaces = RegionCount + 1;
