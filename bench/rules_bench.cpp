@@ -98,53 +98,44 @@ void ReportPerLine(benchmark::State& state, long loopAllocations) {
       benchmark::Counter(static_cast<double>(loopAllocations) / lines);
 }
 
-// Each loop hands every result to DoNotOptimize, so none of the work can be
-// left out, and counts the allocations made inside it.
-
-// The yardstick: the two bool tests, as a plain bulk check uses them.
-void BM_Mixed_BareFormatAndChecksum(benchmark::State& state) {
+// Runs `check` on every line of the corpus in each iteration, counting the
+// allocations made inside the timed loop. Each check hands its result to
+// DoNotOptimize, so none of the work can be left out.
+template <class Check>
+void RunOverCorpus(benchmark::State& state, Check check) {
   const auto& lines = Corpus();
   long loopAllocations = 0;
   for (auto _ : state) {
     const long start = allocations.load(std::memory_order_relaxed);
-    for (const std::string& line : lines) {
-      const bool valid = talvenor::IsValidIDFormat(line) &&
-                         talvenor::IsValidIDChecksum(line);
-      benchmark::DoNotOptimize(valid);
-    }
+    for (const std::string& line : lines) check(line);
     loopAllocations += allocations.load(std::memory_order_relaxed) - start;
   }
   ReportPerLine(state, loopAllocations);
+}
+
+// The yardstick: the two bool tests, as a plain bulk check uses them.
+void BM_Mixed_BareFormatAndChecksum(benchmark::State& state) {
+  RunOverCorpus(state, [](const std::string& line) {
+    const bool valid =
+        talvenor::IsValidIDFormat(line) && talvenor::IsValidIDChecksum(line);
+    benchmark::DoNotOptimize(valid);
+  });
 }
 BENCHMARK(BM_Mixed_BareFormatAndChecksum);
 
 void BM_Mixed_CheckID(benchmark::State& state) {
-  const auto& lines = Corpus();
-  long loopAllocations = 0;
-  for (auto _ : state) {
-    const long start = allocations.load(std::memory_order_relaxed);
-    for (const std::string& line : lines) {
-      const talvenor::IDCheck check = talvenor::CheckID(line);
-      benchmark::DoNotOptimize(check);
-    }
-    loopAllocations += allocations.load(std::memory_order_relaxed) - start;
-  }
-  ReportPerLine(state, loopAllocations);
+  RunOverCorpus(state, [](const std::string& line) {
+    const talvenor::IDCheck check = talvenor::CheckID(line);
+    benchmark::DoNotOptimize(check);
+  });
 }
 BENCHMARK(BM_Mixed_CheckID);
 
 void BM_Mixed_VerifyID(benchmark::State& state) {
-  const auto& lines = Corpus();
-  long loopAllocations = 0;
-  for (auto _ : state) {
-    const long start = allocations.load(std::memory_order_relaxed);
-    for (const std::string& line : lines) {
-      const talvenor::IDVerification result = talvenor::VerifyID(line);
-      benchmark::DoNotOptimize(result.outcome);
-    }
-    loopAllocations += allocations.load(std::memory_order_relaxed) - start;
-  }
-  ReportPerLine(state, loopAllocations);
+  RunOverCorpus(state, [](const std::string& line) {
+    const talvenor::IDVerification result = talvenor::VerifyID(line);
+    benchmark::DoNotOptimize(result.outcome);
+  });
 }
 BENCHMARK(BM_Mixed_VerifyID);
 
