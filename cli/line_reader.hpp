@@ -120,16 +120,6 @@ class LineReader {
   // Lines handed out so far, the taken ones counted.
   std::uint64_t LinesRead() const noexcept { return lineNumber_; }
 
-  // TakeWholeLines, handing each line to visit(text, number) as Next would
-  // (text without its ending); false when it took none.
-  template <class Visit>
-  bool NextWholeLines(Visit&& visit) {
-    const std::string_view lines = TakeWholeLines();
-    if (lines.empty()) return false;
-    ForEachLineOf(lines, [&](std::string_view text) { visit(text, ++lineNumber_); });
-    return true;
-  }
-
   // Bytes consumed from the source so far.
   std::uint64_t BytesRead() const noexcept { return bytesRead_; }
 

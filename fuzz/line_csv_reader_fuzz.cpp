@@ -51,13 +51,11 @@ void Require(bool condition) {
 }
 
 // With `bulk`, whole lines are taken a buffer at a time where the reader
-// has them, the others one by one, as a bulk check does: through
-// TakeWholeLines (whose lines must stay as they were across the next take,
-// while another thread may still read them) or, with `visit`, through
-// NextWholeLines.
+// has them (TakeWholeLines, whose lines must stay as they were across the
+// next take, while another thread may still read them), the others one by
+// one, as a bulk check does.
 void CheckLines(std::string_view data, std::size_t bufferBytes, std::size_t keptBytes,
-                std::uint32_t seed, std::size_t maxChunk, bool skipMark, bool bulk,
-                bool visit) {
+                std::uint32_t seed, std::size_t maxChunk, bool skipMark, bool bulk) {
   ChunkedSource source(data, seed, maxChunk);
   LineReader reader(source, bufferBytes, keptBytes);
   if (skipMark) reader.SkipByteOrderMark();
@@ -80,8 +78,7 @@ void CheckLines(std::string_view data, std::size_t bufferBytes, std::size_t kept
   std::string_view taken;
   std::string takenCopy;
   for (;;) {
-    if (bulk && visit && reader.NextWholeLines(wholeLine)) continue;
-    if (bulk && !visit) {
+    if (bulk) {
       const std::string_view lines = reader.TakeWholeLines();
       Require(taken == takenCopy);
       if (!lines.empty()) {
@@ -199,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::uint32_t seed = bytes[3];
   const std::string_view data(reinterpret_cast<const char*>(bytes + 4), size - 4);
   CheckLines(data, bufferBytes, keptBytes, seed, maxChunk, (bytes[3] & 1) != 0,
-             (bytes[3] & 2) != 0, (bytes[3] & 4) != 0);
+             (bytes[3] & 2) != 0);
   CheckCsv(data, bufferBytes, keptBytes, seed, maxChunk);
   return 0;
 }
