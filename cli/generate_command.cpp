@@ -168,9 +168,9 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
   std::size_t nextReason = 0;
   if (!labelled) {
     // Rows of the id alone, rendered a stretch at a time straight into the
-    // output: one append per stretch instead of two per number.
-    // The text around each id comes as arrays, so that every copy has a
-    // size known when compiling and none is a call.
+    // output: one append per stretch instead of two per number. The text
+    // around each id comes as arrays, so that every copy has a size known
+    // when compiling and none is a call.
     const auto writeRows = [&]<std::size_t BeforeSize, std::size_t AfterSize>(
                                const char (&beforeText)[BeforeSize],
                                const char (&afterText)[AfterSize]) {
