@@ -2,13 +2,16 @@
 // On the mixed corpus, CheckID and VerifyID are also reported as a ratio to
 // the bare format and checksum loop of the same run.
 #include "mixed_corpus.hpp"
+#include "talvenor/id_batch.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_generate.hpp"
 #include "talvenor/id_verify.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -193,6 +196,26 @@ void BM_GenerateRandomID(benchmark::State& state) {
   ReportAllocations(state, before);
 }
 BENCHMARK(BM_GenerateRandomID);
+
+// A unique batch of national numbers (440 million of them), read a stretch
+// at a time as talvenor-cli generate --unique reads it.
+void BM_UniqueBatchWalk(benchmark::State& state) {
+  talvenor::BatchOptions options;
+  options.seed = 1;
+  options.unique = true;
+  const talvenor::IDBatch batch(options);
+  std::vector<std::array<char, talvenor::IDLength>> numbers(16384);
+  std::uint64_t step = 0;
+  const long before = allocations.load();
+  for (auto _ : state) {
+    batch.UniqueNumbersAt(step, numbers);
+    benchmark::DoNotOptimize(numbers.data());
+    step = (step + numbers.size()) % (batch.Capacity() - numbers.size());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(numbers.size()));
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_UniqueBatchWalk);
 
 }  // namespace
 

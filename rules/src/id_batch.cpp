@@ -3,6 +3,7 @@
 #include "talvenor/id_generate.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -60,7 +61,34 @@ constexpr std::uint64_t RoundHash(std::uint64_t half, std::uint64_t key) noexcep
   return z >> 32;
 }
 
+// a + b modulo size, for a and b below size.
+inline std::uint32_t AddModulo(std::uint32_t a, std::uint32_t b, std::uint32_t size) noexcept {
+  const std::uint32_t sum = a + b;
+  return sum >= size ? sum - size : sum;
+}
+
+// The round tables of a walk: offsets by column, row, column, row.
+struct RoundTables {
+  const std::uint32_t* byColumn0;
+  const std::uint32_t* byRow1;
+  const std::uint32_t* byColumn2;
+  const std::uint32_t* byRow3;
+  std::uint32_t rows;
+  std::uint32_t columns;
+};
+
+// Rounds 1 to 3 over `count` indices, given as row a[i] after round 0 and
+// column b[i]; leaves the permuted row in a and column in b.
+void LaterRounds(const RoundTables& t, std::uint32_t* a, std::uint32_t* b,
+                 std::size_t count) noexcept {
+  for (std::size_t i = 0; i < count; ++i) b[i] = AddModulo(b[i], t.byRow1[a[i]], t.columns);
+  for (std::size_t i = 0; i < count; ++i) a[i] = AddModulo(a[i], t.byColumn2[b[i]], t.rows);
+  for (std::size_t i = 0; i < count; ++i) b[i] = AddModulo(b[i], t.byRow3[a[i]], t.columns);
+}
+
+
 }  // namespace
+
 
 IDBatch::IDBatch(BatchOptions options)
     : options_(std::move(options)), random_(options_.seed) {
@@ -133,9 +161,11 @@ IDBatch::IDBatch(BatchOptions options)
   if (options_.unique) {
     for (auto& key : keys_) key = random_.Next();
     // Columns: the power of ten (a divisor of every capacity, up to 10^6)
-    // that makes the two halves closest in size.
+    // that makes the two halves closest in size. The capacity is at least
+    // 10^6, so no power below 10^3 comes closer.
     std::uint64_t bestLarger = capacity_, bestSmaller = 1;
-    for (std::uint64_t columns = 10; columns <= SixDigits; columns *= 10) {
+    int digits = 3;
+    for (std::uint64_t columns = 1000; columns <= SixDigits; columns *= 10, ++digits) {
       const std::uint64_t rows = capacity_ / columns;
       const std::uint64_t larger = std::max(rows, columns);
       const std::uint64_t smaller = std::min(rows, columns);
@@ -143,6 +173,7 @@ IDBatch::IDBatch(BatchOptions options)
         bestLarger = larger;
         bestSmaller = smaller;
         columns_ = columns;
+        columnDigits_ = digits;
       }
     }
     rows_ = capacity_ / columns_;
@@ -158,6 +189,34 @@ IDBatch::IDBatch(BatchOptions options)
         roundOffsets_.push_back(
             static_cast<std::uint32_t>((RoundHash(half, key) * scale) >> 32));
       }
+    }
+
+    // A row's characters are those of its first number (column zero), up
+    // to where the column's digits begin.
+    const int rowCharacters = 9 - columnDigits_;
+    const std::uint64_t rowMask = (std::uint64_t{1} << (8 * rowCharacters)) - 1;
+    rowHeads_.resize(rows_);
+    for (std::uint64_t row = 0; row < rows_; ++row) {
+      std::array<char, IDLength> first;
+      NumberAt(row * columns_, first.data());
+      std::uint64_t head;
+      std::memcpy(&head, first.data(), sizeof head);
+      rowHeads_[row] = (head & rowMask) |
+                       (std::uint64_t(first[IDLength - 1] - '0') << 56);
+    }
+    columnTails_.resize(columns_);
+    for (std::uint64_t column = 0; column < columns_; ++column) {
+      std::uint64_t tail = 0;
+      int terms = 0;
+      std::uint64_t rest = column;
+      // Digits from the last (weight 1) towards the first.
+      for (int digit = columnDigits_ - 1; digit >= 0; --digit) {
+        const auto value = static_cast<int>(rest % 10);
+        rest /= 10;
+        tail |= std::uint64_t('0' + value) << (8 * digit);
+        terms += value * (columnDigits_ - digit);
+      }
+      columnTails_[column] = tail | (std::uint64_t(terms % 10) << 56);
     }
   }
 }
@@ -227,47 +286,71 @@ void IDBatch::NextMany(std::span<std::array<char, IDLength>> numbers) {
 
 void IDBatch::UniqueNumbersAt(std::uint64_t step,
                               std::span<std::array<char, IDLength>> numbers) const noexcept {
-  static_assert(FeistelRounds == 4, "the loop below spells out four rounds");
+  UniqueNumbersAt(step, numbers.size(), reinterpret_cast<char*>(numbers.data()), IDLength);
+}
+
+template <int ColumnDigits>
+void IDBatch::WriteWalked(const std::uint32_t* rows, const std::uint32_t* columns,
+                          std::size_t count, char* out, std::size_t stride) const noexcept {
+  // The row's characters, then the column's digits after them; the last
+  // of those falls past the first eight bytes, and the check digit after it
+  // comes from the row's and the column's shares of the sum.
+  constexpr int RowCharacters = 9 - ColumnDigits;
+  constexpr std::uint64_t BelowTopByte = (std::uint64_t{1} << 56) - 1;
+  const std::uint64_t* const heads = rowHeads_.data();
+  const std::uint64_t* const tails = columnTails_.data();
+  for (std::size_t i = 0; i < count; ++i, out += stride) {
+    const std::uint64_t head = heads[rows[i]];
+    const std::uint64_t tail = tails[columns[i]];
+    const std::uint64_t first8 = (head & BelowTopByte) | (tail << (8 * RowCharacters));
+    std::memcpy(out, &first8, 8);
+    out[8] = static_cast<char>(tail >> (8 * (ColumnDigits - 1)));
+    out[9] = CheckDigitOf[(head >> 56) + 10 - (tail >> 56)];
+  }
+}
+
+void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
+                              std::size_t stride) const noexcept {
+  static_assert(FeistelRounds == 4, "the walk spells out four rounds");
+  static_assert(std::endian::native == std::endian::little,
+                "rows and columns are laid out as little-endian words");
   // Black and Rogaway's Feistel network on a product of two ranges: each
   // round adds a keyed hash of one half to the other modulo the other's
   // size, then the halves swap places (and sizes). Every round can be
   // undone, so it is a bijection of [0, rows_) x [0, columns_). The step
   // is the index to permute, as row and column.
-  const auto rows = static_cast<std::uint32_t>(rows_);
-  const auto columns = static_cast<std::uint32_t>(columns_);
-  const std::uint32_t* const round0 = roundOffsets_.data();  // by column
-  const std::uint32_t* const round1 = round0 + columns;       // by row
-  const std::uint32_t* const round2 = round1 + rows;          // by column
-  const std::uint32_t* const round3 = round2 + columns;       // by row
-  const auto addModulo = [](std::uint32_t a, std::uint32_t b, std::uint32_t size) {
-    const std::uint32_t sum = a + b;
-    return sum >= size ? sum - size : sum;
-  };
+  const RoundTables tables{roundOffsets_.data(),
+                           roundOffsets_.data() + columns_,
+                           roundOffsets_.data() + columns_ + rows_,
+                           roundOffsets_.data() + 2 * columns_ + rows_,
+                           static_cast<std::uint32_t>(rows_),
+                           static_cast<std::uint32_t>(columns_)};
   // A stretch at a time, each round over the whole stretch: the rounds of
   // one index wait on each other's look-ups, those of many do not.
   constexpr std::size_t Stretch = 256;
   std::array<std::uint32_t, Stretch> a, b;
   auto row = static_cast<std::uint32_t>(step / columns_);
   auto column = static_cast<std::uint32_t>(step % columns_);
-  while (!numbers.empty()) {
-    const std::size_t count = std::min(numbers.size(), Stretch);
-    // a is the row and b the column; each round adds to one the offset
-    // hashed from the other.
-    for (std::size_t i = 0; i < count; ++i) {
-      a[i] = addModulo(row, round0[column], rows);
+  while (count > 0) {
+    const std::size_t n = std::min(count, Stretch);
+    // Round 0: a is the row, b the column, consecutive.
+    for (std::size_t i = 0; i < n; ++i) {
+      a[i] = AddModulo(row, tables.byColumn0[column], tables.rows);
       b[i] = column;
-      if (++column == columns) {
+      if (++column == tables.columns) {
         column = 0;
         ++row;
       }
     }
-    for (std::size_t i = 0; i < count; ++i) b[i] = addModulo(b[i], round1[a[i]], columns);
-    for (std::size_t i = 0; i < count; ++i) a[i] = addModulo(a[i], round2[b[i]], rows);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint32_t last = addModulo(b[i], round3[a[i]], columns);
-      NumberAt(std::uint64_t{a[i]} * columns + last, numbers[i].data());
+    LaterRounds(tables, a.data(), b.data(), n);
+    switch (columnDigits_) {
+      case 3: WriteWalked<3>(a.data(), b.data(), n, out, stride); break;
+      case 4: WriteWalked<4>(a.data(), b.data(), n, out, stride); break;
+      case 5: WriteWalked<5>(a.data(), b.data(), n, out, stride); break;
+      default: WriteWalked<6>(a.data(), b.data(), n, out, stride); break;
     }
-    numbers = numbers.subspan(count);
+    out += n * stride;
+    count -= n;
   }
 }
 

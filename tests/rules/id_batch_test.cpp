@@ -91,6 +91,53 @@ TEST(IDBatch, NextManyAndStepsGiveWhatNextGives) {
   }
 }
 
+TEST(IDBatch, UniqueWalkWritesValidDistinctNumbersWhateverItsShape) {
+  // The walk's columns take three, four and five digits in spaces of 10^6,
+  // 4.4 x 10^8 and 1.04 x 10^9 numbers; a number is written from its row's
+  // characters and its column's digits. Stretches at the start, in the
+  // middle and at the very end of each walk.
+  BatchOptions small;
+  small.kind = IDKind::Resident;
+  small.places = {0};
+  small.gender = Gender::Male;
+  small.category = ResidentCategory::Mainland;
+  BatchOptions national;
+  BatchOptions everyOld;
+  everyOld.kind = IDKind::ResidentOld;
+  for (int place = 0; place < RegionCount; ++place) everyOld.places.push_back(place);
+  for (BatchOptions options : {small, national, everyOld}) {
+    options.unique = true;
+    options.seed = 5;
+    const IDBatch batch(options);
+    const std::uint64_t capacity = batch.Capacity();
+    SCOPED_TRACE(capacity);
+    std::set<std::string> seen;
+    for (const std::uint64_t step : {std::uint64_t{0}, capacity / 3, capacity - 613}) {
+      std::vector<std::array<char, IDLength>> numbers(613);
+      batch.UniqueNumbersAt(step, numbers);
+      for (const auto& number : numbers) {
+        ASSERT_TRUE(CheckID(Text(number)).valid()) << Text(number);
+        ASSERT_TRUE(seen.insert(Text(number)).second) << Text(number);
+      }
+    }
+  }
+}
+
+TEST(IDBatch, UniqueNumbersGoStraightIntoText) {
+  BatchOptions options;
+  options.unique = true;
+  options.seed = 8;
+  const IDBatch batch(options);
+  std::vector<std::array<char, IDLength>> numbers(300);
+  batch.UniqueNumbersAt(1000, numbers);
+  // Rows of "id\n" and the byte after the last left alone.
+  std::string text(300 * (IDLength + 1) + 1, '\n');
+  batch.UniqueNumbersAt(1000, 300, text.data(), IDLength + 1);
+  std::string expected;
+  for (const auto& number : numbers) expected += Text(number) + "\n";
+  EXPECT_EQ(text, expected + "\n");
+}
+
 TEST(IDBatch, NextManyAsksNoMoreThanAUniqueBatchHolds) {
   BatchOptions options;
   options.kind = IDKind::Resident;

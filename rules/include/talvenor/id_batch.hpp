@@ -7,6 +7,7 @@
 #include "talvenor/seeded_random.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -62,6 +63,11 @@ class IDBatch {
   // threads may each work out a stretch of it.
   void UniqueNumbersAt(std::uint64_t step,
                        std::span<std::array<char, IDLength>> numbers) const noexcept;
+  // The same walk, `count` numbers written straight into text: the i-th
+  // number's IDLength characters at out + i x stride (stride at least
+  // IDLength), the bytes between them left as they are.
+  void UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
+                       std::size_t stride) const noexcept;
 
  private:
   // Enough rounds of the round function (RoundHash, two multiplications)
@@ -86,6 +92,12 @@ class IDBatch {
   // Writes the number at an index below Capacity() to `number`.
   void NumberAt(std::uint64_t index, char* number) const noexcept;
 
+  // Writes the numbers at the walk's indices row x columns_ + column, for
+  // rows[i] and columns[i], i < count: the i-th at out + i x stride.
+  template <int ColumnDigits>
+  void WriteWalked(const std::uint32_t* rows, const std::uint32_t* columns,
+                   std::size_t count, char* out, std::size_t stride) const noexcept;
+
   BatchOptions options_;
   std::array<char, 4> seconds_{};
   int secondCount_ = 0;
@@ -95,17 +107,28 @@ class IDBatch {
   std::vector<Group> groups_;
   SeededRandom random_;
   std::array<std::uint64_t, FeistelRounds> keys_{};
-  // Capacity() = rows_ x columns_, columns_ a power of ten near its root.
+  // Capacity() = rows_ x columns_, columns_ = 10^columnDigits_ near its
+  // root (10^3 to 10^5 for every capacity the options allow).
   std::uint64_t rows_ = 1;
   std::uint64_t columns_ = 1;
+  int columnDigits_ = 0;
   // The permutation of [0, Capacity()) is a Feistel network over rows x
   // columns, its halves added modulo their sizes, so that every index lands
   // in range at once. Each round adds a keyed hash of one half, scaled to
   // the other's size; for a unique batch these offsets are worked out once,
   // round by round, for every value of the half they hash (columns_, rows_,
-  // columns_, rows_ of them: 2 x (rows_ + columns_), at most 220,800, or
-  // 863 KiB), so the walk takes a table look-up a round instead of a hash.
+  // columns_, rows_ of them), so the walk takes a table look-up a round
+  // instead of a hash.
   std::vector<std::uint32_t> roundOffsets_;
+  // A unique batch's numbers are written from two more tables. A row of
+  // the index fixes a number's first 9 - columnDigits_ characters: those,
+  // with in the top byte the check digit the number takes when the
+  // column's digits are zeros. A column gives the other digits before the
+  // check (most significant first), with in the top byte their share of
+  // the weighted sum, modulo 10. With the round offsets, the tables of a
+  // national batch of every place take 0.8 MiB; of the largest, 1.7 MiB.
+  std::vector<std::uint64_t> rowHeads_;
+  std::vector<std::uint64_t> columnTails_;
   std::uint64_t given_ = 0;
   std::array<std::array<char, IDLength>, Ready> ready_{};
   int readyAt_ = 0;
