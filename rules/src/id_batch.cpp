@@ -191,18 +191,34 @@ IDBatch::IDBatch(BatchOptions options)
       }
     }
 
-    // A row's characters are those of its first number (column zero), up
-    // to where the column's digits begin.
-    const int rowCharacters = 9 - columnDigits_;
-    const std::uint64_t rowMask = (std::uint64_t{1} << (8 * rowCharacters)) - 1;
-    rowHeads_.resize(rows_);
-    for (std::uint64_t row = 0; row < rows_; ++row) {
-      std::array<char, IDLength> first;
-      NumberAt(row * columns_, first.data());
-      std::uint64_t head;
-      std::memcpy(&head, first.data(), sizeof head);
-      rowHeads_[row] = (head & rowMask) |
-                       (std::uint64_t(first[IDLength - 1] - '0') << 56);
+    // A row of the walk is a group and the leading digits of the group's
+    // six, each taken from a small table: the group's three characters with
+    // its check of zeros in the top byte, and the row's digits with what
+    // they take from that check, so that adding the two gives the row's
+    // characters and its check of zeros plus 10 at most.
+    groupHeads_.reserve(groups_.size());
+    for (const Group& group : groups_) {
+      std::uint64_t head = 0;
+      std::memcpy(&head, group.head.data(), 3);
+      groupHeads_.push_back(head | (std::uint64_t{group.checkOfZeros} << 56));
+    }
+    const int rowDigits = 6 - columnDigits_;
+    std::uint64_t rowsPerGroup = 1;
+    for (int digit = 0; digit < rowDigits; ++digit) rowsPerGroup *= 10;
+    rowDigitWords_.resize(rowsPerGroup);
+    for (std::uint64_t value = 0; value < rowsPerGroup; ++value) {
+      std::uint64_t word = 0;
+      int terms = 0;
+      std::uint64_t rest = value;
+      // Digit d of the row's (from the last) is character 2 + rowDigits - d,
+      // of weight 7 - rowDigits + d.
+      for (int digit = 0; digit < rowDigits; ++digit) {
+        const auto value10 = static_cast<int>(rest % 10);
+        rest /= 10;
+        word |= std::uint64_t('0' + value10) << (8 * (2 + rowDigits - digit));
+        terms += value10 * (7 - rowDigits + digit);
+      }
+      rowDigitWords_[value] = word | (std::uint64_t((10 - terms % 10) % 10) << 56);
     }
     columnTails_.resize(columns_);
     for (std::uint64_t column = 0; column < columns_; ++column) {
@@ -296,11 +312,18 @@ void IDBatch::WriteWalked(const std::uint32_t* rows, const std::uint32_t* column
   // of those falls past the first eight bytes, and the check digit after it
   // comes from the row's and the column's shares of the sum.
   constexpr int RowCharacters = 9 - ColumnDigits;
+  constexpr std::uint32_t RowsPerGroup = [] {
+    std::uint32_t rows = 1;
+    for (int digit = 0; digit < 6 - ColumnDigits; ++digit) rows *= 10;
+    return rows;
+  }();
   constexpr std::uint64_t BelowTopByte = (std::uint64_t{1} << 56) - 1;
-  const std::uint64_t* const heads = rowHeads_.data();
+  const std::uint64_t* const groupHeads = groupHeads_.data();
+  const std::uint64_t* const rowDigits = rowDigitWords_.data();
   const std::uint64_t* const tails = columnTails_.data();
   for (std::size_t i = 0; i < count; ++i, out += stride) {
-    const std::uint64_t head = heads[rows[i]];
+    const std::uint32_t row = rows[i];
+    const std::uint64_t head = groupHeads[row / RowsPerGroup] + rowDigits[row % RowsPerGroup];
     const std::uint64_t tail = tails[columns[i]];
     const std::uint64_t first8 = (head & BelowTopByte) | (tail << (8 * RowCharacters));
     std::memcpy(out, &first8, 8);

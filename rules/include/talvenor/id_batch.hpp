@@ -120,14 +120,18 @@ class IDBatch {
   // columns_, rows_ of them), so the walk takes a table look-up a round
   // instead of a hash.
   std::vector<std::uint32_t> roundOffsets_;
-  // A unique batch's numbers are written from two more tables. A row of
-  // the index fixes a number's first 9 - columnDigits_ characters: those,
-  // with in the top byte the check digit the number takes when the
-  // column's digits are zeros. A column gives the other digits before the
-  // check (most significant first), with in the top byte their share of
-  // the weighted sum, modulo 10. With the round offsets, the tables of a
-  // national batch of every place take 0.8 MiB; of the largest, 1.7 MiB.
-  std::vector<std::uint64_t> rowHeads_;
+  // A unique batch's numbers are written from small tables. A row of the
+  // index is a group and the leading digits of the group's six; the column
+  // gives the other digits before the check. Group heads: the group's three
+  // characters, with in the top byte its check digit when the six are
+  // zeros. Row digits (10^(6 - columnDigits_) of them): the digits as
+  // characters in their places, with in the top byte what they take from
+  // that check, modulo 10. Column tails: the column's digits (most
+  // significant first), with in the top byte their share of the weighted
+  // sum, modulo 10. With the round offsets, the tables of a national batch
+  // of every place take 0.5 MiB; of the largest, 1.6 MiB.
+  std::vector<std::uint64_t> groupHeads_;
+  std::vector<std::uint64_t> rowDigitWords_;
   std::vector<std::uint64_t> columnTails_;
   std::uint64_t given_ = 0;
   std::array<std::array<char, IDLength>, Ready> ready_{};
