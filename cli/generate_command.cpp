@@ -194,8 +194,8 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
         render(numbers, text.data() + start);
       };
       constexpr std::size_t Stretch = 16384;
-      std::vector<std::array<char, IDLength>> numbers(Stretch);
       if (!options.unique) {
+        std::vector<std::array<char, IDLength>> numbers(Stretch);
         for (std::uint64_t i = 0; i < options.count;) {
           const std::span stretch(numbers.data(), static_cast<std::size_t>(std::min<std::uint64_t>(
                                                       options.count - i, Stretch)));
@@ -207,30 +207,35 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
         }
         return;
       }
-      // A unique walk can be read at any step: two stretches at a time, the
-      // second worked out and rendered on the second thread.
+      // A unique walk can be read at any step, and writes its numbers
+      // straight into rows whose other text is already in place: two slabs
+      // of rows, the second filled on the second thread, each written out
+      // as it stands.
+      // (Slabs are made at their full size at once: each fresh page costs.)
+      std::string mine(Stretch * rowBytes, '\0');
+      for (std::size_t row = 0; row < Stretch; ++row) {
+        std::memcpy(mine.data() + row * rowBytes, beforeText, Before);
+        std::memcpy(mine.data() + row * rowBytes + Before + IDLength, afterText, After);
+      }
+      std::string theirs = mine;
       SecondThread second;
-      std::vector<std::array<char, IDLength>> theirNumbers(Stretch);
-      std::string theirText(Stretch * rowBytes, '\0');
       for (std::uint64_t i = 0; i < options.count;) {
         const auto size = [&](std::uint64_t from) {
           return static_cast<std::size_t>(
               std::min<std::uint64_t>(options.count - std::min(options.count, from), Stretch));
         };
-        const std::span mine(numbers.data(), size(i));
-        const std::span theirs(theirNumbers.data(), size(i + mine.size()));
-        if (!theirs.empty()) {
-          second.Start([&batch, &render, &theirText, theirs, step = i + mine.size()] {
-            batch->UniqueNumbersAt(step, theirs);
-            render(theirs, theirText.data());
+        const std::size_t mineCount = size(i);
+        const std::size_t theirCount = size(i + mineCount);
+        if (theirCount > 0) {
+          second.Start([&batch, &theirs, theirCount, step = i + mineCount] {
+            batch->UniqueNumbersAt(step, theirCount, theirs.data() + Before, rowBytes);
           });
         }
-        batch->UniqueNumbersAt(i, mine);
-        appendRendered(mine);
+        batch->UniqueNumbersAt(i, mineCount, mine.data() + Before, rowBytes);
+        out.WriteThrough(std::string_view(mine.data(), mineCount * rowBytes));
         second.Wait();
-        out.Append(std::string_view(theirText.data(), theirs.size() * rowBytes));
-        out.Commit();
-        i += mine.size() + theirs.size();
+        out.WriteThrough(std::string_view(theirs.data(), theirCount * rowBytes));
+        i += mineCount + theirCount;
         progress.TickBlock(i, i);
       }
     };

@@ -22,9 +22,23 @@ OutputBuffer::~OutputBuffer() {
 
 void OutputBuffer::Flush() {
   if (fd_ == InMemory) return;
+  WriteAll(text_);
+  text_.clear();
+}
+
+void OutputBuffer::WriteThrough(std::string_view text) {
+  if (fd_ == InMemory) {
+    Append(text);
+    return;
+  }
+  Flush();
+  WriteAll(text);
+}
+
+void OutputBuffer::WriteAll(std::string_view text) {
   std::size_t done = 0;
-  while (done < text_.size()) {
-    const ssize_t wrote = ::write(fd_, text_.data() + done, text_.size() - done);
+  while (done < text.size()) {
+    const ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
@@ -33,7 +47,6 @@ void OutputBuffer::Flush() {
     }
     done += static_cast<std::size_t>(wrote);
   }
-  text_.clear();
 }
 
 }  // namespace talvenor::cli

@@ -32,8 +32,13 @@ class OutputBuffer {
   // Writes everything (to no file for InMemory: it stays); throws
   // CommandError on a write error.
   void Flush();
+  // Writes what is pending, then `text` as it stands, without copying it
+  // (for InMemory, appends it).
+  void WriteThrough(std::string_view text);
 
  private:
+  void WriteAll(std::string_view text);
+
   int fd_;
   std::string text_;
 };
