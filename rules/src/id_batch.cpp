@@ -52,6 +52,20 @@ constexpr std::array<char, 30> CheckDigitOf = [] {
   return digits;
 }();
 
+// A walked number's last digit and check digit, by 30 x the last digit + r,
+// where r (below 30) is the row's check of zeros less the share of the
+// column's other digits, plus a multiple of 10.
+constexpr std::array<std::array<char, 2>, 300> LastTwoCharacters = [] {
+  std::array<std::array<char, 2>, 300> pairs{};
+  for (int last = 0; last < 10; ++last) {
+    for (int r = 0; r < 30; ++r) {
+      pairs[static_cast<std::size_t>(last * 30 + r)] = {
+          static_cast<char>('0' + last), static_cast<char>('0' + (r + 10 - last) % 10)};
+    }
+  }
+  return pairs;
+}();
+
 // The Feistel round function: a keyed, shortened SplitMix64 finaliser whose
 // high 32 bits are taken.
 constexpr std::uint64_t RoundHash(std::uint64_t half, std::uint64_t key) noexcept {
@@ -232,7 +246,11 @@ IDBatch::IDBatch(BatchOptions options)
         tail |= std::uint64_t('0' + value) << (8 * digit);
         terms += value * (columnDigits_ - digit);
       }
-      columnTails_[column] = tail | (std::uint64_t(terms % 10) << 56);
+      // The top two bytes: the last digit and the other digits' share of
+      // the sum, for LastTwoCharacters.
+      const int last = static_cast<int>(column % 10);
+      const int othersShare = (10 - (terms - last) % 10) % 10;
+      columnTails_[column] = tail | (std::uint64_t(last * 30 + othersShare) << 48);
     }
   }
 }
@@ -327,8 +345,7 @@ void IDBatch::WriteWalked(const std::uint32_t* rows, const std::uint32_t* column
     const std::uint64_t tail = tails[columns[i]];
     const std::uint64_t first8 = (head & BelowTopByte) | (tail << (8 * RowCharacters));
     std::memcpy(out, &first8, 8);
-    out[8] = static_cast<char>(tail >> (8 * (ColumnDigits - 1)));
-    out[9] = CheckDigitOf[(head >> 56) + 10 - (tail >> 56)];
+    std::memcpy(out + 8, LastTwoCharacters[(head >> 56) + (tail >> 48)].data(), 2);
   }
 }
 
@@ -356,11 +373,20 @@ void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
   auto column = static_cast<std::uint32_t>(step % columns_);
   while (count > 0) {
     const std::size_t n = std::min(count, Stretch);
-    // Round 0: a is the row, b the column, consecutive.
-    for (std::size_t i = 0; i < n; ++i) {
-      a[i] = AddModulo(row, tables.byColumn0[column], tables.rows);
-      b[i] = column;
-      if (++column == tables.columns) {
+    // Round 0: a is the row, b the column, consecutive; a run of columns
+    // within one row at a time, so that the loop has no branch in it.
+    for (std::size_t done = 0; done < n;) {
+      const std::size_t run = std::min<std::size_t>(n - done, tables.columns - column);
+      const std::uint32_t* const offsets = tables.byColumn0 + column;
+      std::uint32_t* const rowsAt = a.data() + done;
+      std::uint32_t* const columnsAt = b.data() + done;
+      for (std::size_t i = 0; i < run; ++i) {
+        rowsAt[i] = AddModulo(row, offsets[i], tables.rows);
+        columnsAt[i] = column + static_cast<std::uint32_t>(i);
+      }
+      done += run;
+      column += static_cast<std::uint32_t>(run);
+      if (column == tables.columns) {
         column = 0;
         ++row;
       }

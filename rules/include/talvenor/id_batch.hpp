@@ -127,8 +127,8 @@ class IDBatch {
   // zeros. Row digits (10^(6 - columnDigits_) of them): the digits as
   // characters in their places, with in the top byte what they take from
   // that check, modulo 10. Column tails: the column's digits (most
-  // significant first), with in the top byte their share of the weighted
-  // sum, modulo 10. With the round offsets, the tables of a national batch
+  // significant first), with in the top two bytes the last digit and the
+  // other digits' share of the weighted sum (see LastTwoCharacters). With the round offsets, the tables of a national batch
   // of every place take 0.5 MiB; of the largest, 1.6 MiB.
   std::vector<std::uint64_t> groupHeads_;
   std::vector<std::uint64_t> rowDigitWords_;
