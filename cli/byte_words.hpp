@@ -5,7 +5,9 @@
 // word does not matter.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace talvenor::cli::words {
 
@@ -41,6 +43,13 @@ constexpr std::uint64_t BytesBetween(std::uint64_t word, std::uint8_t low,
 constexpr std::uint64_t UpperCaseAscii(std::uint64_t word) noexcept {
   // The high bit shifted down to 0x20, the distance from a to A.
   return word - (BytesBetween(word, 'a', 'z') >> 2);
+}
+
+// Writes `word` at `to`, its lowest byte first, whatever the machine's
+// byte order.
+inline void StoreLittleEndian(char* to, std::uint64_t word) noexcept {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(to, &word, sizeof word);
 }
 
 }  // namespace talvenor::cli::words

@@ -100,6 +100,76 @@ void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_
   }
 }
 
+// A line number as decimal text, counted on by one without dividing. The
+// number's sixteen digits, leading zeros included, are bytes of 0xF6 plus
+// the digit in two words, units lowest: adding one to such a word carries
+// from digit to digit as in any integer, a 9 (0xFF) wrapping to 0x00,
+// which is then set back to 0xF6 (a zero digit).
+class LineNumberText {
+ public:
+  static constexpr std::uint64_t Largest = 9'999'999'999'999'999;
+
+  // Any number from 1 to Largest.
+  void Set(std::uint64_t number) noexcept {
+    number_ = number;
+    digits_ = 1;
+    nextPower_ = 10;
+    while (number >= nextPower_) {
+      ++digits_;
+      nextPower_ *= 10;
+    }
+    low_ = high_ = 0;
+    for (int i = 0; i < 8; ++i, number /= 10) low_ |= (0xF6 + number % 10) << (8 * i);
+    for (int i = 0; i < 8; ++i, number /= 10) high_ |= (0xF6 + number % 10) << (8 * i);
+  }
+
+  // One more, up to Largest.
+  void Increment() noexcept {
+    const std::uint64_t low = low_ + 1;
+    high_ = Unwrapped(high_ + (low == 0 ? 1 : 0));
+    low_ = Unwrapped(low);
+    if (++number_ == nextPower_) {
+      ++digits_;
+      nextPower_ *= 10;
+    }
+  }
+
+  // Writes the digits at `to`, and zeros after them up to sixteen bytes;
+  // returns how many digits.
+  std::size_t Put(char* to) const noexcept {
+    // Most significant digit lowest, as the bytes go in memory.
+    const std::uint64_t low = Reversed(low_ - Bias);
+    if (digits_ <= 8) {
+      words::StoreLittleEndian(to, low >> (8 * (8 - digits_)));
+      words::StoreLittleEndian(to + 8, 0);
+    } else {
+      const std::uint64_t high = Reversed(high_ - Bias);
+      const std::size_t skip = 8 * (16 - digits_);
+      words::StoreLittleEndian(to, skip == 0 ? high : (high >> skip) | (low << (64 - skip)));
+      words::StoreLittleEndian(to + 8, low >> skip);
+    }
+    return digits_;
+  }
+
+ private:
+  // From a byte of 0xF6 + digit to the digit's character.
+  static constexpr std::uint64_t Bias = words::EveryByte(0xF6 - '0');
+
+  // Bytes that wrapped to 0x00 (the only ones with the high bit clear)
+  // back to 0xF6.
+  static std::uint64_t Unwrapped(std::uint64_t word) noexcept {
+    return word | (((~word & words::HighBits) >> 7) * 0xF6);
+  }
+
+  static std::uint64_t Reversed(std::uint64_t word) noexcept { return __builtin_bswap64(word); }
+
+  std::uint64_t low_ = 0;   // the last eight digits
+  std::uint64_t high_ = 0;  // the eight before them
+  std::uint64_t number_ = 0;
+  std::uint64_t nextPower_ = 10;
+  std::size_t digits_ = 1;
+};
+
 // Judges inputs one at a time and writes or counts the results.
 class Verifier {
  public:
@@ -332,10 +402,8 @@ class Verifier {
     const std::string_view tail = Tail(check, ReportContext{});
     const std::size_t size = text.size();
     // Copies of fixed size run past what they keep; the room allows for it.
-    char* const row = Room(sizeof lineDigits_ + 2 * size + TailCopyBytes + 8);
-    const std::string_view number = LineDigits(line);
-    std::memcpy(row, lineDigits_, sizeof lineDigits_);
-    char* const input = row + number.size() + 1;
+    char* const row = Room(LineNumberBytes + 2 * size + TailCopyBytes + 8);
+    char* const input = row + PutLineNumber(row, line) + 1;
     input[-1] = separator_;
     char* const id = input + size + 1;
     id[-1] = separator_;
@@ -409,24 +477,21 @@ class Verifier {
     out_.Commit();
   }
 
-  // The decimal digits of a line number; counted on from the last one
-  // rather than converted, as lines mostly come one after another.
-  std::string_view LineDigits(std::uint64_t line) {
+  // Writes the line number's digits at `to` (and up to LineNumberBytes in
+  // all, for the row to overwrite); returns how many digits. Lines mostly
+  // come one after another, so the text is counted on from the last one.
+  std::size_t PutLineNumber(char* to, std::uint64_t line) noexcept {
+    if (line > LineNumberText::Largest) {
+      lastLine_ = 0;
+      return static_cast<std::size_t>(std::to_chars(to, to + LineNumberBytes, line).ptr - to);
+    }
     if (line == lastLine_ + 1 && lastLine_ > 0) {
-      std::size_t i = lineDigitCount_;
-      while (i > 0 && lineDigits_[i - 1] == '9') lineDigits_[--i] = '0';
-      if (i == 0) {
-        std::memmove(lineDigits_ + 1, lineDigits_, lineDigitCount_++);
-        lineDigits_[0] = '1';
-      } else {
-        ++lineDigits_[i - 1];
-      }
+      lineText_.Increment();
     } else {
-      lineDigitCount_ = static_cast<std::size_t>(
-          std::to_chars(lineDigits_, lineDigits_ + sizeof lineDigits_, line).ptr - lineDigits_);
+      lineText_.Set(line);
     }
     lastLine_ = line;
-    return {lineDigits_, lineDigitCount_};
+    return lineText_.Put(to);
   }
 
   static std::array<unsigned char, 256> UpperTable() {
@@ -493,8 +558,9 @@ class Verifier {
 
   std::array<unsigned char, 256> upper_;
   std::array<unsigned char, 256> escapes_;
-  char lineDigits_[24] = {};
-  std::size_t lineDigitCount_ = 0;
+  // The longest line number, and what PutLineNumber may write.
+  static constexpr std::size_t LineNumberBytes = 24;
+  LineNumberText lineText_;
   std::uint64_t lastLine_ = 0;
 
   // Rows put in place: the free end of the output, between roomStart_ and
