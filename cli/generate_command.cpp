@@ -1,5 +1,6 @@
 #include "generate_command.hpp"
 
+#include "chunks_in_order.hpp"
 #include "command_error.hpp"
 #include "progress.hpp"
 #include "second_thread.hpp"
@@ -208,36 +209,34 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
         return;
       }
       // A unique walk can be read at any step, and writes its numbers
-      // straight into rows whose other text is already in place: two slabs
-      // of rows, the second filled on the second thread, each written out
-      // as it stands.
-      // (Slabs are made at their full size at once: each fresh page costs.)
-      std::string mine(Stretch * rowBytes, '\0');
-      for (std::size_t row = 0; row < Stretch; ++row) {
-        std::memcpy(mine.data() + row * rowBytes, beforeText, Before);
-        std::memcpy(mine.data() + row * rowBytes + Before + IDLength, afterText, After);
+      // straight into rows whose other text is already in place: chunks of
+      // rows are filled on both threads into a few slabs, each written out
+      // as it stands. (Slabs are made at their full size at once, as each
+      // fresh page costs.)
+      constexpr std::size_t Slabs = 4;
+      constexpr std::size_t ChunkRows = 8192;
+      std::string slab(ChunkRows * rowBytes, '\0');
+      for (std::size_t row = 0; row < ChunkRows; ++row) {
+        std::memcpy(slab.data() + row * rowBytes, beforeText, Before);
+        std::memcpy(slab.data() + row * rowBytes + Before + IDLength, afterText, After);
       }
-      std::string theirs = mine;
+      std::vector<std::string> slabs(Slabs, slab);
+      const auto rowsOf = [&](std::uint64_t chunk) {
+        return static_cast<std::size_t>(
+            std::min<std::uint64_t>(options.count - chunk * ChunkRows, ChunkRows));
+      };
       SecondThread second;
-      for (std::uint64_t i = 0; i < options.count;) {
-        const auto size = [&](std::uint64_t from) {
-          return static_cast<std::size_t>(
-              std::min<std::uint64_t>(options.count - std::min(options.count, from), Stretch));
-        };
-        const std::size_t mineCount = size(i);
-        const std::size_t theirCount = size(i + mineCount);
-        if (theirCount > 0) {
-          second.Start([&batch, &theirs, theirCount, step = i + mineCount] {
-            batch->UniqueNumbersAt(step, theirCount, theirs.data() + Before, rowBytes);
+      FillAndDrainInOrder(
+          second, (options.count + ChunkRows - 1) / ChunkRows, Slabs,
+          [&](std::uint64_t chunk, std::size_t slot) {
+            batch->UniqueNumbersAt(chunk * ChunkRows, rowsOf(chunk),
+                                   slabs[slot].data() + Before, rowBytes);
+          },
+          [&](std::uint64_t chunk, std::size_t slot) {
+            out.WriteThrough(std::string_view(slabs[slot].data(), rowsOf(chunk) * rowBytes));
+            const std::uint64_t done = chunk * ChunkRows + rowsOf(chunk);
+            progress.TickBlock(done, done);
           });
-        }
-        batch->UniqueNumbersAt(i, mineCount, mine.data() + Before, rowBytes);
-        out.WriteThrough(std::string_view(mine.data(), mineCount * rowBytes));
-        second.Wait();
-        out.WriteThrough(std::string_view(theirs.data(), theirCount * rowBytes));
-        i += mineCount + theirCount;
-        progress.TickBlock(i, i);
-      }
     };
     if (options.format == OutputFormat::Jsonl) {
       writeRows("{\"id\":\"", "\"}\n");

@@ -47,6 +47,15 @@ expect_eq "$(cat "$work/count")" 1000000 "--unique: a million distinct numbers f
 cmp -s "$work/longer" "$work/shorter" || fail "--unique: 40,000 numbers are the first of 50,000"
 "$CLI" generate -n 40000 --unique --seed 5 --format jsonl | sed 's/{"id":"\(.*\)"}/\1/' >"$work/json-ids"
 cmp -s <(tail -n +2 "$work/shorter") "$work/json-ids" || fail "--unique: the same numbers as JSON Lines"
+# Labelled rows take the walk one number at a time on one thread: the same
+# numbers in the same order.
+"$CLI" generate -n 40000 --unique --seed 5 --invalid 0 | cut -f 1 >"$work/one-by-one"
+cmp -s "$work/shorter" "$work/one-by-one" || fail "--unique: chunks on two threads come out in walk order"
+# A write error part-way stops both threads: status 2, and a message.
+"$CLI" generate -n 300000 --unique --seed 5 >/dev/full 2>"$work/err"
+expect_eq "$?" 2 "--unique to a full disk: exit status"
+grep -q "standard output: No space left on device" "$work/err" ||
+  fail "--unique to a full disk: message [$(cat "$work/err")]"
 run generate -n 1000001 --unique --seed 7 --kind resident --category mainland --place A --gender female
 expect_status 2 "--unique: one too many"
 expect_eq "$(wc -c <"$work/out")" 0 "--unique: nothing written before the error"
