@@ -194,9 +194,10 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
         text.resize(start + numbers.size() * rowBytes);
         render(numbers, text.data() + start);
       };
-      constexpr std::size_t Stretch = 16384;
       if (!options.unique) {
-        std::vector<std::array<char, IDLength>> numbers(Stretch);
+        constexpr std::size_t Stretch = 16384;
+        std::vector<std::array<char, IDLength>> numbers(
+            static_cast<std::size_t>(std::min<std::uint64_t>(options.count, Stretch)));
         for (std::uint64_t i = 0; i < options.count;) {
           const std::span stretch(numbers.data(), static_cast<std::size_t>(std::min<std::uint64_t>(
                                                       options.count - i, Stretch)));
@@ -215,8 +216,10 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
       // fresh page costs.)
       constexpr std::size_t Slabs = 4;
       constexpr std::size_t ChunkRows = 8192;
-      std::string slab(ChunkRows * rowBytes, '\0');
-      for (std::size_t row = 0; row < ChunkRows; ++row) {
+      const auto slabRows =
+          static_cast<std::size_t>(std::min<std::uint64_t>(options.count, ChunkRows));
+      std::string slab(slabRows * rowBytes, '\0');
+      for (std::size_t row = 0; row < slabRows; ++row) {
         std::memcpy(slab.data() + row * rowBytes, beforeText, Before);
         std::memcpy(slab.data() + row * rowBytes + Before + IDLength, afterText, After);
       }
