@@ -47,25 +47,14 @@ std::size_t WellFormedSequence(std::string_view text, std::size_t at) noexcept {
 // is.
 constexpr char NotAscii = '\x80';
 
-// A result that says no more than its reason.
-constexpr IDCheck ResultFor(IDReason reason) noexcept {
-  IDCheck check;
-  check.reason = reason;
-  return check;
-}
-
 }  // namespace
 
-IDCheck CheckOtherText(std::string_view utf8) noexcept {
-  // Results are copies of constants, so that equal results have equal
-  // bytes (a caller may key a cache on them).
-  static constexpr IDCheck Empty = ResultFor(IDReason::Empty);
-  static constexpr IDCheck WrongLength = ResultFor(IDReason::WrongLength);
-  if (utf8.empty()) return Empty;
+IDShape OtherTextShape(std::string_view utf8) noexcept {
+  if (utf8.empty()) return EmptyShape;
   // Each character takes one to four bytes.
   if (utf8.size() < static_cast<std::size_t>(IDLength) ||
       utf8.size() > static_cast<std::size_t>(4 * IDLength)) {
-    return WrongLength;
+    return WrongLengthShape;
   }
   // Eleven ASCII bytes first are eleven characters: too long, without
   // reading the rest. Two overlapping words cover bytes 0 to 10.
@@ -74,20 +63,20 @@ IDCheck CheckOtherText(std::string_view utf8) noexcept {
     std::uint64_t tail;
     std::memcpy(&head, utf8.data(), sizeof head);
     std::memcpy(&tail, utf8.data() + IDLength + 1 - sizeof tail, sizeof tail);
-    if (((head | tail) & 0x8080808080808080u) == 0) return WrongLength;
+    if (((head | tail) & 0x8080808080808080u) == 0) return WrongLengthShape;
   }
   // The characters, one byte each: ASCII as it is, any other as NotAscii.
   char characters[IDLength];
   int count = 0;
   for (std::size_t at = 0; at < utf8.size(); ++count) {
-    if (count == IDLength) return WrongLength;
+    if (count == IDLength) return WrongLengthShape;
     const std::size_t length = WellFormedSequence(utf8, at);
     characters[count] = length == 1 ? utf8[at] : NotAscii;
     at += length == 0 ? 1 : length;
   }
-  if (count != IDLength) return WrongLength;
+  if (count != IDLength) return WrongLengthShape;
   bool holds;
-  return CheckResults[ResultIndex(characters, holds)];
+  return static_cast<IDShape>(ResultIndex(characters, holds));
 }
 
 }  // namespace talvenor::detail

@@ -155,6 +155,21 @@ TEST(CheckID, EveryKindAndReason) {
   }
 }
 
+// Callers keep per-shape data in arrays of IDShapeCount: any text, of any
+// length and bytes, must give a shape below that.
+TEST(CheckIDShape, BelowTheCountForAnyText) {
+  for (const auto& c : Cases) {
+    EXPECT_LT(CheckIDShape(c.input), IDShapeCount) << c.input;
+  }
+  const std::string fills[] = {"A", "z", "1", " ", "\xFF", "\x80", "\xC3", "中", "😀"};
+  for (const std::string& fill : fills) {
+    std::string text;
+    for (int count = 0; count <= 4 * IDLength + 2; ++count, text += fill) {
+      EXPECT_LT(CheckIDShape(text), IDShapeCount) << count << " of " << fill;
+    }
+  }
+}
+
 TEST(CheckID, EveryLetterWithItsCode) {
   // Each letter followed by 12345678, with the check digit its code gives.
   const char* const numbers[] = {

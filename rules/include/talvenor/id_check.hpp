@@ -51,71 +51,93 @@ struct IDCheck {
 // then the checksum.
 inline IDCheck CheckID(std::string_view utf8) noexcept;
 
+// CheckID gives one of a fixed set of results; a result's shape is its
+// number in that set, from 0 to below IDShapeCount. A program that checks
+// many inputs can keep what it makes of each result (a rendered report,
+// a count) in a plain array indexed by shape. Equal shapes mean equal
+// results; a few equal results have more than one shape.
+using IDShape = std::uint16_t;
+// CheckID(utf8) is ShapeResult(CheckIDShape(utf8)).
+inline IDShape CheckIDShape(std::string_view utf8) noexcept;
+inline const IDCheck& ShapeResult(IDShape shape) noexcept;
+
 namespace detail {
 
-// Every result a check of ten characters can give: ResultsPerPlace for each
-// place (see check_core.hpp for their order), then as many again, all the
-// same, for a first character that is no letter; so the first character
-// picks a row without a branch. A check ends in one look-up and one copy of
-// a whole result.
-inline constexpr std::array<IDCheck, (RegionCount + 1) * ResultsPerPlace>
-    CheckResults = [] {
-      std::array<IDCheck, (RegionCount + 1) * ResultsPerPlace> table{};
-      for (int at = RegionCount * ResultsPerPlace;
-           at < (RegionCount + 1) * ResultsPerPlace; ++at) {
-        table[static_cast<std::size_t>(at)].reason = IDReason::BadLetter;
-        table[static_cast<std::size_t>(at)].position = 0;
+// The shapes of results that ten characters cannot give.
+inline constexpr IDShape EmptyShape = (RegionCount + 1) * ResultsPerPlace;
+inline constexpr IDShape WrongLengthShape = EmptyShape + 1;
+
+}  // namespace detail
+
+inline constexpr std::size_t IDShapeCount = detail::WrongLengthShape + 1;
+
+namespace detail {
+
+// Every result a check can give, by shape. First those of ten characters:
+// ResultsPerPlace for each place (see check_core.hpp for their order), then
+// as many again, all the same, for a first character that is no letter; so
+// the first character picks a row without a branch. Then the empty text's
+// and a wrong length's. A check ends in one look-up and one copy of a whole
+// result.
+inline constexpr std::array<IDCheck, IDShapeCount> CheckResults = [] {
+  std::array<IDCheck, IDShapeCount> table{};
+  table[EmptyShape].reason = IDReason::Empty;
+  table[WrongLengthShape].reason = IDReason::WrongLength;
+  for (int at = RegionCount * ResultsPerPlace;
+       at < (RegionCount + 1) * ResultsPerPlace; ++at) {
+    table[static_cast<std::size_t>(at)].reason = IDReason::BadLetter;
+    table[static_cast<std::size_t>(at)].position = 0;
+  }
+  for (int place = 0; place < RegionCount; ++place) {
+    IDCheck* const results = &table[static_cast<std::size_t>(
+        place * ResultsPerPlace)];
+    const auto placeByte = static_cast<std::uint8_t>(place);
+    const bool retired =
+        RetiredBefore2021[static_cast<std::size_t>(place)];
+    const auto wellFormed = [&](int at, IDKind kind, Gender gender,
+                                std::optional<ResidentCategory> category,
+                                std::uint8_t notes) {
+      for (int holds = 0; holds < 2; ++holds) {
+        IDCheck& check = results[at + holds];
+        check.reason = holds ? IDReason::Ok : IDReason::BadChecksum;
+        if (!holds) check.position = IDLength - 1;
+        check.kind = kind;
+        check.gender = gender;
+        check.place = placeByte;
+        check.category = category;
+        check.notes = notes;
       }
-      for (int place = 0; place < RegionCount; ++place) {
-        IDCheck* const results = &table[static_cast<std::size_t>(
-            place * ResultsPerPlace)];
-        const auto placeByte = static_cast<std::uint8_t>(place);
-        const bool retired =
-            RetiredBefore2021[static_cast<std::size_t>(place)];
-        const auto wellFormed = [&](int at, IDKind kind, Gender gender,
-                                    std::optional<ResidentCategory> category,
-                                    std::uint8_t notes) {
-          for (int holds = 0; holds < 2; ++holds) {
-            IDCheck& check = results[at + holds];
-            check.reason = holds ? IDReason::Ok : IDReason::BadChecksum;
-            if (!holds) check.position = IDLength - 1;
-            check.kind = kind;
-            check.gender = gender;
-            check.place = placeByte;
-            check.category = category;
-            check.notes = notes;
-          }
-        };
-        for (const Gender gender : {Gender::Male, Gender::Female}) {
-          const int offset = gender == Gender::Male ? 0 : 2;
-          wellFormed(NationalResults + offset, IDKind::National, gender, {},
-                     0);
-          for (int category = 0; category < 4; ++category) {
-            wellFormed(NewFormResults + 4 * category + offset,
-                       IDKind::Resident, gender,
-                       static_cast<ResidentCategory>(category),
-                       retired ? NoteRetiredLetter : 0);
-          }
-        }
-        for (int letter = 0; letter < 4; ++letter) {
-          // A and C male, B and D female.
-          wellFormed(OldFormResults + 2 * letter, IDKind::ResidentOld,
-                     letter % 2 == 0 ? Gender::Male : Gender::Female, {},
-                     NoteVoidFrom2031);
-        }
-        IDCheck& impossible = results[ImpossibleSecondResult];
-        impossible.reason = IDReason::ImpossibleSecond;
-        impossible.position = 1;
-        impossible.place = placeByte;
-        for (int position = 1; position < IDLength; ++position) {
-          IDCheck& broken = results[BadFormResults + position];
-          broken.reason = IDReason::BadForm;
-          broken.position = static_cast<std::uint8_t>(position);
-          broken.place = placeByte;
-        }
+    };
+    for (const Gender gender : {Gender::Male, Gender::Female}) {
+      const int offset = gender == Gender::Male ? 0 : 2;
+      wellFormed(NationalResults + offset, IDKind::National, gender, {},
+                 0);
+      for (int category = 0; category < 4; ++category) {
+        wellFormed(NewFormResults + 4 * category + offset,
+                   IDKind::Resident, gender,
+                   static_cast<ResidentCategory>(category),
+                   retired ? NoteRetiredLetter : 0);
       }
-      return table;
-    }();
+    }
+    for (int letter = 0; letter < 4; ++letter) {
+      // A and C male, B and D female.
+      wellFormed(OldFormResults + 2 * letter, IDKind::ResidentOld,
+                 letter % 2 == 0 ? Gender::Male : Gender::Female, {},
+                 NoteVoidFrom2031);
+    }
+    IDCheck& impossible = results[ImpossibleSecondResult];
+    impossible.reason = IDReason::ImpossibleSecond;
+    impossible.position = 1;
+    impossible.place = placeByte;
+    for (int position = 1; position < IDLength; ++position) {
+      IDCheck& broken = results[BadFormResults + position];
+      broken.reason = IDReason::BadForm;
+      broken.position = static_cast<std::uint8_t>(position);
+      broken.place = placeByte;
+    }
+  }
+  return table;
+}();
 
 // The rules for ten bytes, one character each: the form left to right, the
 // kind, the checksum. Bytes of 0x80 and above simply break the form.
@@ -159,13 +181,13 @@ inline std::size_t ResultIndex(const char* bytes, bool& holds) noexcept {
   return static_cast<std::size_t>(first.rowStart) + result;
 }
 
-// Every text that is not ten ASCII bytes: empty, the wrong length, or ten
-// characters of which some are not ASCII.
-IDCheck CheckOtherText(std::string_view utf8) noexcept;
+// The shape of every text that is not ten ASCII bytes: empty, the wrong
+// length, or ten characters of which some are not ASCII.
+IDShape OtherTextShape(std::string_view utf8) noexcept;
 
 }  // namespace detail
 
-inline IDCheck CheckID(std::string_view utf8) noexcept {
+inline IDShape CheckIDShape(std::string_view utf8) noexcept {
   if (utf8.size() == static_cast<std::size_t>(IDLength)) {
     // Ten ASCII bytes, the common case, go straight to the rules.
     std::uint64_t head;
@@ -174,10 +196,18 @@ inline IDCheck CheckID(std::string_view utf8) noexcept {
     std::memcpy(&tail, utf8.data() + sizeof head, sizeof tail);
     if (((head & 0x8080808080808080u) | (tail & 0x8080u)) == 0) {
       bool holds;
-      return detail::CheckResults[detail::ResultIndex(utf8.data(), holds)];
+      return static_cast<IDShape>(detail::ResultIndex(utf8.data(), holds));
     }
   }
-  return detail::CheckOtherText(utf8);
+  return detail::OtherTextShape(utf8);
+}
+
+inline const IDCheck& ShapeResult(IDShape shape) noexcept {
+  return detail::CheckResults[shape];
+}
+
+inline IDCheck CheckID(std::string_view utf8) noexcept {
+  return ShapeResult(CheckIDShape(utf8));
 }
 
 }  // namespace talvenor
