@@ -45,6 +45,15 @@ constexpr std::uint64_t UpperCaseAscii(std::uint64_t word) noexcept {
   return word - (BytesBetween(word, 'a', 'z') >> 2);
 }
 
+// The eight bytes at `from` as a word, the first byte lowest, whatever the
+// machine's byte order.
+inline std::uint64_t LoadLittleEndian(const char* from) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
 // Writes `word` at `to`, its lowest byte first, whatever the machine's
 // byte order.
 inline void StoreLittleEndian(char* to, std::uint64_t word) noexcept {

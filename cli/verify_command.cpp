@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <type_traits>
+#include <memory>
+#include <vector>
 
 namespace talvenor::cli {
 
@@ -104,12 +106,12 @@ void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_
 // number's sixteen digits, leading zeros included, are bytes of 0xF6 plus
 // the digit in two words, units lowest: adding one to such a word carries
 // from digit to digit as in any integer, a 9 (0xFF) wrapping to 0x00,
-// which is then set back to 0xF6 (a zero digit).
+// which is then set back to 0xF6 (a zero digit). Starts at 0.
 class LineNumberText {
  public:
   static constexpr std::uint64_t Largest = 9'999'999'999'999'999;
 
-  // Any number from 1 to Largest.
+  // Any number from 0 to Largest.
   void Set(std::uint64_t number) noexcept {
     number_ = number;
     digits_ = 1;
@@ -134,14 +136,13 @@ class LineNumberText {
     }
   }
 
-  // Writes the digits at `to`, and zeros after them up to sixteen bytes;
-  // returns how many digits.
+  // Writes the digits at `to`, and whatever else up to sixteen bytes in
+  // all; returns how many digits.
   std::size_t Put(char* to) const noexcept {
     // Most significant digit lowest, as the bytes go in memory.
     const std::uint64_t low = Reversed(low_ - Bias);
     if (digits_ <= 8) {
       words::StoreLittleEndian(to, low >> (8 * (8 - digits_)));
-      words::StoreLittleEndian(to + 8, 0);
     } else {
       const std::uint64_t high = Reversed(high_ - Bias);
       const std::size_t skip = 8 * (16 - digits_);
@@ -154,6 +155,7 @@ class LineNumberText {
  private:
   // From a byte of 0xF6 + digit to the digit's character.
   static constexpr std::uint64_t Bias = words::EveryByte(0xF6 - '0');
+  static constexpr std::uint64_t Zeros = words::EveryByte(0xF6);
 
   // Bytes that wrapped to 0x00 (the only ones with the high bit clear)
   // back to 0xF6.
@@ -163,11 +165,42 @@ class LineNumberText {
 
   static std::uint64_t Reversed(std::uint64_t word) noexcept { return __builtin_bswap64(word); }
 
-  std::uint64_t low_ = 0;   // the last eight digits
-  std::uint64_t high_ = 0;  // the eight before them
+  std::uint64_t low_ = Zeros;   // the last eight digits
+  std::uint64_t high_ = Zeros;  // the eight before them
   std::uint64_t number_ = 0;
   std::uint64_t nextPower_ = 10;
   std::size_t digits_ = 1;
+};
+
+// Rows put together in place: a buffer that grows without the zero-filling
+// of std::string::resize, handed on to the output a block at a time.
+class RowSpace {
+ public:
+  // At least `bytes` of room at the end, which the caller fills from the
+  // returned pointer on and keeps up to some point with Keep.
+  char* Room(std::size_t bytes) {
+    if (capacity_ - size_ < bytes) Reserve(size_ + bytes);
+    return data_.get() + size_;
+  }
+  void Keep(const char* end) noexcept { size_ = static_cast<std::size_t>(end - data_.get()); }
+
+  std::string_view View() const noexcept { return {data_.get(), size_}; }
+  std::size_t Size() const noexcept { return size_; }
+  void Clear() noexcept { size_ = 0; }
+
+ private:
+  void Reserve(std::size_t bytes) {
+    constexpr std::size_t LeastBytes = 256 * 1024;
+    const std::size_t capacity = std::max({bytes, 2 * capacity_, LeastBytes});
+    std::unique_ptr<char[]> data(new char[capacity]);  // not zero-filled
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 // Judges inputs one at a time and writes or counts the results.
@@ -183,11 +216,12 @@ class Verifier {
         special1_(options.format == OutputFormat::Csv ? ',' : '\\'),
         special2_(options.format == OutputFormat::Csv ? '"' : '\\') {}
 
-  // Gives back the room rows were not put in (see Room), so that the
-  // output holds only rows, also when an error ends the command early.
+  // Hands on the rows not yet in the output, also when an error ends the
+  // command early.
   ~Verifier() {
-    if (roomStart_ != nullptr) {
-      out_.Text().resize(static_cast<std::size_t>(roomStart_ - out_.Text().data()));
+    try {
+      PassRows();
+    } catch (...) {
     }
   }
   Verifier(const Verifier&) = delete;
@@ -203,37 +237,28 @@ class Verifier {
 
   void Judge(std::string_view text, bool truncated, std::uint64_t line) {
     bool changed = false;
-    const IDCheck check = truncated            ? TooLong()
+    // An input longer than the reader keeps is far more than ten
+    // characters, whatever normalising would drop.
+    const IDShape shape = truncated            ? detail::WrongLengthShape
                           : options_.normalise ? CheckNormalised(text, changed)
-                                               : CheckID(text);
+                                               : CheckIDShape(text);
     if (options_.summary) {
-      Count(check);
+      ++shapes_[shape];
       return;
     }
-    ++inputs_;
-    invalid_ += check.valid() ? 0 : 1;
-    if (options_.onlyInvalid && check.valid()) return;
+    Tally(shape);
+    if (options_.onlyInvalid && ShapeResult(shape).valid()) return;
     if (options_.format != OutputFormat::Jsonl && !truncated && !options_.normalise &&
-        WritePlainRow(text, check, line)) {
+        WritePlainRow(text, shape, line)) {
       return;
     }
-    // What follows appends to the output.
-    CloseRoom();
     ReportContext context;
     context.line = line;
     context.normalised = changed;
     if (options_.normalise && !truncated) context.checked = normalised_;
     context.inputTruncated = truncated;
-    const std::string_view shown =
-        truncated ? CutAtCharacter(text, ShownBytesOfTruncated) : text;
-    if (options_.format == OutputFormat::Jsonl) {
-      AppendJsonReport(out_.Text(), shown, check, context);
-    } else {
-      AppendTableReportHead(out_.Text(), table_, shown, context);
-      out_.Append(Tail(check, context));
-    }
-    out_.Append('\n');
-    out_.Commit();
+    WriteCarefulRow(truncated ? CutAtCharacter(text, ShownBytesOfTruncated) : text, shape,
+                    context);
   }
 
   // --summary without --normalise: only the counts, in a loop of its own
@@ -244,7 +269,9 @@ class Verifier {
     Shapes theirShapes{};
     ShareLines(
         reader, line, progress, count, bytesBefore, std::numeric_limits<std::size_t>::max(),
-        [&](const Line& one) { Count(one.truncated ? TooLong() : CheckID(one.text)); },
+        [&](const Line& one) {
+          ++shapes_[one.truncated ? detail::WrongLengthShape : CheckIDShape(one.text)];
+        },
         [&](std::string_view mine, std::uint64_t) { return CountEach(shapes_, mine); },
         [&](std::string_view theirs, std::string_view, std::uint64_t) {
           return CountEach(theirShapes, theirs);
@@ -275,19 +302,23 @@ class Verifier {
           }
         },
         [&](std::string_view mine, std::uint64_t before) {
-          return WriteEach(mine, lineOffset + before);
+          const std::uint64_t lines = WriteEach(mine, lineOffset + before);
+          if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
+          return lines;
         },
         [&](std::string_view theirs, std::string_view mine, std::uint64_t before) {
           const auto myLines = static_cast<std::uint64_t>(std::count(mine.begin(), mine.end(), '\n'));
-          const std::uint64_t theirLines = helper.WriteEach(theirs, lineOffset + before + myLines);
-          helper.CloseRoom();
-          return theirLines;
+          return helper.WriteEach(theirs, lineOffset + before + myLines);
         },
         [&] {
-          CloseRoom();
-          out_.Append(helperOut.Text());
+          // The helper's careful rows, which it put in its output, come
+          // before the rows it has in place.
+          PassRows();
+          const std::string_view rows = helper.rows_.View();
+          helper.rows_.Clear();
+          PassOn(out_, helperOut.Text());
           helperOut.Text().clear();
-          out_.Commit();
+          PassOn(out_, rows);
         });
     inputs_ += helper.inputs_;
     invalid_ += helper.invalid_;
@@ -295,39 +326,34 @@ class Verifier {
 
   // Rows for whole lines, numbered on from `before`; returns how many.
   std::uint64_t WriteEach(std::string_view lines, std::uint64_t before) {
-    std::uint64_t number = before;
-    ForEachLineOf(lines, [&](std::string_view text) { WriteOne(text, ++number); });
-    return number - before;
+    return options_.format == OutputFormat::Csv ? WriteEachAs<OutputFormat::Csv>(lines, before)
+                                                : WriteEachAs<OutputFormat::Tsv>(lines, before);
   }
 
   void WriteOne(std::string_view text, std::uint64_t number) {
-    const IDCheck check = CheckID(text);
-    ++inputs_;
-    invalid_ += check.valid() ? 0 : 1;
-    if ((options_.onlyInvalid && check.valid()) || WritePlainRow(text, check, number)) {
+    const IDShape shape = CheckIDShape(text);
+    Tally(shape);
+    if ((options_.onlyInvalid && ShapeResult(shape).valid()) ||
+        WritePlainRow(text, shape, number)) {
       return;
     }
-    // Judge counts again: take this one back.
-    --inputs_;
-    invalid_ -= check.valid() ? 0 : 1;
-    Judge(text, false, number);
+    ReportContext context;
+    context.line = number;
+    WriteCarefulRow(text, shape, context);
   }
 
-  void Count(const IDCheck& check) noexcept { CountInto(shapes_, check); }
-
   void Finish() {
-    CloseRoom();
+    PassRows();
     if (!options_.summary) return;
     for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
       const std::uint64_t count = shapes_[shape];
-      const std::size_t reason = shape / (ShapeKinds * ShapePlaces);
-      const std::size_t kind = shape / ShapePlaces % ShapeKinds;
-      const std::size_t place = shape % ShapePlaces;
+      if (count == 0) continue;
+      const IDCheck& check = ShapeResult(static_cast<IDShape>(shape));
       inputs_ += count;
-      if (static_cast<IDReason>(reason) != IDReason::Ok) invalid_ += count;
-      reasons_[reason] += count;
-      if (kind > 0) kinds_[kind - 1] += count;
-      if (place > 0) places_[place - 1] += count;
+      if (!check.valid()) invalid_ += count;
+      reasons_[static_cast<std::size_t>(check.reason)] += count;
+      if (check.kind) kinds_[static_cast<std::size_t>(*check.kind)] += count;
+      if (check.place) places_[*check.place] += count;
     }
     static constexpr std::string_view Columns[] = {"group", "name", "count"};
     RowWriter rows(out_, options_.format, {std::begin(Columns), std::end(Columns)});
@@ -359,65 +385,188 @@ class Verifier {
   std::uint64_t Invalid() const noexcept { return invalid_; }
 
  private:
-  // Kinds and places with one more for none.
-  static constexpr std::size_t ShapeKinds = AllKinds.size() + 1;
-  static constexpr std::size_t ShapePlaces = RegionCount + 1;
-  // One counter for each shape (reason, kind, place) a result can take:
-  // one increment a line, no branch; Finish adds them up.
-  using Shapes = std::array<std::uint64_t, AllReasons.size() * ShapeKinds * ShapePlaces>;
-
-  static void CountInto(Shapes& shapes, const IDCheck& check) noexcept {
-    const std::size_t kind = check.kind ? static_cast<std::size_t>(*check.kind) + 1 : 0;
-    const std::size_t place = check.place ? std::size_t{*check.place} + 1 : 0;
-    ++shapes[(static_cast<std::size_t>(check.reason) * ShapeKinds + kind) * ShapePlaces +
-             place];
-  }
+  // One counter for each shape a result can take: one increment a line, no
+  // branch; Finish adds them up by reason, kind and place.
+  using Shapes = std::array<std::uint64_t, IDShapeCount>;
 
   // Counts every line of `lines` (whole lines); returns how many there were.
   static std::uint64_t CountEach(Shapes& shapes, std::string_view lines) noexcept {
     std::uint64_t count = 0;
     ForEachLineOf(lines, [&](std::string_view text) {
-      CountInto(shapes, CheckID(text));
+      ++shapes[CheckIDShape(text)];
       ++count;
     });
     return count;
   }
 
-  // An input longer than the reader keeps: far more than ten characters,
-  // whatever normalising would drop.
-  static IDCheck TooLong() noexcept {
-    // A constant, so that every copy has the same bytes (see Tail).
-    static constexpr IDCheck WrongLength = [] {
-      IDCheck check;
-      check.reason = IDReason::WrongLength;
-      return check;
-    }();
-    return WrongLength;
+  void Tally(IDShape shape) noexcept {
+    ++inputs_;
+    invalid_ += ShapeResult(shape).valid() ? 0 : 1;
+  }
+
+  // WriteEach for one format. A line that ends within the sixteen bytes
+  // from its start, as most do, is found, copied and upper-cased in two
+  // words read once, and its row built in place; any other line, and the
+  // last few (which such a read would overrun), go through WriteOne.
+  template <OutputFormat Format>
+  std::uint64_t WriteEachAs(std::string_view lines, std::uint64_t before) {
+    constexpr char Separator = Format == OutputFormat::Csv ? ',' : '\t';
+    // Besides control characters, the bytes a field escapes.
+    constexpr std::uint8_t Special1 = Format == OutputFormat::Csv ? ',' : '\\';
+    constexpr std::uint8_t Special2 = Format == OutputFormat::Csv ? '"' : '\\';
+    // Control characters cover the line ending and any byte the row
+    // would escape; the first of them or of the specials ends the part
+    // of the line that can be copied as it is.
+    const auto stops = [](std::uint64_t word) noexcept {
+      return words::BytesBelow(word, 0x20) | words::BytesEqual(word, Special1) |
+             words::BytesEqual(word, Special2);
+    };
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    std::uint64_t number = before;
+    if (before + lines.size() <= LineNumberText::Largest) {
+      if (lastLine_ != before) {
+        lineText_.Set(before);
+        lastLine_ = before;
+      }
+      std::uint64_t invalid = 0;
+      while (end - p >= 16) {
+        lastLine_ = ++number;
+        lineText_.Increment();
+        const std::uint64_t first = words::LoadLittleEndian(p);
+        const std::uint64_t second = words::LoadLittleEndian(p + 8);
+        const std::uint64_t firstStops = stops(first);
+        const std::uint64_t secondStops = stops(second);
+        std::size_t size = 16;
+        if (firstStops != 0) {
+          size = static_cast<std::size_t>(std::countr_zero(firstStops) / 8);
+        } else if (secondStops != 0) {
+          size = 8 + static_cast<std::size_t>(std::countr_zero(secondStops) / 8);
+        }
+        // Where the next line starts, once this one is known to end at
+        // `size` with "\n" or "\r\n".
+        const char* next = p + size + 1;
+        if (size == 16 || (p[size] != '\n' && (p[size] != '\r' || *next++ != '\n'))) {
+          const auto* newline = static_cast<const char*>(
+              std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+          const char* stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
+          const std::string_view text(p, static_cast<std::size_t>(stop - p));
+          const IDShape shape = CheckIDShape(text);
+          invalid += ShapeResult(shape).valid() ? 0 : 1;
+          Row(text, shape, number);
+          p = newline + 1;
+          continue;
+        }
+        const IDShape shape = CheckIDShape(std::string_view(p, size));
+        const bool valid = ShapeResult(shape).valid();
+        invalid += valid ? 0 : 1;
+        const std::size_t tailSize = tailSizes_[shape];
+        if (options_.onlyInvalid && valid) {
+        } else if (tailSize - 1 < TailSlotBytes) {
+          PutPlainRow<Separator>(first, second, size, shape, tailSize);
+        } else {
+          // A tail not rendered yet, or too long for its slot.
+          Row(std::string_view(p, size), shape, number);
+        }
+        p = next;
+      }
+      invalid_ += invalid;
+      inputs_ += number - before;
+    }
+    ForEachLineOf(std::string_view(p, static_cast<std::size_t>(end - p)),
+                  [&](std::string_view text) { WriteOne(text, ++number); });
+    return number - before;
+  }
+
+  // The usual row of a line of `size` bytes (below sixteen) held in two
+  // words, with nothing to escape, whose tail has been rendered: put in
+  // place with copies of fixed size, which run past what they keep.
+  template <char Separator>
+  void PutPlainRow(std::uint64_t first, std::uint64_t second, std::size_t size, IDShape shape,
+                   std::size_t tailSize) {
+    char* const row = rows_.Room(LineNumberBytes + 2 * 16 + TailSlotBytes + 8);
+    char* const input = row + lineText_.Put(row) + 1;
+    input[-1] = Separator;
+    words::StoreLittleEndian(input, first);
+    words::StoreLittleEndian(input + 8, second);
+    char* const id = input + size + 1;
+    id[-1] = Separator;
+    words::StoreLittleEndian(id, words::UpperCaseAscii(first));
+    words::StoreLittleEndian(id + 8, words::UpperCaseAscii(second));
+    char* end = id + size;
+    std::memcpy(end, TailSlot(shape), TailSlotBytes);
+    end += tailSize;
+    *end++ = '\n';
+    rows_.Keep(end);
+  }
+
+  // The row of a counted line, unless --only-invalid leaves it out.
+  void Row(std::string_view text, IDShape shape, std::uint64_t number) {
+    if ((options_.onlyInvalid && ShapeResult(shape).valid()) ||
+        WritePlainRow(text, shape, number)) {
+      return;
+    }
+    ReportContext context;
+    context.line = number;
+    WriteCarefulRow(text, shape, context);
   }
 
   // The usual TSV or CSV row, built in place: an input with nothing to
   // escape, so that "input" is copied and "id" is its upper-cased copy.
   // False (and nothing written) for any other input.
-  bool WritePlainRow(std::string_view text, const IDCheck& check, std::uint64_t line) {
-    const std::string_view tail = Tail(check, ReportContext{});
+  bool WritePlainRow(std::string_view text, IDShape shape, std::uint64_t line) {
+    const std::size_t tailSize = PlainTailSize(shape);
+    if (tailSize == 0) return false;
     const std::size_t size = text.size();
     // Copies of fixed size run past what they keep; the room allows for it.
-    char* const row = Room(LineNumberBytes + 2 * size + TailCopyBytes + 8);
+    char* const row = rows_.Room(LineNumberBytes + 2 * size + TailSlotBytes + 8);
     char* const input = row + PutLineNumber(row, line) + 1;
     input[-1] = separator_;
     char* const id = input + size + 1;
     id[-1] = separator_;
     if (!CopyInputAndId(text, input, id)) return false;
     char* end = id + size;
-    if (tail.size() <= TailCopyBytes) {
-      std::memcpy(end, tail.data(), TailCopyBytes);  // within the entry's reserve
-    } else {
-      std::memcpy(end, tail.data(), tail.size());
-    }
-    end += tail.size();
+    std::memcpy(end, TailSlot(shape), TailSlotBytes);
+    end += tailSize;
     *end++ = '\n';
-    roomStart_ = end;
+    rows_.Keep(end);
     return true;
+  }
+
+  // Any other row, appended to the output after the rows in place.
+  void WriteCarefulRow(std::string_view shown, IDShape shape, const ReportContext& context) {
+    PassRows();
+    std::string& text = out_.Text();
+    if (options_.format == OutputFormat::Jsonl) {
+      AppendJsonReport(text, shown, ShapeResult(shape), context);
+    } else {
+      AppendTableReportHead(text, table_, shown, context);
+      text.append(CarefulTail(shape, context));
+    }
+    text.push_back('\n');
+    out_.Commit();
+  }
+
+  // Hands the rows in place on to the output.
+  void PassRows() {
+    const std::string_view rows = rows_.View();
+    // Taken out first: a failed write drops them, as it drops the output's
+    // pending text, and the error is told once.
+    rows_.Clear();
+    PassOn(out_, rows);
+  }
+
+  // Appends `bytes` to `out`; a large block goes straight to the file
+  // after the pending text, without a copy.
+  static void PassOn(OutputBuffer& out, std::string_view bytes) {
+    // Below this a copy costs less than the system call it saves.
+    constexpr std::size_t CopiedBytes = 64 * 1024;
+    if (bytes.size() < CopiedBytes) {
+      out.Append(bytes);
+      out.Commit();
+    } else {
+      out.WriteThrough(bytes);
+    }
   }
 
   // Writes `text` at `input` and its upper-cased copy at `id`, eight bytes
@@ -453,44 +602,22 @@ class Verifier {
     return special == 0;
   }
 
-  // `bytes` of room at the end of the output for a row, which the caller
-  // fills from the returned pointer on and ends by moving roomStart_ past
-  // it. The output grows a slab at a time, so that a row costs no resize;
-  // CloseRoom gives back what is left before anything else writes.
-  char* Room(std::size_t bytes) {
-    if (static_cast<std::size_t>(roomEnd_ - roomStart_) < bytes) {
-      CloseRoom();
-      std::string& text = out_.Text();
-      const std::size_t used = text.size();
-      text.resize(used + std::max(bytes, SlabBytes));
-      roomStart_ = text.data() + used;
-      roomEnd_ = text.data() + text.size();
-    }
-    return roomStart_;
-  }
-
-  void CloseRoom() {
-    if (roomStart_ == nullptr) return;
-    std::string& text = out_.Text();
-    text.resize(static_cast<std::size_t>(roomStart_ - text.data()));
-    roomStart_ = roomEnd_ = nullptr;
-    out_.Commit();
-  }
-
   // Writes the line number's digits at `to` (and up to LineNumberBytes in
   // all, for the row to overwrite); returns how many digits. Lines mostly
   // come one after another, so the text is counted on from the last one.
   std::size_t PutLineNumber(char* to, std::uint64_t line) noexcept {
     if (line > LineNumberText::Largest) {
-      lastLine_ = 0;
+      lastLine_ = line;
       return static_cast<std::size_t>(std::to_chars(to, to + LineNumberBytes, line).ptr - to);
     }
-    if (line == lastLine_ + 1 && lastLine_ > 0) {
-      lineText_.Increment();
-    } else {
-      lineText_.Set(line);
+    if (line != lastLine_) {
+      if (line == lastLine_ + 1) {
+        lineText_.Increment();
+      } else {
+        lineText_.Set(line);
+      }
+      lastLine_ = line;
     }
-    lastLine_ = line;
     return lineText_.Put(to);
   }
 
@@ -512,37 +639,38 @@ class Verifier {
     return table;
   }
 
-  // The row's fields after "id", rendered once for every shape of check
-  // (most rows share a few hundred shapes) and kept in a small table.
-  std::string_view Tail(const IDCheck& check, const ReportContext& context) {
-    // The key is the result's bytes as they are, which costs no branch on
-    // each field. Equal keys mean equal results, as every field and whether
-    // it is set are among the bytes; equal results whose unset fields' bytes
-    // differ only take two entries.
-    static_assert(std::is_trivially_copyable_v<IDCheck> && sizeof(IDCheck) == 12);
-    std::uint64_t head;
-    std::uint32_t rest;
-    std::memcpy(&head, &check, sizeof head);
-    std::memcpy(&rest, reinterpret_cast<const char*>(&check) + sizeof head, sizeof rest);
-    const std::uint64_t tail =
-        rest | (std::uint64_t{context.normalised} | std::uint64_t{context.inputTruncated} << 1)
-                   << 32;
-    const std::uint64_t hash = (head ^ (tail * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
-    TailEntry& entry = tails_[hash >> (64 - TailBits)];
-    if (entry.head != head || entry.tail != tail) {
-      entry.head = head;
-      entry.tail = tail;
-      entry.text.clear();
-      // Room for WritePlainRow's copy of fixed size.
-      entry.text.reserve(TailCopyBytes);
-      AppendTableReportTail(entry.text, table_, check, context);
+  // The plain row's fields after "id" for a shape, rendered when first
+  // needed into a slot of TailSlotBytes that rows copy whole; its size,
+  // or 0 when it does not fit.
+  std::size_t PlainTailSize(IDShape shape) {
+    std::size_t size = tailSizes_[shape];
+    if (size == 0) {
+      std::string text;
+      AppendTableReportTail(text, table_, ShapeResult(shape));
+      if (!tailSlots_) tailSlots_.reset(new char[IDShapeCount * TailSlotBytes]);
+      size = text.size() <= TailSlotBytes ? text.size() : TailTooLong;
+      std::memcpy(TailSlot(shape), text.data(), std::min(text.size(), TailSlotBytes));
+      tailSizes_[shape] = static_cast<std::uint8_t>(size);
     }
-    return entry.text;
+    return size == TailTooLong ? 0 : size;
+  }
+  char* TailSlot(IDShape shape) const noexcept {
+    return tailSlots_.get() + std::size_t{shape} * TailSlotBytes;
   }
 
-  IDCheck CheckNormalised(std::string_view text, bool& changed) {
+  // The fields after "id" for the careful rows, which may carry notes of
+  // their own: kept for every shape and context once rendered.
+  std::string_view CarefulTail(IDShape shape, const ReportContext& context) {
+    const std::size_t notes = (context.normalised ? 1 : 0) | (context.inputTruncated ? 2 : 0);
+    if (carefulTails_.empty()) carefulTails_.resize(4 * IDShapeCount);
+    std::string& tail = carefulTails_[4 * std::size_t{shape} + notes];
+    if (tail.empty()) AppendTableReportTail(tail, table_, ShapeResult(shape), context);
+    return tail;
+  }
+
+  IDShape CheckNormalised(std::string_view text, bool& changed) {
     changed = Normalise(text, normalised_);
-    return CheckID(normalised_);
+    return CheckIDShape(normalised_);
   }
 
   const VerifyOptions& options_;
@@ -561,30 +689,23 @@ class Verifier {
   // The longest line number, and what PutLineNumber may write.
   static constexpr std::size_t LineNumberBytes = 24;
   LineNumberText lineText_;
-  std::uint64_t lastLine_ = 0;
+  std::uint64_t lastLine_ = 0;  // the number lineText_ holds
 
-  // Rows put in place: the free end of the output, between roomStart_ and
-  // roomEnd_ (none when both are null).
-  static constexpr std::size_t SlabBytes = 64 * 1024;
-  char* roomStart_ = nullptr;
-  char* roomEnd_ = nullptr;
-  // The tails WritePlainRow copies in one piece of this size (the longest
-  // usual tail is about 110 bytes).
-  static constexpr std::size_t TailCopyBytes = 128;
+  // Rows put in place, not yet handed on to the output.
+  RowSpace rows_;
   char separator_;
   // Besides control characters, the bytes a row escapes.
   unsigned char special1_;
   unsigned char special2_;
 
-  static constexpr int TailBits = 12;
-  struct TailEntry {
-    // The key, in two words; no result has these bytes, as its reason
-    // would be out of range.
-    std::uint64_t head = ~std::uint64_t{0};
-    std::uint64_t tail = ~std::uint64_t{0};
-    std::string text;
-  };
-  std::array<TailEntry, std::size_t{1} << TailBits> tails_;
+  // Slots of the plain rows' tails, by shape (the longest usual tail is
+  // about 110 bytes), and their sizes: 0 until rendered, TailTooLong for
+  // one that takes the careful way.
+  static constexpr std::size_t TailSlotBytes = 128;
+  static constexpr std::size_t TailTooLong = 255;
+  std::unique_ptr<char[]> tailSlots_;
+  std::array<std::uint8_t, IDShapeCount> tailSizes_{};
+  std::vector<std::string> carefulTails_;
 };
 
 // "talvenor-cli: FILE:LINE: message" on standard error.
