@@ -156,8 +156,14 @@ TEST(CheckID, EveryKindAndReason) {
 }
 
 // Callers keep per-shape data in arrays of IDShapeCount: any text, of any
-// length and bytes, must give a shape below that.
+// length and bytes, must give a shape below that. The empty text and the
+// wrong lengths have the shapes named for them.
 TEST(CheckIDShape, BelowTheCountForAnyText) {
+  EXPECT_EQ(CheckIDShape(""), EmptyShape);
+  for (const char* wrong : {"A", "A12345678", "A1234567890", "A12345678901234567890",
+                            "中中中中中中中中中", "A12345678\xC3\xA9\xA9"}) {
+    EXPECT_EQ(CheckIDShape(wrong), WrongLengthShape) << wrong;
+  }
   for (const auto& c : Cases) {
     EXPECT_LT(CheckIDShape(c.input), IDShapeCount) << c.input;
   }

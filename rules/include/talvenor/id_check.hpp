@@ -61,15 +61,11 @@ using IDShape = std::uint16_t;
 inline IDShape CheckIDShape(std::string_view utf8) noexcept;
 inline const IDCheck& ShapeResult(IDShape shape) noexcept;
 
-namespace detail {
-
-// The shapes of results that ten characters cannot give.
-inline constexpr IDShape EmptyShape = (RegionCount + 1) * ResultsPerPlace;
+// The shapes of the results that ten characters cannot give: the empty
+// text's, and that of every text of the wrong length.
+inline constexpr IDShape EmptyShape = (RegionCount + 1) * detail::ResultsPerPlace;
 inline constexpr IDShape WrongLengthShape = EmptyShape + 1;
-
-}  // namespace detail
-
-inline constexpr std::size_t IDShapeCount = detail::WrongLengthShape + 1;
+inline constexpr std::size_t IDShapeCount = WrongLengthShape + 1;
 
 namespace detail {
 
@@ -198,6 +194,9 @@ inline IDShape CheckIDShape(std::string_view utf8) noexcept {
       bool holds;
       return static_cast<IDShape>(detail::ResultIndex(utf8.data(), holds));
     }
+  } else if (utf8.size() < static_cast<std::size_t>(IDLength)) {
+    // Fewer bytes than ten are fewer characters.
+    return utf8.empty() ? EmptyShape : WrongLengthShape;
   }
   return detail::OtherTextShape(utf8);
 }
