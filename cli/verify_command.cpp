@@ -183,6 +183,8 @@ class RowSpace {
     return data_.get() + size_;
   }
   void Keep(const char* end) noexcept { size_ = static_cast<std::size_t>(end - data_.get()); }
+  // The end of the room that Room gave.
+  const char* Limit() const noexcept { return data_.get() + capacity_; }
 
   std::string_view View() const noexcept { return {data_.get(), size_}; }
   std::size_t Size() const noexcept { return size_; }
@@ -239,7 +241,7 @@ class Verifier {
     bool changed = false;
     // An input longer than the reader keeps is far more than ten
     // characters, whatever normalising would drop.
-    const IDShape shape = truncated            ? detail::WrongLengthShape
+    const IDShape shape = truncated            ? WrongLengthShape
                           : options_.normalise ? CheckNormalised(text, changed)
                                                : CheckIDShape(text);
     if (options_.summary) {
@@ -270,7 +272,7 @@ class Verifier {
     ShareLines(
         reader, line, progress, count, bytesBefore, std::numeric_limits<std::size_t>::max(),
         [&](const Line& one) {
-          ++shapes_[one.truncated ? detail::WrongLengthShape : CheckIDShape(one.text)];
+          ++shapes_[one.truncated ? WrongLengthShape : CheckIDShape(one.text)];
         },
         [&](std::string_view mine, std::uint64_t) { return CountEach(shapes_, mine); },
         [&](std::string_view theirs, std::string_view, std::uint64_t) {
@@ -405,21 +407,22 @@ class Verifier {
   }
 
   // WriteEach for one format. A line that ends within the sixteen bytes
-  // from its start, as most do, is found, copied and upper-cased in two
-  // words read once, and its row built in place; any other line, and the
-  // last few (which such a read would overrun), go through WriteOne.
+  // from its start, as most do, is found, checked for bytes to escape,
+  // copied and upper-cased in two words read once, and its row built in
+  // place; any other line goes through Row, and the last few (which such
+  // a read would overrun) through WriteOne.
   template <OutputFormat Format>
   std::uint64_t WriteEachAs(std::string_view lines, std::uint64_t before) {
     constexpr char Separator = Format == OutputFormat::Csv ? ',' : '\t';
     // Besides control characters, the bytes a field escapes.
     constexpr std::uint8_t Special1 = Format == OutputFormat::Csv ? ',' : '\\';
     constexpr std::uint8_t Special2 = Format == OutputFormat::Csv ? '"' : '\\';
-    // Control characters cover the line ending and any byte the row
-    // would escape; the first of them or of the specials ends the part
-    // of the line that can be copied as it is.
+    // The first control character (which covers the line ending and any
+    // byte the row would escape), special or byte beyond ASCII ends what a
+    // plain row can copy as it is.
     const auto stops = [](std::uint64_t word) noexcept {
       return words::BytesBelow(word, 0x20) | words::BytesEqual(word, Special1) |
-             words::BytesEqual(word, Special2);
+             words::BytesEqual(word, Special2) | (word & words::HighBits);
     };
     const char* p = lines.data();
     const char* const end = p + lines.size();
@@ -429,10 +432,28 @@ class Verifier {
         lineText_.Set(before);
         lastLine_ = before;
       }
+      // In locals while the loop runs, so that they stay in registers
+      // (a row's stores might otherwise change them); back in the members
+      // before anything else writes a row.
+      LineNumberText lineText = lineText_;
+      char* row = rows_.Room(PlainRowBytes);
+      const char* rowsLimit = rows_.Limit();
+      const char* tailSlots = tailSlots_.get();
+      const bool onlyInvalid = options_.onlyInvalid;
       std::uint64_t invalid = 0;
+      // A row the other way, through the members.
+      const auto otherRow = [&](std::string_view text, IDShape shape) {
+        lineText_ = lineText;
+        lastLine_ = number;
+        rows_.Keep(row);
+        Row(text, shape, number);
+        row = rows_.Room(PlainRowBytes);
+        rowsLimit = rows_.Limit();
+        tailSlots = tailSlots_.get();
+      };
       while (end - p >= 16) {
-        lastLine_ = ++number;
-        lineText_.Increment();
+        ++number;
+        lineText.Increment();
         const std::uint64_t first = words::LoadLittleEndian(p);
         const std::uint64_t second = words::LoadLittleEndian(p + 8);
         const std::uint64_t firstStops = stops(first);
@@ -453,23 +474,36 @@ class Verifier {
           const std::string_view text(p, static_cast<std::size_t>(stop - p));
           const IDShape shape = CheckIDShape(text);
           invalid += ShapeResult(shape).valid() ? 0 : 1;
-          Row(text, shape, number);
+          otherRow(text, shape);
           p = newline + 1;
           continue;
         }
-        const IDShape shape = CheckIDShape(std::string_view(p, size));
+        const std::string_view text(p, size);
+        p = next;
+        // ASCII only, so the size is the length in characters.
+        const IDShape shape = size == static_cast<std::size_t>(IDLength) ? CheckIDShape(text)
+                              : size == 0                                 ? EmptyShape
+                                                                          : WrongLengthShape;
         const bool valid = ShapeResult(shape).valid();
         invalid += valid ? 0 : 1;
+        if (onlyInvalid && valid) continue;
         const std::size_t tailSize = tailSizes_[shape];
-        if (options_.onlyInvalid && valid) {
-        } else if (tailSize - 1 < TailSlotBytes) {
-          PutPlainRow<Separator>(first, second, size, shape, tailSize);
-        } else {
+        if (tailSize - 1 >= TailSlotBytes) {
           // A tail not rendered yet, or too long for its slot.
-          Row(std::string_view(p, size), shape, number);
+          otherRow(text, shape);
+          continue;
         }
-        p = next;
+        if (static_cast<std::size_t>(rowsLimit - row) < PlainRowBytes) {
+          rows_.Keep(row);
+          row = rows_.Room(PlainRowBytes);
+          rowsLimit = rows_.Limit();
+        }
+        row = PutPlainRow<Separator>(row, lineText, first, second, size,
+                                     tailSlots + std::size_t{shape} * TailSlotBytes, tailSize);
       }
+      lineText_ = lineText;
+      lastLine_ = number;
+      rows_.Keep(row);
       invalid_ += invalid;
       inputs_ += number - before;
     }
@@ -478,14 +512,14 @@ class Verifier {
     return number - before;
   }
 
-  // The usual row of a line of `size` bytes (below sixteen) held in two
-  // words, with nothing to escape, whose tail has been rendered: put in
-  // place with copies of fixed size, which run past what they keep.
+  // Puts the usual row of a line of `size` bytes (below sixteen) held in
+  // two words, with nothing to escape, at `row`, with copies of fixed size
+  // that run past what they keep; returns where it ends.
   template <char Separator>
-  void PutPlainRow(std::uint64_t first, std::uint64_t second, std::size_t size, IDShape shape,
-                   std::size_t tailSize) {
-    char* const row = rows_.Room(LineNumberBytes + 2 * 16 + TailSlotBytes + 8);
-    char* const input = row + lineText_.Put(row) + 1;
+  static char* PutPlainRow(char* row, const LineNumberText& number, std::uint64_t first,
+                           std::uint64_t second, std::size_t size, const char* tail,
+                           std::size_t tailSize) noexcept {
+    char* const input = row + number.Put(row) + 1;
     input[-1] = Separator;
     words::StoreLittleEndian(input, first);
     words::StoreLittleEndian(input + 8, second);
@@ -494,10 +528,10 @@ class Verifier {
     words::StoreLittleEndian(id, words::UpperCaseAscii(first));
     words::StoreLittleEndian(id + 8, words::UpperCaseAscii(second));
     char* end = id + size;
-    std::memcpy(end, TailSlot(shape), TailSlotBytes);
+    std::memcpy(end, tail, TailSlotBytes);
     end += tailSize;
     *end++ = '\n';
-    rows_.Keep(end);
+    return end;
   }
 
   // The row of a counted line, unless --only-invalid leaves it out.
@@ -703,6 +737,9 @@ class Verifier {
   // one that takes the careful way.
   static constexpr std::size_t TailSlotBytes = 128;
   static constexpr std::size_t TailTooLong = 255;
+  // The most a row of PutPlainRow takes, what its copies of fixed size
+  // write past its end included.
+  static constexpr std::size_t PlainRowBytes = LineNumberBytes + 2 * 16 + TailSlotBytes + 8;
   std::unique_ptr<char[]> tailSlots_;
   std::array<std::uint8_t, IDShapeCount> tailSizes_{};
   std::vector<std::string> carefulTails_;
