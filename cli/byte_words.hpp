@@ -2,12 +2,16 @@
 // for the hot loops that split lines and build rows. Each result has the
 // high bit set in the bytes it names and nothing else; no carry crosses
 // from byte to byte, so the answers are exact and the byte order of the
-// word does not matter.
+// word does not matter. The same on sixteen bytes in a vector register
+// follows (GCC's and Clang's vector extensions: SSE2 on x86-64, split into
+// words where a machine has no such registers).
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace talvenor::cli::words {
 
@@ -59,6 +63,60 @@ inline std::uint64_t LoadLittleEndian(const char* from) noexcept {
 inline void StoreLittleEndian(char* to, std::uint64_t word) noexcept {
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   std::memcpy(to, &word, sizeof word);
+}
+
+// Sixteen bytes, signed: those beyond ASCII are negative.
+using Bytes16 = signed char __attribute__((vector_size(16)));
+
+inline Bytes16 Load16(const char* from) noexcept {
+  Bytes16 bytes;
+  std::memcpy(&bytes, from, sizeof bytes);
+  return bytes;
+}
+
+inline void Store16(char* to, Bytes16 bytes) noexcept { std::memcpy(to, &bytes, sizeof bytes); }
+
+// a-z to A-Z, every other byte as it is.
+inline Bytes16 UpperCaseAscii(Bytes16 bytes) noexcept {
+  return bytes - ((bytes >= 'a') & (bytes <= 'z') & ('a' - 'A'));
+}
+
+// The lanes of a comparison's result (all ones where it holds) as two
+// words, the first byte lowest in `low`, whatever the machine's byte order.
+inline void SplitLanes(Bytes16 lanes, std::uint64_t& low, std::uint64_t& high) noexcept {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  if constexpr (std::endian::native == std::endian::big) {
+    halves[0] = __builtin_bswap64(halves[0]);
+    halves[1] = __builtin_bswap64(halves[1]);
+  }
+  low = halves[0];
+  high = halves[1];
+}
+
+// How many bytes of `text` are `value`, sixteen at a time.
+inline std::size_t CountOf(std::string_view text, char value) noexcept {
+  using Counts = unsigned char __attribute__((vector_size(16)));
+  const char* p = text.data();
+  std::size_t left = text.size();
+  std::size_t count = 0;
+  while (left >= 16) {
+    // Each lane counts up to 255 before the lanes are added up.
+    const std::size_t blocks = left / 16 < 255 ? left / 16 : 255;
+    Counts counts = {};
+    for (std::size_t i = 0; i < blocks; ++i, p += 16) {
+      counts -= reinterpret_cast<Counts>(Load16(p) == value);  // a match is -1
+    }
+    left -= 16 * blocks;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &counts, sizeof halves);
+    for (const std::uint64_t half : halves) {
+      const std::uint64_t pairs = (half & 0x00FF00FF00FF00FFu) + ((half >> 8) & 0x00FF00FF00FF00FFu);
+      count += (pairs * 0x0001000100010001u) >> 48;
+    }
+  }
+  for (; left > 0; --left) count += *p++ == value ? 1 : 0;
+  return count;
 }
 
 }  // namespace talvenor::cli::words

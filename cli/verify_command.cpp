@@ -128,9 +128,10 @@ class LineNumberText {
   // One more, up to Largest.
   void Increment() noexcept {
     const std::uint64_t low = low_ + 1;
-    high_ = Unwrapped(high_ + (low == 0 ? 1 : 0));
+    // Eight nines wrapped.
+    if (low == 0) [[unlikely]] high_ = Unwrapped(high_ + 1);
     low_ = Unwrapped(low);
-    if (++number_ == nextPower_) {
+    if (++number_ == nextPower_) [[unlikely]] {
       ++digits_;
       nextPower_ *= 10;
     }
@@ -309,7 +310,7 @@ class Verifier {
           return lines;
         },
         [&](std::string_view theirs, std::string_view mine, std::uint64_t before) {
-          const auto myLines = static_cast<std::uint64_t>(std::count(mine.begin(), mine.end(), '\n'));
+          const std::uint64_t myLines = words::CountOf(mine, '\n');
           return helper.WriteEach(theirs, lineOffset + before + myLines);
         },
         [&] {
@@ -417,13 +418,6 @@ class Verifier {
     // Besides control characters, the bytes a field escapes.
     constexpr std::uint8_t Special1 = Format == OutputFormat::Csv ? ',' : '\\';
     constexpr std::uint8_t Special2 = Format == OutputFormat::Csv ? '"' : '\\';
-    // The first control character (which covers the line ending and any
-    // byte the row would escape), special or byte beyond ASCII ends what a
-    // plain row can copy as it is.
-    const auto stops = [](std::uint64_t word) noexcept {
-      return words::BytesBelow(word, 0x20) | words::BytesEqual(word, Special1) |
-             words::BytesEqual(word, Special2) | (word & words::HighBits);
-    };
     const char* p = lines.data();
     const char* const end = p + lines.size();
     std::uint64_t number = before;
@@ -454,10 +448,15 @@ class Verifier {
       while (end - p >= 16) {
         ++number;
         lineText.Increment();
-        const std::uint64_t first = words::LoadLittleEndian(p);
-        const std::uint64_t second = words::LoadLittleEndian(p + 8);
-        const std::uint64_t firstStops = stops(first);
-        const std::uint64_t secondStops = stops(second);
+        const words::Bytes16 bytes = words::Load16(p);
+        // The first control character (which covers the line ending and
+        // any byte the row would escape), special or byte beyond ASCII
+        // (negative, so below 0x20 too) ends what a plain row can copy as
+        // it is.
+        std::uint64_t firstStops;
+        std::uint64_t secondStops;
+        words::SplitLanes((bytes < 0x20) | (bytes == Special1) | (bytes == Special2), firstStops,
+                          secondStops);
         std::size_t size = 16;
         if (firstStops != 0) {
           size = static_cast<std::size_t>(std::countr_zero(firstStops) / 8);
@@ -498,7 +497,7 @@ class Verifier {
           row = rows_.Room(PlainRowBytes);
           rowsLimit = rows_.Limit();
         }
-        row = PutPlainRow<Separator>(row, lineText, first, second, size,
+        row = PutPlainRow<Separator>(row, lineText, bytes, size,
                                      tailSlots + std::size_t{shape} * TailSlotBytes, tailSize);
       }
       lineText_ = lineText;
@@ -512,21 +511,18 @@ class Verifier {
     return number - before;
   }
 
-  // Puts the usual row of a line of `size` bytes (below sixteen) held in
-  // two words, with nothing to escape, at `row`, with copies of fixed size
-  // that run past what they keep; returns where it ends.
+  // Puts the usual row of a line of `size` bytes (below sixteen), the
+  // start of `bytes`, with nothing to escape, at `row`, with copies of
+  // fixed size that run past what they keep; returns where it ends.
   template <char Separator>
-  static char* PutPlainRow(char* row, const LineNumberText& number, std::uint64_t first,
-                           std::uint64_t second, std::size_t size, const char* tail,
-                           std::size_t tailSize) noexcept {
+  static char* PutPlainRow(char* row, const LineNumberText& number, words::Bytes16 bytes,
+                           std::size_t size, const char* tail, std::size_t tailSize) noexcept {
     char* const input = row + number.Put(row) + 1;
     input[-1] = Separator;
-    words::StoreLittleEndian(input, first);
-    words::StoreLittleEndian(input + 8, second);
+    words::Store16(input, bytes);
     char* const id = input + size + 1;
     id[-1] = Separator;
-    words::StoreLittleEndian(id, words::UpperCaseAscii(first));
-    words::StoreLittleEndian(id + 8, words::UpperCaseAscii(second));
+    words::Store16(id, words::UpperCaseAscii(bytes));
     char* end = id + size;
     std::memcpy(end, tail, TailSlotBytes);
     end += tailSize;
