@@ -409,9 +409,9 @@ class Verifier {
 
   // WriteEach for one format. A line that ends within the sixteen bytes
   // from its start, as most do, is found, checked for bytes to escape,
-  // copied and upper-cased in two words read once, and its row built in
-  // place; any other line goes through Row, and the last few (which such
-  // a read would overrun) through WriteOne.
+  // copied and upper-cased in one vector of those bytes, and its row built
+  // in place; any other line goes through Row, and the last few (which
+  // such a read would overrun) through WriteOne.
   template <OutputFormat Format>
   std::uint64_t WriteEachAs(std::string_view lines, std::uint64_t before) {
     constexpr char Separator = Format == OutputFormat::Csv ? ',' : '\t';
