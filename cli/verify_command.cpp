@@ -136,20 +136,21 @@ class HalfRelay {
 };
 
 // Works through the reader's lines on two threads. The whole lines it holds
-// go a piece of at most `pieceBytes` at a time, each split in two halves at
-// a newline: theirWork(theirs, mine, before) works on the second half on
-// the second thread while mineWork(mine, before) works on the first here;
-// `before` counts the lines before the piece, and each returns how many
-// lines it had. Once the second half is done, and before anything after it,
-// theirsDone() runs here. A line not whole in the buffer goes to
-// single(line) on its own. The reader reads on meanwhile: lines it took
-// stay valid across the next take.
+// go a piece of at most `pieceBytes` at a time, each split in two parts at
+// a newline (mostly halves; see below): theirWork(theirs, mine, before)
+// works on the second part on the second thread while mineWork(mine,
+// before) works on the first here; `before` counts the lines before the
+// piece, and each returns how many lines it had. Once the second part is
+// done, and before anything after it, theirsDone() runs here. A line not
+// whole in the buffer goes to single(line) on its own. The reader reads on
+// meanwhile: lines it took stay valid across the next take.
 template <class Single, class MineWork, class TheirWork, class TheirsDone>
 void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_t& count,
                 std::uint64_t bytesBefore, std::size_t pieceBytes, Single&& single,
                 MineWork&& mineWork, TheirWork&& theirWork, TheirsDone&& theirsDone) {
   // Below this half of a piece is not worth handing over.
   constexpr std::size_t HalfWorthSharing = 64 * 1024;
+  constexpr std::size_t ReadingSharePercent = 35;
   SecondThread second;
   HalfRelay relay(second);
   std::uint64_t theirLines = 0;
@@ -177,7 +178,13 @@ void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_
       std::string_view mine = piece;
       std::string_view theirs;
       if (piece.size() >= 2 * HalfWorthSharing) {
-        mine = piece.substr(0, AfterNewlineFrom(piece, piece.size() / 2));
+        // After the last piece of what it took, this thread reads the next
+        // buffer while the second thread works on its half, so it keeps
+        // less of that piece: a share measured best on the benchmarks'
+        // corpus, for rows and for counts.
+        const std::size_t myBytes =
+            rest.empty() ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
+        mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
         theirs = piece.substr(mine.size());
       }
       finishTheirs();
