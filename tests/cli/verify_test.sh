@@ -32,6 +32,21 @@ run verify --format csv --only-invalid
 expect_status 1 "only invalid"
 expect_eq "$(cut -d, -f1 "$work/out" | tr '\n' ' ')" "line 2 3 4 5 6 " "only invalid: the header and the bad lines"
 
+# CSV rows whole: fields with a comma or a quote are quoted (quotes
+# doubled), others are not; a CR before the newline is no part of the input.
+input 'A1,3456789\nA1"3456789\nf912345678\r\nA12345678901234\nA123456789012345\nA1234567\303\251\nZ,\n"\nA123456789\n'
+run verify --format csv
+expect_status 1 "CSV rows"
+expect_eq "$(tail -n +2 "$work/out")" '1,"A1,3456789","A1,3456789",false,bad-form,2,,,A,台北市,臺北市,,
+2,"A1""3456789","A1""3456789",false,bad-form,2,,,A,台北市,臺北市,,
+3,f912345678,F912345678,true,ok,,resident,female,F,台北縣,新北市,foreign,
+4,A12345678901234,A12345678901234,false,wrong-length,,,,,,,,
+5,A123456789012345,A123456789012345,false,wrong-length,,,,,,,,
+6,A1234567é,A1234567é,false,wrong-length,,,,,,,,
+7,"Z,","Z,",false,wrong-length,,,,,,,,
+8,"""","""",false,wrong-length,,,,,,,,
+9,A123456789,A123456789,true,ok,,national,male,A,台北市,臺北市,,' "CSV rows, whole"
+
 # --- Exit status 0 only when every line is valid; an empty input is fine.
 input 'A123456789\nB123456780\n'
 run verify
