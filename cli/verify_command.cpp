@@ -367,13 +367,7 @@ class Verifier {
   void WriteOne(std::string_view text, std::uint64_t number) {
     const IDShape shape = CheckIDShape(text);
     Tally(shape);
-    if ((options_.onlyInvalid && ShapeResult(shape).valid()) ||
-        WritePlainRow(text, shape, number)) {
-      return;
-    }
-    ReportContext context;
-    context.line = number;
-    WriteCarefulRow(text, shape, context);
+    Row(text, shape, number);
   }
 
   void Finish() {
