@@ -100,9 +100,21 @@ void LaterRounds(const RoundTables& t, std::uint32_t* a, std::uint32_t* b,
   for (std::size_t i = 0; i < count; ++i) b[i] = AddModulo(b[i], t.byRow3[a[i]], t.columns);
 }
 
+// `count` digits of `value` (most significant first) as characters from
+// byte `at` of a little-endian word on; adds their shares of the weighted
+// sum (the first digit's weight `weight`, each after it one less) to
+// `terms`.
+std::uint64_t DigitsWord(std::uint64_t value, int count, int at, int weight, int& terms) {
+  std::uint64_t word = 0;
+  for (int digit = count - 1; digit >= 0; --digit, value /= 10) {
+    const auto digitValue = static_cast<int>(value % 10);
+    word |= std::uint64_t('0' + digitValue) << (8 * (at + digit));
+    terms += digitValue * (weight - digit);
+  }
+  return word;
+}
 
 }  // namespace
-
 
 IDBatch::IDBatch(BatchOptions options)
     : options_(std::move(options)), random_(options_.seed) {
@@ -221,31 +233,16 @@ IDBatch::IDBatch(BatchOptions options)
     for (int digit = 0; digit < rowDigits; ++digit) rowsPerGroup *= 10;
     rowDigitWords_.resize(rowsPerGroup);
     for (std::uint64_t value = 0; value < rowsPerGroup; ++value) {
-      std::uint64_t word = 0;
+      // The row's digits are characters 3 onwards, of weights 6 down.
       int terms = 0;
-      std::uint64_t rest = value;
-      // Digit d of the row's (from the last) is character 2 + rowDigits - d,
-      // of weight 7 - rowDigits + d.
-      for (int digit = 0; digit < rowDigits; ++digit) {
-        const auto value10 = static_cast<int>(rest % 10);
-        rest /= 10;
-        word |= std::uint64_t('0' + value10) << (8 * (2 + rowDigits - digit));
-        terms += value10 * (7 - rowDigits + digit);
-      }
+      const std::uint64_t word = DigitsWord(value, rowDigits, 3, 6, terms);
       rowDigitWords_[value] = word | (std::uint64_t((10 - terms % 10) % 10) << 56);
     }
     columnTails_.resize(columns_);
     for (std::uint64_t column = 0; column < columns_; ++column) {
-      std::uint64_t tail = 0;
+      // The column's digits end with the last before the check, of weight 1.
       int terms = 0;
-      std::uint64_t rest = column;
-      // Digits from the last (weight 1) towards the first.
-      for (int digit = columnDigits_ - 1; digit >= 0; --digit) {
-        const auto value = static_cast<int>(rest % 10);
-        rest /= 10;
-        tail |= std::uint64_t('0' + value) << (8 * digit);
-        terms += value * (columnDigits_ - digit);
-      }
+      const std::uint64_t tail = DigitsWord(column, columnDigits_, 0, columnDigits_, terms);
       // The top two bytes: the last digit and the other digits' share of
       // the sum, for LastTwoCharacters.
       const int last = static_cast<int>(column % 10);
