@@ -168,78 +168,61 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
   std::uint64_t invalidSoFar = 0;
   std::size_t nextReason = 0;
   if (!labelled) {
-    // Rows of the id alone, rendered a stretch at a time straight into the
-    // output: one append per stretch instead of two per number. The text
-    // around each id comes as arrays, so that every copy has a size known
-    // when compiling and none is a call.
+    // Rows of the id alone, written a chunk at a time from slabs of ready
+    // rows: the text around the ids is put in once, and only the ids change.
+    // The text comes as arrays, so that every copy has a size known when
+    // compiling and none is a call. (Slabs are made at their full size at
+    // once, as each fresh page costs.)
     const auto writeRows = [&]<std::size_t BeforeSize, std::size_t AfterSize>(
                                const char (&beforeText)[BeforeSize],
                                const char (&afterText)[AfterSize]) {
       // Without the arrays' closing NULs.
       constexpr std::size_t Before = BeforeSize - 1;
       constexpr std::size_t After = AfterSize - 1;
-      constexpr std::size_t rowBytes = Before + IDLength + After;
-      const auto render = [&](std::span<const std::array<char, IDLength>> numbers,
-                              char* p) {
-        for (const auto& number : numbers) {
-          std::memcpy(p, beforeText, Before);
-          std::memcpy(p + Before, number.data(), IDLength);
-          std::memcpy(p + Before + IDLength, afterText, After);
-          p += rowBytes;
-        }
-      };
-      const auto appendRendered = [&](std::span<const std::array<char, IDLength>> numbers) {
-        std::string& text = out.Text();
-        const std::size_t start = text.size();
-        text.resize(start + numbers.size() * rowBytes);
-        render(numbers, text.data() + start);
-      };
-      if (!options.unique) {
-        constexpr std::size_t Stretch = 16384;
-        std::vector<std::array<char, IDLength>> numbers(
-            static_cast<std::size_t>(std::min<std::uint64_t>(options.count, Stretch)));
-        for (std::uint64_t i = 0; i < options.count;) {
-          const std::span stretch(numbers.data(), static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                      options.count - i, Stretch)));
-          batch->NextMany(stretch);
-          appendRendered(stretch);
-          out.Commit();
-          i += stretch.size();
-          progress.TickBlock(i, i);
-        }
-        return;
-      }
-      // A unique walk can be read at any step, and writes its numbers
-      // straight into rows whose other text is already in place: chunks of
-      // rows are filled on both threads into a few slabs, each written out
-      // as it stands. (Slabs are made at their full size at once, as each
-      // fresh page costs.)
-      constexpr std::size_t Slabs = 4;
+      constexpr std::size_t RowBytes = Before + IDLength + After;
       constexpr std::size_t ChunkRows = 8192;
       const auto slabRows =
           static_cast<std::size_t>(std::min<std::uint64_t>(options.count, ChunkRows));
-      std::string slab(slabRows * rowBytes, '\0');
+      std::string slab(slabRows * RowBytes, '\0');
       for (std::size_t row = 0; row < slabRows; ++row) {
-        std::memcpy(slab.data() + row * rowBytes, beforeText, Before);
-        std::memcpy(slab.data() + row * rowBytes + Before + IDLength, afterText, After);
+        std::memcpy(slab.data() + row * RowBytes, beforeText, Before);
+        std::memcpy(slab.data() + row * RowBytes + Before + IDLength, afterText, After);
       }
-      std::vector<std::string> slabs(Slabs, slab);
       const auto rowsOf = [&](std::uint64_t chunk) {
         return static_cast<std::size_t>(
             std::min<std::uint64_t>(options.count - chunk * ChunkRows, ChunkRows));
       };
+      const std::uint64_t chunks = (options.count + ChunkRows - 1) / ChunkRows;
+      const auto writeOut = [&](std::uint64_t chunk, const std::string& rows) {
+        out.WriteThrough(std::string_view(rows.data(), rowsOf(chunk) * RowBytes));
+        const std::uint64_t done = chunk * ChunkRows + rowsOf(chunk);
+        progress.TickBlock(done, done);
+      };
+      if (!options.unique) {
+        std::vector<std::array<char, IDLength>> numbers(slabRows);
+        for (std::uint64_t chunk = 0; chunk < chunks; ++chunk) {
+          const std::span drawn(numbers.data(), rowsOf(chunk));
+          batch->NextMany(drawn);
+          for (std::size_t row = 0; row < drawn.size(); ++row) {
+            std::memcpy(slab.data() + row * RowBytes + Before, drawn[row].data(), IDLength);
+          }
+          writeOut(chunk, slab);
+        }
+        return;
+      }
+      // A unique walk can be read at any step, and writes its numbers
+      // straight into the rows: chunks are filled on both threads into a
+      // few slabs, and written out in order.
+      constexpr std::size_t Slabs = 4;
+      std::vector<std::string> slabs(Slabs, slab);
       SecondThread second;
       FillAndDrainInOrder(
-          second, (options.count + ChunkRows - 1) / ChunkRows, Slabs,
+          second, chunks, Slabs,
           [&](std::uint64_t chunk, std::size_t slot) {
             batch->UniqueNumbersAt(chunk * ChunkRows, rowsOf(chunk),
-                                   slabs[slot].data() + Before, rowBytes);
+                                   slabs[slot].data() + Before, RowBytes);
           },
-          [&](std::uint64_t chunk, std::size_t slot) {
-            out.WriteThrough(std::string_view(slabs[slot].data(), rowsOf(chunk) * rowBytes));
-            const std::uint64_t done = chunk * ChunkRows + rowsOf(chunk);
-            progress.TickBlock(done, done);
-          });
+          [&](std::uint64_t chunk, std::size_t slot) { writeOut(chunk, slabs[slot]); });
     };
     if (options.format == OutputFormat::Jsonl) {
       writeRows("{\"id\":\"", "\"}\n");
