@@ -19,18 +19,6 @@ namespace {
 
 using talvenor::cli::OutputFormat;
 
-// CLI11's own number checks would accept "-3" for an unsigned value (it
-// wraps) or print a double's whole range in the message.
-const CLI::Validator WholeNumber(
-    [](const std::string& text) -> std::string {
-      if (!text.empty() && text.size() <= 20 &&
-          text.find_first_not_of("0123456789") == std::string::npos) {
-        return {};
-      }
-      return "\"" + text + "\" is not a whole number (0 or more)";
-    },
-    "N");
-
 // The option's text is turned into the format after parsing.
 void AddFormatOption(CLI::App& command, std::string& format) {
   command.add_option("--format", format, "tsv (default), csv or jsonl")
@@ -82,9 +70,9 @@ int main(int argc, char** argv) {
   talvenor::cli::GenerateOptions generate;
   CLI::App* generateCommand =
       app.add_subcommand("generate", "Write valid (or deliberately invalid) numbers");
+  // Counts and seeds are read by the rules, as in every front end.
   generateCommand->add_option("-n,--count", generate.count, "How many numbers")
       ->required()
-      ->check(WholeNumber)
       ->option_text("N");
   generateCommand->add_option("--kind", generate.kind, "national (default), resident or resident-old")
       ->option_text("KIND");
@@ -101,7 +89,6 @@ int main(int argc, char** argv) {
       ->option_text("CATEGORY");
   generateCommand->add_option("--seed", generate.seed,
                               "Same seed and version: the same numbers anywhere")
-      ->check(WholeNumber)
       ->option_text("S");
   generateCommand->add_flag("--unique", generate.unique, "No number twice");
   generateCommand->add_option("--invalid", generate.invalidRate,

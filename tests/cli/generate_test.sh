@@ -59,7 +59,7 @@ grep -q "standard output: No space left on device" "$work/err" ||
 run generate -n 1000001 --unique --seed 7 --kind resident --category mainland --place A --gender female
 expect_status 2 "--unique: one too many"
 expect_eq "$(wc -c <"$work/out")" 0 "--unique: nothing written before the error"
-expect_err_has "these options allow 1,000,000 distinct numbers, not 1,000,001" "--unique: says how many fit"
+expect_err_has "--count: with unique, these options allow 1000000 distinct numbers, not 1000001" "--unique: says how many fit"
 
 # --- --invalid: that share invalid, every reason present and labelled;
 # verify agrees with each label.
