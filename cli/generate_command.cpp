@@ -70,7 +70,7 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
   const bool labelled = batchRows->labelled();
   RowWriter rows(out, options.format,
                  {std::begin(Columns), labelled ? std::end(Columns) : std::begin(Columns) + 1});
-  rows.Header();
+  if (options.header) rows.Header();
   Progress progress("generate", "numbers");
   progress.SetTotal(count);
   if (!labelled) {

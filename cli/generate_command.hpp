@@ -30,6 +30,8 @@ struct GenerateOptions {
   // "0.1" or "10%"; none: every number valid and no label columns.
   std::optional<std::string> invalidRate;
   OutputFormat format = OutputFormat::Tsv;
+  // Whether a TSV or CSV table starts with its header row.
+  bool header = true;
 };
 
 // The batch the options ask for. Throws CommandError, with the option's

@@ -20,8 +20,9 @@ namespace {
 using talvenor::cli::OutputFormat;
 
 // The option's text is turned into the format after parsing.
-void AddFormatOption(CLI::App& command, std::string& format) {
-  command.add_option("--format", format, "tsv (default), csv or jsonl")
+CLI::Option* AddFormatOption(CLI::App& command, std::string& format,
+                             const std::string& names = "--format") {
+  return command.add_option(names, format, "tsv (default), csv or jsonl")
       ->check(CLI::IsMember({"tsv", "csv", "jsonl"}))
       ->option_text("tsv|csv|jsonl");
 }
@@ -94,7 +95,11 @@ int main(int argc, char** argv) {
   generateCommand->add_option("--invalid", generate.invalidRate,
                               "Share made invalid on purpose, labelled (0.1, 10%)")
       ->option_text("RATE");
-  AddFormatOption(*generateCommand, generateFormat);
+  const CLI::Option* generateFormatOption =
+      AddFormatOption(*generateCommand, generateFormat, "-f,--format");
+  bool generateNoHeader = false;
+  generateCommand->add_flag("--no-header", generateNoHeader,
+                            "Leave out the header row of a table");
 
   talvenor::cli::ScanOptions scan;
   std::string maskKeep;
@@ -120,6 +125,10 @@ int main(int argc, char** argv) {
 
   verify.format = FormatNamed(verifyFormat);
   generate.format = FormatNamed(generateFormat);
+  // Plain numbers, one a line as seq writes them, need no header: the
+  // output can go straight back into verify. A table asked for keeps it.
+  generate.header = !generateNoHeader && (generateFormatOption->count() > 0 ||
+                                          generate.invalidRate.has_value());
   scan.format = FormatNamed(scanFormat);
   talvenor::cli::OutputBuffer out;
   try {
