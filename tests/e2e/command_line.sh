@@ -43,7 +43,7 @@ done
 
 # Qt's own options, with their values, are taken, not refused.
 for arguments in "-platform offscreen --version" "--display :7 -reverse -style=fusion --version" \
-                 "-qwindowtitle stray --version"; do
+                 "-qwindowtitle stray --version" "-name talvenor -nograb -visual 0x21 --version"; do
   # shellcheck disable=SC2086
   run_headless $arguments
   [[ $status -eq 0 && $out == "talvenor $version" ]] ||
@@ -88,3 +88,13 @@ set -e
 [[ $status -eq 1 && $err == "talvenor: 未知選項「display」。"$'\n'"$hint" ]] ||
   fail "-display under offscreen: exit $status, '$err'"
 echo "-display under offscreen: refused with: $(printf '%s' "$err" | head -n 1)"
+
+# With Qt's options the window starts and stays open (refused, it would end
+# at once with exit code 1); `timeout` ends it.
+set +e
+QT_QPA_PLATFORM=offscreen timeout 3 "$program" -reverse -style=fusion -qwindowtitle X \
+  -session abc -widgetcount 2>/dev/null
+status=$?
+set -e
+[[ $status -eq 124 ]] || fail "with Qt's options the window ended with exit code $status"
+echo "Qt's options: the window starts and stays open"
