@@ -99,7 +99,11 @@ QList<QCommandLineOption> QtApplicationOptions() {
       {"qwindowtitle", "title"},
       {"reverse", nullptr},
       {"session", "session"},
-      {"display", "hostname:screen_number"},  // X11 from here on
+      {"style", "style"},
+      {"stylesheet", "stylesheet"},
+      {"widgetcount", nullptr},
+      // X11's, taken by Qt's xcb platform.
+      {"display", "hostname:screen_number"},
       {"geometry", "geometry"},
       {"title", "title"},
       {"icon", "icon"},
@@ -107,9 +111,6 @@ QList<QCommandLineOption> QtApplicationOptions() {
       {"visual", "id"},
       {"nograb", nullptr},
       {"dograb", nullptr},
-      {"style", "style"},
-      {"stylesheet", "stylesheet"},
-      {"widgetcount", nullptr},
   };
   QList<QCommandLineOption> list;
   for (const Option& option : options) {
