@@ -27,7 +27,7 @@ echo "no display: exit 1 with: $output"
 under_x=$(cat <<'INNER'
 set -u
 program=$0 closer=$1
-pid= window=
+pid='' window=''
 fail() { [[ -n $pid ]] && kill "$pid" 2>/dev/null; echo "FAIL: $*" >&2; exit 1; }
 x_title() { xprop -id "$1" -notype _NET_WM_NAME | sed -n "s/^_NET_WM_NAME = \"\(.*\)\"\$/\1/p"; }
 # X's figure for a window: x_geometry WINDOW "Height" (or "Absolute upper-left Y", ...)
@@ -75,7 +75,7 @@ close_and_expect_0() {
   wait "$pid"; local status=$?
   [[ $status -eq 0 ]] || fail "closed: exit code $status"
   echo "closed: exit code 0"
-  pid=
+  pid=''
 }
 # The places list, opened from the keyboard, lies below its box and is less
 # tall than the window: 8 rows of the 12-pixel font, not all 26 places.
