@@ -6,12 +6,12 @@
 #include "csv_reader.hpp"
 #include "line_number_text.hpp"
 #include "line_reader.hpp"
-#include "normalise.hpp"
 #include "progress.hpp"
 #include "second_thread.hpp"
 
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_report.hpp"
+#include "talvenor/normalise.hpp"
 
 #include <algorithm>
 #include <array>
