@@ -51,6 +51,23 @@ NormalisedCharacter NormalisedCharacterAt(std::string_view text, std::size_t at)
   return {length, false, '\0'};
 }
 
+NormalisedCharacter NormalisedBig5CharacterAt(std::string_view text, std::size_t at) noexcept {
+  const char c = text[at];
+  const auto lead = static_cast<unsigned char>(c);
+  if (lead < 0x80) return {1, c == ' ' || c == '-', IsAsciiAlnum(c) ? UpperAscii(c) : '\0'};
+  if (lead < 0x81 || lead > 0xFE || at + 1 >= text.size()) return {1, false, '\0'};
+  const auto trail = static_cast<unsigned char>(text[at + 1]);
+  if (!((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE))) return {1, false, '\0'};
+  const unsigned code = (unsigned{lead} << 8) | trail;
+  char alnum = 0;
+  if (code >= 0xA2AF && code <= 0xA2B8) alnum = static_cast<char>('0' + (code - 0xA2AF));
+  if (code >= 0xA2CF && code <= 0xA2E8) alnum = static_cast<char>('A' + (code - 0xA2CF));
+  if (code >= 0xA2E9 && code <= 0xA2FE) alnum = static_cast<char>('A' + (code - 0xA2E9));
+  if (code >= 0xA340 && code <= 0xA343) alnum = static_cast<char>('W' + (code - 0xA340));
+  const bool dropped = code == 0xA140 || code == 0xA1D0 || code == 0xA156 || code == 0xA158;
+  return {2, dropped, alnum};
+}
+
 bool Normalise(std::string_view text, std::string& out) {
   out.clear();
   for (std::size_t at = 0; at < text.size();) {

@@ -29,9 +29,12 @@ bool FitsPlace(int place, char alnum) noexcept {
   return IsAsciiDigit(alnum);
 }
 
+using CharacterReader = NormalisedCharacter (*)(std::string_view, std::size_t) noexcept;
+
 // Reads the number whose letter starts at `at`; returns the byte after its
 // last digit, or 0 when none starts there. The character before `at` is
 // the caller's to test.
+template <CharacterReader CharacterAt>
 std::size_t ReadNumber(std::string_view text, std::size_t at, std::array<char, IDLength>& id) noexcept {
   std::size_t pos = at;
   bool grouped = false;
@@ -40,7 +43,7 @@ std::size_t ReadNumber(std::string_view text, std::size_t at, std::array<char, I
     // Separators: one may follow the letter; the nine digits are one run or
     // three groups of three with one between groups.
     if (place == 1 || place == 4 || place == 7) {
-      const NormalisedCharacter separator = NormalisedCharacterAt(text, pos);
+      const NormalisedCharacter separator = CharacterAt(text, pos);
       if (separator.dropped) {
         if (place == 7 && !grouped) return 0;
         if (place == 4) grouped = true;
@@ -50,12 +53,12 @@ std::size_t ReadNumber(std::string_view text, std::size_t at, std::array<char, I
         return 0;
       }
     }
-    const NormalisedCharacter character = NormalisedCharacterAt(text, pos);
+    const NormalisedCharacter character = CharacterAt(text, pos);
     if (!FitsPlace(place, character.alnum)) return 0;
     id[static_cast<std::size_t>(place)] = character.alnum;
     pos += character.length;
   }
-  if (pos < text.size() && NormalisedCharacterAt(text, pos).alnum != 0) return 0;
+  if (pos < text.size() && CharacterAt(text, pos).alnum != 0) return 0;
   return pos;
 }
 
@@ -138,7 +141,7 @@ class ContextSearch {
 
 // Moves `position` on over text[from, to).
 void CountPosition(std::string_view text, std::size_t from, std::size_t to,
-                   TextPosition& position) noexcept {
+                   TextPosition& position, TextEncoding encoding) noexcept {
   while (from < to) {
     if (text[from] == '\n') {
       ++position.line;
@@ -146,25 +149,29 @@ void CountPosition(std::string_view text, std::size_t from, std::size_t to,
       ++from;
     } else {
       ++position.column;
-      from += Utf8CharacterLength(text, from);
+      from += encoding == TextEncoding::Big5 ? NormalisedBig5CharacterAt(text, from).length
+                                             : Utf8CharacterLength(text, from);
     }
   }
 }
 
-// Calls found(offset, end, id, check) for each number to report. A number
-// can only start at an ASCII letter or at EF, the lead byte of the
-// full-width letters, so the loop passes over every other byte at once.
+// Calls found(offset, end, id, check) for each number to report that
+// starts in [from, to); returns where it stopped: `to`, or the end of a
+// number that reaches past it. A number can only start at an ASCII letter
+// or at EF, the lead byte of the full-width letters, so the loop passes
+// over every other byte at once.
 template <typename Found>
-void ForEachNumber(std::string_view text, std::size_t from, std::size_t to, bool all,
-                   Found&& found) {
+std::size_t ForEachNumberInUtf8(std::string_view text, std::size_t from, std::size_t to, bool all,
+                                Found&& found) {
   std::array<char, IDLength> id{};
-  for (std::size_t at = from; at < to;) {
+  std::size_t at = from;
+  while (at < to) {
     const char byte = text[at];
     if (!IsAsciiLetter(byte) && static_cast<unsigned char>(byte) != 0xEF) {
       ++at;
       continue;
     }
-    const std::size_t end = AlnumBefore(text, at) ? 0 : ReadNumber(text, at, id);
+    const std::size_t end = AlnumBefore(text, at) ? 0 : ReadNumber<NormalisedCharacterAt>(text, at, id);
     if (end != 0) {
       const std::string_view normalised(id.data(), id.size());
       const IDCheck check = CheckID(normalised);
@@ -176,6 +183,44 @@ void ForEachNumber(std::string_view text, std::size_t from, std::size_t to, bool
     }
     ++at;
   }
+  return at;
+}
+
+// The same for Big5, where a trail byte may look like an ASCII letter: the
+// characters are read one by one from text[0], which must start one. Stops
+// at the first character boundary at or after `to`.
+template <typename Found>
+std::size_t ForEachNumberInBig5(std::string_view text, std::size_t from, std::size_t to, bool all,
+                                Found&& found) {
+  std::array<char, IDLength> id{};
+  bool alnumBefore = false;
+  std::size_t at = 0;
+  while (at < to) {
+    const NormalisedCharacter character = NormalisedBig5CharacterAt(text, at);
+    if (at >= from && !alnumBefore && character.alnum >= 'A' && character.alnum <= 'Z') {
+      const std::size_t end = ReadNumber<NormalisedBig5CharacterAt>(text, at, id);
+      if (end != 0) {
+        const std::string_view normalised(id.data(), id.size());
+        const IDCheck check = CheckID(normalised);
+        if (check.valid() || all) {
+          found(at, end, normalised, check);
+          at = end;
+          continue;  // the last digit stays the character before
+        }
+      }
+    }
+    alnumBefore = character.alnum != 0;
+    at += character.length;
+  }
+  return at;
+}
+
+template <typename Found>
+std::size_t ForEachNumber(std::string_view text, std::size_t from, std::size_t to,
+                          const TextScanOptions& options, Found&& found) {
+  return options.encoding == TextEncoding::Big5
+             ? ForEachNumberInBig5(text, from, to, options.all, found)
+             : ForEachNumberInUtf8(text, from, to, options.all, found);
 }
 
 }  // namespace
@@ -185,12 +230,12 @@ std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std
   std::vector<TextFind> finds;
   const ContextSearch context(options);
   std::size_t counted = from;
-  ForEachNumber(text, from, to, options.all,
+  ForEachNumber(text, from, to, options,
                 [&](std::size_t offset, std::size_t end, std::string_view id, const IDCheck& check) {
                   TextFind find;
                   find.offset = offset;
                   find.length = end - offset;
-                  CountPosition(text, counted, offset, position);
+                  CountPosition(text, counted, offset, position, options.encoding);
                   counted = offset;
                   find.line = position.line;
                   find.column = position.column;
@@ -198,13 +243,16 @@ std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std
                   find.check = check;
                   find.confidence = FindConfidence::Low;
                   if (check.valid()) {
-                    find.keyword.assign(context.Nearest(text, offset, end));
+                    if (options.encoding == TextEncoding::Utf8) {
+                      find.keyword.assign(context.Nearest(text, offset, end));
+                    }
                     find.confidence =
                         find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
                   }
                   finds.push_back(std::move(find));
                 });
-  CountPosition(text, counted, to, position);
+  // A number may reach past `to`; the next part starts at `to` all the same.
+  CountPosition(text, counted, to, position, options.encoding);
   return finds;
 }
 
@@ -274,29 +322,37 @@ MaskKeep ParseMaskKeep(std::string_view text) {
   return {head, tail};
 }
 
-std::string MaskIDsInText(std::string_view text, MaskKeep keep, const TextScanOptions& options) {
+std::size_t MaskIDsInPart(std::string_view text, std::size_t from, std::size_t to, MaskKeep keep,
+                          const TextScanOptions& options, std::string& out) {
   CheckMaskKeep(keep);
+  const CharacterReader characterAt =
+      options.encoding == TextEncoding::Big5 ? NormalisedBig5CharacterAt : NormalisedCharacterAt;
+  std::size_t copied = from;
+  const std::size_t stop = ForEachNumber(
+      text, from, to, options, [&](std::size_t offset, std::size_t end, std::string_view, const IDCheck&) {
+        out.append(text.substr(copied, offset - copied));
+        int place = 0;
+        for (std::size_t at = offset; at < end;) {
+          const NormalisedCharacter character = characterAt(text, at);
+          if (character.dropped) {
+            out.append(text.substr(at, character.length));
+          } else {
+            const bool kept = place < keep.head || place >= IDLength - keep.tail;
+            out.append(kept ? text.substr(at, character.length) : "*");
+            ++place;
+          }
+          at += character.length;
+        }
+        copied = end;
+      });
+  out.append(text.substr(copied, stop - copied));
+  return stop;
+}
+
+std::string MaskIDsInText(std::string_view text, MaskKeep keep, const TextScanOptions& options) {
   std::string masked;
   masked.reserve(text.size());
-  std::size_t copied = 0;
-  ForEachNumber(text, 0, text.size(), options.all,
-                [&](std::size_t offset, std::size_t end, std::string_view, const IDCheck&) {
-                  masked.append(text.substr(copied, offset - copied));
-                  int place = 0;
-                  for (std::size_t at = offset; at < end;) {
-                    const NormalisedCharacter character = NormalisedCharacterAt(text, at);
-                    if (character.dropped) {
-                      masked.append(text.substr(at, character.length));
-                    } else {
-                      const bool kept = place < keep.head || place >= IDLength - keep.tail;
-                      masked.append(kept ? text.substr(at, character.length) : "*");
-                      ++place;
-                    }
-                    at += character.length;
-                  }
-                  copied = end;
-                });
-  masked.append(text.substr(copied));
+  MaskIDsInPart(text, 0, text.size(), keep, options, masked);
   return masked;
 }
 

@@ -39,9 +39,42 @@ inline char ShapeOf(char32_t c) {
   return '.';
 }
 
+// Big5 codes of the characters that matter, as Unicode.
+inline char32_t UnicodeOfBig5(unsigned code) {
+  if (code >= 0xA2AF && code <= 0xA2B8) return 0xFF10 + (code - 0xA2AF);  // ０-９
+  if (code >= 0xA2CF && code <= 0xA2E8) return 0xFF21 + (code - 0xA2CF);  // Ａ-Ｚ
+  if (code >= 0xA2E9 && code <= 0xA2FE) return 0xFF41 + (code - 0xA2E9);  // ａ-ｖ
+  if (code >= 0xA340 && code <= 0xA343) return 0xFF57 + (code - 0xA340);  // ｗ-ｚ
+  if (code == 0xA140) return 0x3000;
+  if (code == 0xA1D0) return 0xFF0D;
+  if (code == 0xA156) return 0x2013;
+  if (code == 0xA158) return 0x2014;
+  return 0x4E00;  // some CJK character
+}
+
+// Big5 text as characters: a lead byte 81-FE with a trail byte 40-7E or
+// A1-FE is one, any other byte one of its own.
+inline std::vector<Character> Big5Characters(std::string_view text) {
+  std::vector<Character> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const auto trail = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+    if (lead >= 0x81 && lead <= 0xFE && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE))) {
+      characters.push_back({at, 2, ShapeOf(UnicodeOfBig5((unsigned{lead} << 8) | trail))});
+      at += 2;
+    } else {
+      characters.push_back({at, 1, lead < 0x80 ? ShapeOf(lead) : '.'});
+      at += 1;
+    }
+  }
+  return characters;
+}
+
 // The text as characters; a byte that starts no well-formed sequence is a
 // character of its own.
-inline std::vector<Character> Characters(std::string_view text) {
+inline std::vector<Character> Characters(std::string_view text,
+                                         TextEncoding encoding = TextEncoding::Utf8) {
+  if (encoding == TextEncoding::Big5) return Big5Characters(text);
   std::vector<Character> characters;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = WellFormedUtf8Length(text, at);
@@ -116,7 +149,7 @@ inline std::string ContextWord(std::string_view text, const std::vector<Characte
 
 // What FindIDs should answer.
 inline std::vector<TextFind> FindIDs(std::string_view text, const TextScanOptions& options = {}) {
-  const std::vector<Character> characters = Characters(text);
+  const std::vector<Character> characters = Characters(text, options.encoding);
   std::string shapes;
   for (const Character& character : characters) shapes.push_back(character.shape);
   // A letter; perhaps a separator; the second character (a digit, or A-D);
@@ -155,7 +188,8 @@ inline std::vector<TextFind> FindIDs(std::string_view text, const TextScanOption
     find.check = check;
     find.confidence = FindConfidence::Low;
     if (check.valid()) {
-      find.keyword = ContextWord(text, characters, k, end, options);
+      // Context words are looked for in UTF-8 only.
+      if (options.encoding == TextEncoding::Utf8) find.keyword = ContextWord(text, characters, k, end, options);
       find.confidence = find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
     }
     finds.push_back(find);
@@ -173,7 +207,7 @@ inline std::string MaskIDsInText(std::string_view text, MaskKeep keep,
   for (const TextFind& find : reference::FindIDs(text, options)) {
     masked.append(text.substr(copied, find.offset - copied));
     int place = 0;
-    for (const Character& character : Characters(text.substr(find.offset, find.length))) {
+    for (const Character& character : Characters(text.substr(find.offset, find.length), options.encoding)) {
       const std::string_view bytes = text.substr(find.offset + character.offset, character.length);
       if (character.shape == '_') {
         masked.append(bytes);

@@ -2,6 +2,9 @@
 
 #include "text_scan_reference.hpp"
 
+#include "talvenor/bytes.hpp"
+#include "talvenor/normalise.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -192,6 +195,41 @@ bool SameFinds(const std::vector<TextFind>& a, const std::vector<TextFind>& b) {
   return true;
 }
 
+// Big5 text from the same kind of pieces: full-width letters and digits,
+// the ideographic space and dashes, and characters whose trail byte reads
+// as an ASCII letter (：is A1 47, "G"; 林 is AA 4C, "L").
+std::string RandomBig5Text(std::mt19937& random) {
+  static const std::vector<std::string> pieces = {
+      "A", "a", "D", "x", "0", "1", "5", "9", "A123456789", "B123456780", "A123456788",
+      "\xA2\xCF", "\xA2\xE9", "\xA2\xB0", "\xA2\xB8", "\xA1\x40", "\xA1\xD0", "\xA1\x56",
+      "\xA1\x47", "\xAA\x4C", "\xA4\x41", "\xA1", "\xFF", "\x80", " ", "-", "\n", "\r\n", "."};
+  std::uniform_int_distribution<std::size_t> count(0, 60);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::string text;
+  for (std::size_t n = count(random); n > 0; --n) text += pieces[pick(random)];
+  return text;
+}
+
+TEST(FindIDs, ReadsBig5ByItsCharacters) {
+  TextScanOptions big5;
+  big5.encoding = talvenor::TextEncoding::Big5;
+  // ：A123456789 (the colon's trail byte is "G") and a full-width number.
+  const std::string text = "\xA1\x47" "A123456789 \xA2\xCF\xA2\xB0\xA2\xB1\xA2\xB2\xA2\xB3\xA2\xB4"
+                           "\xA2\xB5\xA2\xB6\xA2\xB7\xA2\xB8\n\xAA\x4C" "B123456780";
+  const auto finds = FindIDs(text, big5);
+  ASSERT_EQ(finds.size(), 3u);
+  EXPECT_EQ(finds[0].offset, 2u);
+  EXPECT_EQ(finds[0].column, 2u);
+  EXPECT_EQ(finds[1].id, "A123456789");
+  EXPECT_EQ(finds[1].length, 20u);
+  EXPECT_EQ(finds[2].line, 2u);
+  EXPECT_EQ(finds[2].column, 2u);
+  EXPECT_EQ(MaskIDsInText(text, {}, big5),
+            "\xA1\x47" "A12****789 \xA2\xCF\xA2\xB0\xA2\xB1****\xA2\xB6\xA2\xB7\xA2\xB8\n\xAA\x4C" "B12****780");
+  // Read as UTF-8 the same bytes hide the first and last number.
+  EXPECT_EQ(FindIDs(text).size(), 0u);
+}
+
 TEST(FindIDs, AgreesWithThePlainReadingOnRandomText) {
   std::mt19937 random(20261216);
   std::size_t found = 0;
@@ -210,6 +248,56 @@ TEST(FindIDs, AgreesWithThePlainReadingOnRandomText) {
   }
   // The pieces make numbers often enough for the comparison to mean something.
   EXPECT_GT(found, 2000u);
+}
+
+TEST(FindIDs, AgreesWithThePlainReadingOnRandomBig5) {
+  std::mt19937 random(5);
+  std::size_t found = 0;
+  TextScanOptions options;
+  options.encoding = talvenor::TextEncoding::Big5;
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = RandomBig5Text(random);
+    options.all = round % 2 == 0;
+    const auto fast = FindIDs(text, options);
+    found += fast.size();
+    ASSERT_TRUE(SameFinds(fast, talvenor::reference::FindIDs(text, options))) << text;
+    ASSERT_EQ(MaskIDsInText(text, {}, options), talvenor::reference::MaskIDsInText(text, {}, options)) << text;
+  }
+  EXPECT_GT(found, 1000u);
+}
+
+// Text cut into random parts, each read with what comes before and after
+// it, gives what the whole text gives.
+TEST(FindIDsInPart, PartsGiveWhatTheWholeGives) {
+  std::mt19937 random(77);
+  for (int round = 0; round < 2000; ++round) {
+    TextScanOptions options;
+    options.all = round % 2 == 0;
+    if (round % 3 == 0) options.encoding = talvenor::TextEncoding::Big5;
+    const bool big5 = options.encoding == talvenor::TextEncoding::Big5;
+    const std::string text = big5 ? RandomBig5Text(random) : RandomText(random);
+    std::vector<TextFind> finds;
+    std::string masked;
+    talvenor::TextPosition position;
+    std::size_t from = 0;
+    std::size_t maskFrom = 0;
+    std::uniform_int_distribution<std::size_t> step(1, 40);
+    while (maskFrom < text.size()) {
+      maskFrom = talvenor::MaskIDsInPart(text, maskFrom, std::min(text.size(), maskFrom + step(random)),
+                                         {}, options, masked);
+    }
+    // FindIDsInPart takes UTF-8 only.
+    if (big5) finds = FindIDs(text, options);
+    while (!big5 && from < text.size()) {
+      const std::size_t to = talvenor::Utf8BoundaryAtOrAfter(text, std::min(text.size(), from + step(random)));
+      for (TextFind& find : talvenor::FindIDsInPart(text, from, to, position, options)) {
+        finds.push_back(std::move(find));
+      }
+      from = to;
+    }
+    ASSERT_TRUE(SameFinds(finds, FindIDs(text, options))) << text;
+    ASSERT_EQ(masked, MaskIDsInText(text, {}, options)) << text;
+  }
 }
 
 }  // namespace

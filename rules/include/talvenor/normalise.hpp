@@ -37,4 +37,12 @@ struct NormalisedCharacter {
 // The character that starts at `at` (< text.size()).
 NormalisedCharacter NormalisedCharacterAt(std::string_view text, std::size_t at) noexcept;
 
+// The same for text in Big5 (or Microsoft's CP950): a lead byte 0x81-0xFE
+// and a trail byte 0x40-0x7E or 0xA1-0xFE make one character, every other
+// byte is one of its own. The full-width digits A2AF-A2B8 and letters
+// A2CF-A2FE, A340-A343 are letters and digits; the ideographic space A140,
+// the full-width hyphen-minus A1D0 and the dashes A156 (U+2013) and A158
+// (U+2014) are dropped, as are ASCII space and hyphen-minus.
+NormalisedCharacter NormalisedBig5CharacterAt(std::string_view text, std::size_t at) noexcept;
+
 }  // namespace talvenor

@@ -55,12 +55,22 @@ struct TextFind {
   std::string keyword;
 };
 
+// How the text's bytes make characters.
+enum class TextEncoding : std::uint8_t {
+  Utf8,
+  // Big5 or Microsoft's CP950: see NormalisedBig5CharacterAt. Context words
+  // are looked for in UTF-8 text only (decode first for confidence High);
+  // offsets and lengths are in the Big5 bytes, columns in Big5 characters.
+  Big5,
+};
+
 struct TextScanOptions {
   // Also near misses: the form of a number that fails its checksum or names
   // no kind (FindConfidence::Low).
   bool all = false;
   // Context words added to ContextWords; empty ones are left out.
   std::vector<std::string> keywords;
+  TextEncoding encoding = TextEncoding::Utf8;
 };
 
 // Every number in `utf8Text`, in order. A number is a letter, a digit (or
@@ -82,7 +92,8 @@ struct TextPosition {
 // For text read piece by piece: the finds of FindIDs that start within
 // text[from, to), where text[from] stands at `position`; `position` is
 // moved on to where text[to] stands. `from` and `to` must be character
-// boundaries (see Utf8BoundaryAtOrAfter). The bytes of `text` before
+// boundaries (see Utf8BoundaryAtOrAfter). UTF-8 text only: Big5 text is
+// read whole, or decoded first. The bytes of `text` before
 // `from` and after `to` are read for borders and context words, so a
 // caller that keeps PartContextBytes(options) bytes on either side gets the
 // finds of the whole text. Offsets count from text[0].
@@ -113,5 +124,12 @@ void CheckMaskKeep(MaskKeep keep);
 // numbers kept. Throws std::invalid_argument for a keep out of range.
 std::string MaskIDsInText(std::string_view text, MaskKeep keep = {},
                           const TextScanOptions& options = {});
+
+// For text read piece by piece: appends to `out` text[from, stop) with the
+// numbers that start before `to` masked, and returns `stop`: `to`, or the
+// end of a number that reaches past it (in Big5, the first character
+// boundary at or after that). Parts as for FindIDsInPart.
+std::size_t MaskIDsInPart(std::string_view text, std::size_t from, std::size_t to, MaskKeep keep,
+                          const TextScanOptions& options, std::string& out);
 
 }  // namespace talvenor
