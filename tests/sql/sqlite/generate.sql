@@ -44,12 +44,14 @@ SELECT a.kind, a.place, a.gender, count(*) AS rows,
 SELECT group_concat(letter, '') AS letters FROM (
   SELECT DISTINCT substr(id, 1, 1) AS letter
     FROM talvenor_generate(20000, 11) ORDER BY letter);
--- A place name, by the window's list or its current name, 台 or 臺:
--- 臺中市 is both B and L.
+-- A place name, by the window's list or its current name, 台 or 臺: the
+-- letters still issued (臺中市 is B, not the retired L; 臺北市 A, not Y);
+-- a retired letter by its letter.
 SELECT name, group_concat(letter, '') AS letters FROM (
   SELECT DISTINCT p.name, substr(g.id, 1, 1) AS letter
     FROM (SELECT '臺中市' AS name UNION ALL SELECT '台北縣'
-          UNION ALL SELECT '新北市' UNION ALL SELECT '陽明山管理局') p,
+          UNION ALL SELECT '新北市' UNION ALL SELECT '臺北市'
+          UNION ALL SELECT 'Y') p,
          talvenor_generate(500, 5, 'national', p.name) g
     ORDER BY p.name, letter)
   GROUP BY name ORDER BY name;
