@@ -108,11 +108,11 @@ TEST_F(LoadedExtension, NullGivesNull) {
 
 TEST_F(LoadedExtension, GenerateErrorsReachTheProgram) {
   EXPECT_EQ(StepError("SELECT id FROM talvenor_generate(1, 0, 'x')"),
-            "talvenor_generate: unknown kind 'x' (national, resident or "
-            "resident-old)");
+            "talvenor_generate: kind: \"x\" is none of national, resident, "
+            "resident-old");
   EXPECT_EQ(StepError("SELECT id FROM talvenor_generate(1, 0, 'national', "
                       "NULL, 'nobody')"),
-            "talvenor_generate: unknown gender 'nobody' (male or female)");
+            "talvenor_generate: gender: \"nobody\" is none of male, female, any");
 }
 
 TEST_F(LoadedExtension, GeneratedNumbersComeBackAsText) {
