@@ -106,6 +106,70 @@ TEST_F(LoadedExtension, NullGivesNull) {
   }
 }
 
+// Whether `bytes` is well-formed UTF-8, by the Unicode standard's table of
+// well-formed byte sequences, written out apart from the module's own
+// helper.
+bool IsUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // Past the end: a value no byte has.
+    const auto at = [&](std::size_t k) -> unsigned {
+      return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0x100u;
+    };
+    const unsigned lead = at(0);
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      low = lead == 0xE0 ? 0xA0 : 0x80;
+      high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      low = lead == 0xF0 ? 0x90 : 0x80;
+      high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      return false;
+    }
+    if (length > 1 && (at(1) < low || at(1) > high)) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if (at(k) < 0x80 || at(k) > 0xBF) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Every function that returns text returns valid text, whatever bytes come
+// in as text or as a blob.
+TEST_F(LoadedExtension, TextOutIsValidUtf8WhateverCameIn) {
+  using namespace std::string_view_literals;
+  const std::string_view inputs[] = {
+      "\xFF" "A123456789"sv, "A12345678\xE4"sv, "\xC0\xAF" "12345678"sv,
+      "A\xED\xA0\x80" "2345678"sv, "\x80\x80\x80"sv, "A123456789"sv,
+      "A\0" "23456789"sv, "\xF4\x90\x80\x80" "123456"sv,
+  };
+  const char* functions[] = {"talvenor_reason", "talvenor_kind", "talvenor_info",
+                             "talvenor_mask"};
+  for (const char* function : functions) {
+    const std::string sql = std::string("SELECT ") + function + "(?1)";
+    for (const std::string_view input : inputs) {
+      for (const bool asBlob : {false, true}) {
+        const auto text = Query(sql.c_str(), input, asBlob);
+        if (text) {
+          EXPECT_TRUE(IsUtf8(*text)) << sql << " of " << testing::PrintToString(input);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(Query("SELECT talvenor_mask(?1)", "\xFF" "A123456789", true),
+            "\xEF\xBF\xBD" "A1*****789");
+}
+
 TEST_F(LoadedExtension, GenerateErrorsReachTheProgram) {
   EXPECT_EQ(StepError("SELECT id FROM talvenor_generate(1, 0, 'x')"),
             "talvenor_generate: kind: \"x\" is none of national, resident, "
