@@ -1,7 +1,7 @@
 // talvenor-cli: verify, generate and scan identification numbers in bulk.
-#include "command_error.hpp"
+#include "io/command_error.hpp"
 #include "generate_command.hpp"
-#include "output_buffer.hpp"
+#include "io/output_buffer.hpp"
 #include "row_writer.hpp"
 #include "scan_command.hpp"
 #include "verify_command.hpp"
@@ -18,6 +18,14 @@
 namespace {
 
 using talvenor::cli::OutputFormat;
+
+const CLI::Validator EncodingName(
+    [](const std::string& text) -> std::string {
+      if (talvenor::cli::ParseInputEncoding(text)) return {};
+      return "\"" + text + "\" is no encoding talvenor-cli reads; use " +
+             std::string(talvenor::cli::InputEncodingChoices);
+    },
+    "NAME");
 
 // The option's text is turned into the format after parsing.
 CLI::Option* AddFormatOption(CLI::App& command, std::string& format,
@@ -52,6 +60,7 @@ int main(int argc, char** argv) {
   std::string scanFormat = "tsv";
 
   talvenor::cli::VerifyOptions verify;
+  std::string verifyEncoding = "utf-8";
   CLI::App* verifyCommand = app.add_subcommand(
       "verify", "Check numbers, one a line or one CSV column");
   verifyCommand->add_option("FILE", verify.files, "Input files; none or - for standard input")
@@ -67,6 +76,11 @@ int main(int argc, char** argv) {
   verifyCommand->add_flag("--only-invalid", verify.onlyInvalid, "Write only the invalid inputs");
   verifyCommand->add_flag("--normalise,--normalize", verify.normalise,
                           "Trim, drop spaces and hyphens, full-width to ASCII");
+  verifyCommand->add_option("--encoding", verifyEncoding,
+                            "Input encoding: utf-8 (default), big5, cp950,\n"
+                            "utf-16, utf-16le or utf-16be")
+      ->check(EncodingName)
+      ->option_text("NAME");
 
   talvenor::cli::GenerateOptions generate;
   CLI::App* generateCommand =
@@ -124,6 +138,7 @@ int main(int argc, char** argv) {
   }
 
   verify.format = FormatNamed(verifyFormat);
+  verify.encoding = *talvenor::cli::ParseInputEncoding(verifyEncoding);
   generate.format = FormatNamed(generateFormat);
   // Plain numbers, one a line as seq writes them, need no header: the
   // output can go straight back into verify. A table asked for keeps it.
