@@ -7,6 +7,7 @@
 #include "talvenor/batch_rows.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/region_letters.hpp"
+#include "well_formed_utf8.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,39 +23,6 @@ void Require(bool condition, const char* what) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
   }
-}
-
-// Well-formed UTF-8, by the Unicode standard's table, the slow way.
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = [&](std::size_t k) -> unsigned {
-      return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0x100u;
-    };
-    const unsigned lead = b(0);
-    std::size_t length = 1;
-    unsigned low = 0x80, high = 0xBF;
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (length > 1 && (b(1) < low || b(1) > high)) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if (b(k) < 0x80 || b(k) > 0xBF) return false;
-    }
-    i += length;
-  }
-  return true;
 }
 
 // Whether `text` is 1 to 20 digits whose value fits in 64 bits, worked out
@@ -155,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     Parse(data[0], text);
   } catch (const talvenor::BatchArgumentError& error) {
-    Require(IsUtf8(error.what()), "an error message is valid UTF-8");
+    Require(talvenor::testing::IsWellFormedUtf8(error.what()), "an error message is valid UTF-8");
     Require(std::string(error.what()) == error.argument() + ": " + error.problem(),
             "what() is the argument and the problem");
   }

@@ -1,5 +1,7 @@
 // Loads the module as a program does, with sqlite3_load_extension, and hands
 // it what only a program can bind: text and blobs of any bytes and length.
+#include "well_formed_utf8.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -106,44 +108,6 @@ TEST_F(LoadedExtension, NullGivesNull) {
   }
 }
 
-// Whether `bytes` is well-formed UTF-8, by the Unicode standard's table of
-// well-formed byte sequences, written out apart from the module's own
-// helper.
-bool IsUtf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    // Past the end: a value no byte has.
-    const auto at = [&](std::size_t k) -> unsigned {
-      return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0x100u;
-    };
-    const unsigned lead = at(0);
-    std::size_t length = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      low = lead == 0xE0 ? 0xA0 : 0x80;
-      high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      low = lead == 0xF0 ? 0x90 : 0x80;
-      high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-      return false;
-    }
-    if (length > 1 && (at(1) < low || at(1) > high)) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if (at(k) < 0x80 || at(k) > 0xBF) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // Every function that returns text returns valid text, whatever bytes come
 // in as text or as a blob.
 TEST_F(LoadedExtension, TextOutIsValidUtf8WhateverCameIn) {
@@ -161,7 +125,7 @@ TEST_F(LoadedExtension, TextOutIsValidUtf8WhateverCameIn) {
       for (const bool asBlob : {false, true}) {
         const auto text = Query(sql.c_str(), input, asBlob);
         if (text) {
-          EXPECT_TRUE(IsUtf8(*text)) << sql << " of " << testing::PrintToString(input);
+          EXPECT_TRUE(talvenor::testing::IsWellFormedUtf8(*text)) << sql << " of " << testing::PrintToString(input);
         }
       }
     }
