@@ -264,12 +264,33 @@ class Verifier {
   void Start() {
     if (options_.summary) return;
     if (options_.format != OutputFormat::Jsonl) {
-      AppendTableHeader(out_.Text(), table_, true);
+      ReportColumns columns;
+      columns.file = options_.files.size() > 1;
+      columns.record = options_.column.has_value();
+      AppendTableHeader(out_.Text(), table_, columns);
       out_.Append('\n');
     }
   }
 
-  void Judge(std::string_view text, bool truncated, std::uint64_t line) {
+  // The input whose rows come next: its name as given ("-" for standard
+  // input) heads every row when there is more than one input.
+  void StartFile(std::string_view name) {
+    if (options_.files.size() <= 1) return;
+    file_ = name;
+    filePrefix_.clear();
+    if (options_.format != OutputFormat::Jsonl) {
+      AppendTableField(filePrefix_, table_, name);
+      filePrefix_.push_back(separator_);
+    }
+    // Line numbers start again.
+    lineText_.Set(0);
+    lastLine_ = 0;
+  }
+
+  // `record` is the CSV record's number (0 for lines); `missing` says the
+  // record lacks the wanted field, and `text` is empty.
+  void Judge(std::string_view text, bool truncated, std::uint64_t line,
+             std::uint64_t record = 0, bool missing = false) {
     bool changed = false;
     // An input longer than the reader keeps is far more than ten
     // characters, whatever normalising would drop.
@@ -283,11 +304,15 @@ class Verifier {
     Tally(shape);
     if (options_.onlyInvalid && ShapeResult(shape).valid()) return;
     if (options_.format != OutputFormat::Jsonl && !truncated && !options_.normalise &&
-        WritePlainRow(text, shape, line)) {
+        !missing && WritePlainRow(text, shape, line, record)) {
+      // Rows in place go on to the output as they gather, so that memory
+      // stays the same however many there are.
+      if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
       return;
     }
-    ReportContext context;
-    context.line = line;
+    ReportContext context = Context(line);
+    context.record = record;
+    context.missingField = missing;
     context.normalised = changed;
     if (options_.normalise && !truncated) context.checked = normalised_;
     context.inputTruncated = truncated;
@@ -326,6 +351,7 @@ class Verifier {
     constexpr std::size_t PieceBytes = 256 * 1024;
     OutputBuffer helperOut(OutputBuffer::InMemory);
     Verifier helper(options_, helperOut);
+    if (file_) helper.StartFile(*file_);
     ShareLines(
         reader, line, progress, count, bytesBefore, PieceBytes,
         [&](const Line& one) {
@@ -455,9 +481,11 @@ class Verifier {
       // (a row's stores might otherwise change them); back in the members
       // before anything else writes a row.
       LineNumberText lineText = lineText_;
-      char* row = rows_.Room(PlainRowBytes);
+      char* row = rows_.Room(PlainRowBytes + filePrefix_.size());
       const char* rowsLimit = rows_.Limit();
       const char* tailSlots = tailSlots_.get();
+      const std::string_view prefix = filePrefix_;
+      const std::size_t rowBytes = PlainRowBytes + prefix.size();
       const bool onlyInvalid = options_.onlyInvalid;
       std::uint64_t invalid = 0;
       // A row the other way, through the members.
@@ -466,7 +494,7 @@ class Verifier {
         lastLine_ = number;
         rows_.Keep(row);
         Row(text, shape, number);
-        row = rows_.Room(PlainRowBytes);
+        row = rows_.Room(rowBytes);
         rowsLimit = rows_.Limit();
         tailSlots = tailSlots_.get();
       };
@@ -517,12 +545,13 @@ class Verifier {
           otherRow(text, shape);
           continue;
         }
-        if (static_cast<std::size_t>(rowsLimit - row) < PlainRowBytes) {
+        if (static_cast<std::size_t>(rowsLimit - row) < rowBytes) {
           rows_.Keep(row);
-          row = rows_.Room(PlainRowBytes);
+          row = rows_.Room(rowBytes);
           rowsLimit = rows_.Limit();
         }
-        row = PutPlainRow<Separator>(row, lineText, bytes, size,
+        std::memcpy(row, prefix.data(), prefix.size());
+        row = PutPlainRow<Separator>(row + prefix.size(), lineText, bytes, size,
                                      tailSlots + std::size_t{shape} * TailSlotBytes, tailSize);
       }
       lineText_ = lineText;
@@ -561,22 +590,28 @@ class Verifier {
         WritePlainRow(text, shape, number)) {
       return;
     }
-    ReportContext context;
-    context.line = number;
-    WriteCarefulRow(text, shape, context);
+    WriteCarefulRow(text, shape, Context(number));
   }
 
   // The usual TSV or CSV row, built in place: an input with nothing to
   // escape, so that "input" is copied and "id" is its upper-cased copy.
   // False (and nothing written) for any other input.
-  bool WritePlainRow(std::string_view text, IDShape shape, std::uint64_t line) {
+  bool WritePlainRow(std::string_view text, IDShape shape, std::uint64_t line,
+                     std::uint64_t record = 0) {
     const std::size_t tailSize = PlainTailSize(shape);
     if (tailSize == 0) return false;
     const std::size_t size = text.size();
     // Copies of fixed size run past what they keep; the room allows for it.
-    char* const row = rows_.Room(LineNumberBytes + 2 * size + TailSlotBytes + 8);
-    char* const input = row + PutLineNumber(row, line) + 1;
+    char* row = rows_.Room(filePrefix_.size() + 2 * LineNumberBytes + 2 * size +
+                           TailSlotBytes + 8);
+    std::memcpy(row, filePrefix_.data(), filePrefix_.size());
+    row += filePrefix_.size();
+    char* input = row + PutLineNumber(row, line) + 1;
     input[-1] = separator_;
+    if (record > 0) {
+      input = std::to_chars(input, input + LineNumberBytes, record).ptr + 1;
+      input[-1] = separator_;
+    }
     char* const id = input + size + 1;
     id[-1] = separator_;
     if (!CopyInputAndId(text, input, id)) return false;
@@ -600,6 +635,14 @@ class Verifier {
     }
     text.push_back('\n');
     out_.Commit();
+  }
+
+  // The context of a row about line `line` of the current input.
+  ReportContext Context(std::uint64_t line) const noexcept {
+    ReportContext context;
+    context.file = file_;
+    context.line = line;
+    return context;
   }
 
   // Hands the rows in place on to the output.
@@ -716,9 +759,10 @@ class Verifier {
   // The fields after "id" for the careful rows, which may carry notes of
   // their own: kept for every shape and context once rendered.
   std::string_view CarefulTail(IDShape shape, const ReportContext& context) {
-    const std::size_t notes = (context.normalised ? 1 : 0) | (context.inputTruncated ? 2 : 0);
-    if (carefulTails_.empty()) carefulTails_.resize(4 * IDShapeCount);
-    std::string& tail = carefulTails_[4 * std::size_t{shape} + notes];
+    const std::size_t notes = (context.normalised ? 1 : 0) | (context.inputTruncated ? 2 : 0) |
+                              (context.missingField ? 4 : 0);
+    if (carefulTails_.empty()) carefulTails_.resize(8 * IDShapeCount);
+    std::string& tail = carefulTails_[8 * std::size_t{shape} + notes];
     if (tail.empty()) AppendTableReportTail(tail, table_, ShapeResult(shape), context);
     return tail;
   }
@@ -738,6 +782,10 @@ class Verifier {
   std::array<std::uint64_t, AllKinds.size()> kinds_{};
   std::array<std::uint64_t, RegionCount> places_{};
   Shapes shapes_{};
+  // With more than one input: the current one's name, and its field with
+  // the separator after it, which begins every TSV or CSV row.
+  std::optional<std::string_view> file_;
+  std::string filePrefix_;
 
   std::array<unsigned char, 256> upper_;
   std::array<unsigned char, 256> escapes_;
@@ -800,13 +848,13 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
   verifier.Start();
 
   bool failed = false;
-  std::uint64_t lineOffset = 0;   // lines of the files before this one
   std::uint64_t bytesBefore = 0;  // bytes of the files before this one
   std::uint64_t count = 0;
   for (const std::string& path : files) {
     std::string name = path == "-" ? "(standard input)" : path;
     std::uint64_t errorLine = 0;
     try {
+      verifier.StartFile(path == "-" ? StandardInputName : std::string_view(path));
       FileSource file(path);
       DecodingSource source(file, options.encoding, name);
       if (!options.column) {
@@ -817,13 +865,12 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
           verifier.CountLines(reader, line, progress, count, bytesBefore);
         } else if (!options.summary && !options.normalise &&
                    options.format != OutputFormat::Jsonl) {
-          verifier.WriteLines(reader, line, progress, count, bytesBefore, lineOffset);
+          verifier.WriteLines(reader, line, progress, count, bytesBefore, 0);
         }
         while (reader.Next(line)) {
-          verifier.Judge(line.text, line.truncated, lineOffset + line.number);
+          verifier.Judge(line.text, line.truncated, line.number);
           progress.Tick(++count, bytesBefore + reader.BytesRead());
         }
-        lineOffset += line.number;
         bytesBefore += reader.BytesRead();
       } else {
         CsvReader reader(source);
@@ -832,6 +879,7 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
         if (options.header || !columnIndex) {
           bool found = columnIndex.has_value();
           while (reader.Next(field)) {
+            if (IsBlankLine(field)) continue;
             if (!columnIndex && !found && field.text == *options.column) {
               wanted = field.index;
               found = true;
@@ -843,24 +891,26 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
             throw CommandError("no column named \"" + *options.column + "\" in the header");
           }
         }
+        // A record too short for the column gets a verdict on an empty
+        // field, marked; a blank line is no record.
         bool seen = false;
+        std::uint64_t record = 0;
         while (reader.Next(field)) {
+          if (IsBlankLine(field)) continue;
+          if (field.index == 0) ++record;
           if (field.index == wanted) {
             seen = true;
-            verifier.Judge(field.text, field.truncated, lineOffset + field.recordLine);
+            verifier.Judge(field.text, field.truncated, field.recordLine, record);
             progress.Tick(++count, bytesBefore + reader.BytesRead());
           }
           if (field.endsRecord) {
             if (!seen) {
-              errorLine = field.recordLine;
-              throw CommandError("the record has " + std::to_string(field.index + 1) +
-                                 " fields; column " + std::to_string(wanted + 1) +
-                                 " is wanted");
+              verifier.Judge({}, false, field.recordLine, record, true);
+              progress.Tick(++count, bytesBefore + reader.BytesRead());
             }
             seen = false;
           }
         }
-        lineOffset += reader.LinesRead();
         bytesBefore += reader.BytesRead();
       }
     } catch (const CsvSyntaxError& error) {

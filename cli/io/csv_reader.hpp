@@ -30,6 +30,12 @@ struct CsvField {
   std::uint64_t recordLine = 0;
 };
 
+// The record of an empty line (one empty field, not quoted), which
+// readers of CSV pass over.
+inline bool IsBlankLine(const CsvField& field) noexcept {
+  return field.index == 0 && field.endsRecord && field.length == 0 && !field.quoted;
+}
+
 // Text that RFC 4180 does not allow, with the line where it is.
 class CsvSyntaxError : public std::runtime_error {
  public:
