@@ -8,7 +8,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
 #include <string>
 
 #ifndef TALVENOR_VERSION
@@ -72,19 +76,38 @@ int main(int argc, char** argv) {
 
   talvenor::cli::VerifyOptions verify;
   std::string verifyEncoding = "utf-8";
+  std::optional<std::string> verifyDelimiter;
   CLI::App* verifyCommand = app.add_subcommand(
       "verify", "Check numbers, one a line or one CSV column");
   verifyCommand->add_option("FILE", verify.files, "Input files; none or - for standard input")
       ->option_text("...");
-  verifyCommand->add_option("--column", verify.column,
+  verifyCommand->add_option("-i,--id", verify.ids,
+                            "Check these numbers (the words after it)\n"
+                            "instead of files")
+      ->option_text("ID...")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  verifyCommand->add_option("-c,--column", verify.column,
                             "CSV input: check this column (name or number)")
       ->option_text("NAME|N");
   verifyCommand->add_flag("--header", verify.header,
                           "With --column N: skip a header record");
-  AddFormatOption(*verifyCommand, verifyFormat);
+  verifyCommand->add_option("-d,--delimiter", verifyDelimiter,
+                            "With --column: the field separator, a character\n"
+                            "or tab (default ,)")
+      ->option_text("CHAR|tab");
+  verifyCommand->add_flag("--append", verify.append,
+                          "With --column: each input record whole, then its\n"
+                          "verdict");
+  verifyCommand->add_option("-f,--format", verifyFormat,
+                            "tsv (default), csv or jsonl; json with --summary")
+      ->check(CLI::IsMember({"tsv", "csv", "jsonl", "json"}))
+      ->option_text("tsv|csv|jsonl|json");
   verifyCommand->add_flag("--summary", verify.summary,
                           "Only counts by reason, kind and place");
   verifyCommand->add_flag("--only-invalid", verify.onlyInvalid, "Write only the invalid inputs");
+  verifyCommand->add_flag("--only-valid", verify.onlyValid, "Write only the valid inputs");
+  verifyCommand->add_flag("-q,--quiet", verify.quiet,
+                          "Write nothing; answer by the exit status");
   verifyCommand->add_flag("--normalise,--normalize", verify.normalise,
                           "Trim, drop spaces and hyphens, full-width to ASCII");
   verifyCommand->add_option("--encoding", verifyEncoding,
@@ -92,6 +115,8 @@ int main(int argc, char** argv) {
                             "utf-16, utf-16le or utf-16be")
       ->check(EncodingName)
       ->option_text("NAME");
+  verifyCommand->footer(
+      "Exit status: 0 every input valid, 1 one or more invalid, 2 usage or I/O error.");
 
   talvenor::cli::GenerateOptions generate;
   CLI::App* generateCommand =
@@ -142,16 +167,28 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
+    // --help and --version: their text must reach its reader.
+    std::cout.flush();
+    if (!std::cout) {
+      std::fprintf(stderr, "talvenor-cli: standard output: %s\n", std::strerror(errno));
+      return talvenor::cli::ExitError;
+    }
     return status == 0 ? 0 : talvenor::cli::ExitError;
   }
 
-  verify.format = FormatNamed(verifyFormat);
+  verify.summaryJson = verifyFormat == "json";
+  verify.format = verify.summaryJson ? OutputFormat::Jsonl : FormatNamed(verifyFormat);
+  verify.formatGiven = verifyCommand->count("--format") > 0;
   verify.encoding = *talvenor::cli::ParseInputEncoding(verifyEncoding);
   generate.format = FormatNamed(generateFormat);
   scan.format = FormatNamed(scanFormat);
   talvenor::cli::OutputBuffer out;
   try {
-    if (*verifyCommand) return talvenor::cli::RunVerify(verify, out);
+    if (*verifyCommand) {
+      if (verifyDelimiter) verify.delimiter = talvenor::cli::ParseDelimiter(*verifyDelimiter);
+      verify.delimiterGiven = verifyDelimiter.has_value();
+      return talvenor::cli::RunVerify(verify, out);
+    }
     if (*generateCommand) return talvenor::cli::RunGenerate(generate, out);
     if (!maskKeep.empty()) {
       int head = 0;
