@@ -2,6 +2,7 @@
 #include "io/command_error.hpp"
 #include "generate_command.hpp"
 #include "io/output_buffer.hpp"
+#include "places_command.hpp"
 #include "row_writer.hpp"
 #include "scan_command.hpp"
 #include "verify_command.hpp"
@@ -45,7 +46,7 @@ const CLI::Validator EncodingName(
 
 // The option's text is turned into the format after parsing.
 void AddFormatOption(CLI::App& command, std::string& format) {
-  command.add_option("--format", format, "tsv (default), csv or jsonl")
+  command.add_option("-f,--format", format, "tsv (default), csv or jsonl")
       ->check(CLI::IsMember({"tsv", "csv", "jsonl"}))
       ->option_text("tsv|csv|jsonl");
 }
@@ -163,6 +164,22 @@ int main(int argc, char** argv) {
                           "Characters kept at each end (default 3,3)")
       ->option_text("HEAD,TAIL");
 
+  talvenor::cli::PlacesOptions places;
+  std::string placesFormat = "tsv";
+  CLI::App* placesCommand = app.add_subcommand(
+      "places", "List the region letters, their places then and now, and kinds");
+  placesCommand->add_option("FILTER", places.filter,
+                            "Only this letter, or places whose names hold this")
+      ->option_text("LETTER|NAME");
+  AddFormatOption(*placesCommand, placesFormat);
+
+  // Each command's own exit statuses in its --help.
+  generateCommand->footer("Exit status: 0 numbers written, 2 usage or I/O error.");
+  scanCommand->footer(
+      "Exit status: 0 nothing found, 1 something found (or masked), 2 usage or I/O error.");
+  placesCommand->footer(
+      "Exit status: 0 places listed, 1 none matches FILTER, 2 usage or I/O error.");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -190,6 +207,10 @@ int main(int argc, char** argv) {
       return talvenor::cli::RunVerify(verify, out);
     }
     if (*generateCommand) return talvenor::cli::RunGenerate(generate, out);
+    if (*placesCommand) {
+      places.format = FormatNamed(placesFormat);
+      return talvenor::cli::RunPlaces(places, out);
+    }
     if (!maskKeep.empty()) {
       int head = 0;
       int tail = 0;
