@@ -119,7 +119,7 @@ expect_eq "$(tail -n +2 "$work/out" | cut -d, -f3 | sort | uniq -c | awk '{print
   "bad-checksum=30 bad-form=30 bad-letter=30 empty=30 impossible-second=30 ok=420 wrong-length=30 " \
   "--invalid: every reason, evenly"
 cp "$work/out" "$work/labelled.csv"
-"$CLI" verify --column id --format csv "$work/labelled.csv" | tail -n +2 | cut -d, -f5 >"$work/verdicts"
+"$CLI" verify --column id --format csv "$work/labelled.csv" | tail -n +2 | cut -d, -f6 >"$work/verdicts"
 tail -n +2 "$work/labelled.csv" | cut -d, -f3 >"$work/labels"
 cmp -s "$work/labels" "$work/verdicts" || fail "verify agrees with every label: $(diff "$work/labels" "$work/verdicts" | head -5)"
 # The impossible second digit is the only fault: the weighted sum holds.
