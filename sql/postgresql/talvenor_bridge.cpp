@@ -5,6 +5,7 @@
 
 #include "talvenor/id_batch.hpp"
 #include "talvenor/id_check.hpp"
+#include "talvenor/id_key.hpp"
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
 #include "talvenor/region_letters.hpp"
@@ -110,6 +111,31 @@ void tv_text_free(TvText* text) noexcept {
   std::free(text->data);
   text->data = nullptr;
   text->len = 0;
+}
+
+bool tv_key_of(const char* utf8, size_t len, int64_t* key) noexcept {
+  const auto found = talvenor::IDKeyOf(std::string_view(utf8, len));
+  if (found) *key = static_cast<int64_t>(*found);
+  return found.has_value();
+}
+
+void tv_key_spell(int64_t key, char out[TV_ID_LENGTH]) noexcept {
+  const auto id = talvenor::SpellIDKey(static_cast<talvenor::IDKey>(key));
+  std::memcpy(out, id.data(), TV_ID_LENGTH);
+}
+
+void tv_key_facts(int64_t key, TvFacts* out) noexcept {
+  const auto id = talvenor::SpellIDKey(static_cast<talvenor::IDKey>(key));
+  const talvenor::IDCheck check =
+      talvenor::CheckID(std::string_view(id.data(), id.size()));
+  const int place = check.place.value_or(0);
+  out->kind = NameOf(check.kind ? talvenor::KindName(*check.kind) : "");
+  out->gender = NameOf(check.gender ? talvenor::GenderName(*check.gender) : "");
+  out->letter = NameOf(talvenor::RegionLetters.substr(static_cast<size_t>(place), 1));
+  out->place = NameOf(talvenor::PlaceNameAt(place));
+  out->current_place = NameOf(talvenor::CurrentPlaceNameAt(place));
+  out->category = check.category ? NameOf(talvenor::CategoryName(*check.category))
+                                 : TvName{nullptr, 0};
 }
 
 TvBatch* tv_batch_open(const TvBatchRequest* request, TvFailure* failure) noexcept {

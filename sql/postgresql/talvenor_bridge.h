@@ -68,6 +68,27 @@ bool tv_info_json(const char* utf8, size_t len, TvText* out,
 bool tv_mask(const char* utf8, size_t len, TvText* out, TvFailure* failure) TV_NOEXCEPT;
 void tv_text_free(TvText* text) TV_NOEXCEPT;
 
+/* A valid number stored as a number (twid): its key, which keeps the
+ * texts' byte order (talvenor/id_key.hpp). */
+/* The key of a valid number of any kind (a-z count as A-Z); false for any
+ * other text, whose verdict tv_verdict then gives. */
+bool tv_key_of(const char* utf8, size_t len, int64_t* key) TV_NOEXCEPT;
+/* The canonical ten characters of a key that tv_key_of gave. */
+void tv_key_spell(int64_t key, char out[10]) TV_NOEXCEPT;
+
+/* What a valid number says about its holder; names in UTF-8. */
+typedef struct TvFacts {
+  TvName kind;
+  TvName gender;
+  TvName letter;
+  TvName place;         /* the window's name */
+  TvName current_place; /* the current official name */
+  TvName category;      /* data NULL: none (not a new-form resident number) */
+} TvFacts;
+
+/* The facts of a key that tv_key_of gave. */
+void tv_key_facts(int64_t key, TvFacts* out) TV_NOEXCEPT;
+
 /* A batch of generated numbers. */
 typedef struct TvBatchRequest {
   uint64_t count;

@@ -7,9 +7,11 @@
 #include "catalog/pg_type.h"
 #include "fmgr.h"
 #include "funcapi.h"
+#include "libpq/pqformat.h"
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
 #include "utils/builtins.h"
+#include "utils/lsyscache.h"
 #include "utils/tuplestore.h"
 
 #include "talvenor_bridge.h"
@@ -23,6 +25,20 @@ PG_FUNCTION_INFO_V1(talvenor_info);
 PG_FUNCTION_INFO_V1(talvenor_mask);
 PG_FUNCTION_INFO_V1(talvenor_check_id);
 PG_FUNCTION_INFO_V1(talvenor_generate);
+PG_FUNCTION_INFO_V1(talvenor_generate_twid);
+PG_FUNCTION_INFO_V1(twid_in);
+PG_FUNCTION_INFO_V1(twid_out);
+PG_FUNCTION_INFO_V1(twid_recv);
+PG_FUNCTION_INFO_V1(twid_send);
+PG_FUNCTION_INFO_V1(twid_from_text);
+PG_FUNCTION_INFO_V1(twid_to_text);
+PG_FUNCTION_INFO_V1(twid_kind);
+PG_FUNCTION_INFO_V1(twid_gender);
+PG_FUNCTION_INFO_V1(twid_letter);
+PG_FUNCTION_INFO_V1(twid_place);
+PG_FUNCTION_INFO_V1(twid_current_place);
+PG_FUNCTION_INFO_V1(twid_category);
+PG_FUNCTION_INFO_V1(twid_info);
 
 /* Numbers asked from the rules at a time while generating; between
  * chunks the query can be cancelled. */
@@ -257,10 +273,11 @@ report_batch_failure(FunctionCallInfo fcinfo, const TvFailure *failure, uint64 c
 }
 
 /* talvenor_generate(count, seed, kind, place, gender, unique): count
- * numbers in one materialized set. The rules' batch lives only during this
- * call and is closed also when an error or a cancel ends it. */
-Datum
-talvenor_generate(PG_FUNCTION_ARGS)
+ * numbers in one materialized set, as text or (as_twid) as twid keys. The
+ * rules' batch lives only during this call and is closed also when an
+ * error or a cancel ends it. */
+static Datum
+generate_numbers(FunctionCallInfo fcinfo, bool as_twid)
 {
 	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
 	TvBatchRequest request;
@@ -279,7 +296,8 @@ talvenor_generate(PG_FUNCTION_ARGS)
 
 	caller = MemoryContextSwitchTo(rsinfo->econtext->ecxt_per_query_memory);
 	desc = CreateTemplateTupleDesc(1);
-	TupleDescInitEntry(desc, (AttrNumber) 1, "id", TEXTOID, -1, 0);
+	TupleDescInitEntry(desc, (AttrNumber) 1, "id",
+					   as_twid ? get_func_rettype(fcinfo->flinfo->fn_oid) : TEXTOID, -1, 0);
 	store = tuplestore_begin_heap((rsinfo->allowedModes & SFRM_Materialize_Random) != 0,
 								  false, work_mem);
 	MemoryContextSwitchTo(caller);
@@ -338,7 +356,16 @@ talvenor_generate(PG_FUNCTION_ARGS)
 				report_failure(&failure, "talvenor_generate");
 			for (size_t i = 0; i < filled; ++i)
 			{
-				memcpy(VARDATA(&id.header), ids + i * TV_ID_LENGTH, TV_ID_LENGTH);
+				if (as_twid)
+				{
+					int64		key;
+
+					if (!tv_key_of(ids + i * TV_ID_LENGTH, TV_ID_LENGTH, &key))
+						elog(ERROR, "talvenor_generate_twid: generated an invalid number");
+					values[0] = Int64GetDatum(key);
+				}
+				else
+					memcpy(VARDATA(&id.header), ids + i * TV_ID_LENGTH, TV_ID_LENGTH);
 				tuplestore_putvalues(store, desc, values, nulls);
 			}
 			left -= filled;
@@ -352,4 +379,188 @@ talvenor_generate(PG_FUNCTION_ARGS)
 	PG_END_TRY();
 	tv_batch_close(batch);
 	return (Datum) 0;
+}
+
+Datum
+talvenor_generate(PG_FUNCTION_ARGS)
+{
+	return generate_numbers(fcinfo, false);
+}
+
+Datum
+talvenor_generate_twid(PG_FUNCTION_ARGS)
+{
+	return generate_numbers(fcinfo, true);
+}
+
+/* --- twid: a valid number stored as its order-keeping key --------------- */
+
+/* The key of `data` (len bytes in the database's encoding), or the error
+ * for input that is not a valid number, naming the reason and the
+ * position as the domain does. `shown` is the text the message quotes. */
+static int64
+twid_parse(const char *data, int len, const char *shown)
+{
+	TvName		id;
+	TvVerdict	verdict;
+	int64		key;
+	char	   *converted = (char *) data;
+
+	if (GetDatabaseEncoding() != PG_UTF8 && GetDatabaseEncoding() != PG_SQL_ASCII)
+		converted = pg_server_to_any(data, len, PG_UTF8);
+	id.data = converted;
+	id.len = converted == data ? (size_t) len : strlen(converted);
+	if (tv_key_of(id.data, id.len, &key))
+		return key;
+
+	tv_verdict(id.data, id.len, &verdict);
+	if (verdict.position >= 0)
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
+				 errmsg("invalid input syntax for type %s: \"%s\": %.*s at position %d",
+						"twid", shown, (int) verdict.reason.len, verdict.reason.data,
+						verdict.position),
+				 errdetail("%s Positions count from 0.", reason_detail(&verdict))));
+	ereport(ERROR,
+			(errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
+			 errmsg("invalid input syntax for type %s: \"%s\": %.*s",
+					"twid", shown, (int) verdict.reason.len, verdict.reason.data),
+			 errdetail("%s", reason_detail(&verdict))));
+	return 0;					/* not reached */
+}
+
+Datum
+twid_in(PG_FUNCTION_ARGS)
+{
+	const char *input = PG_GETARG_CSTRING(0);
+
+	PG_RETURN_INT64(twid_parse(input, (int) strlen(input), input));
+}
+
+Datum
+twid_out(PG_FUNCTION_ARGS)
+{
+	char	   *id = palloc(TV_ID_LENGTH + 1);
+
+	tv_key_spell(PG_GETARG_INT64(0), id);
+	id[TV_ID_LENGTH] = '\0';
+	PG_RETURN_CSTRING(id);
+}
+
+/* The binary form is the ten characters, as text's is; what comes in is
+ * checked as the text input is. */
+Datum
+twid_recv(PG_FUNCTION_ARGS)
+{
+	StringInfo	buf = (StringInfo) PG_GETARG_POINTER(0);
+	int			len = buf->len - buf->cursor;
+	char	   *input = pq_getmsgtext(buf, len, &len);
+
+	PG_RETURN_INT64(twid_parse(input, len, input));
+}
+
+Datum
+twid_send(PG_FUNCTION_ARGS)
+{
+	StringInfoData buf;
+	char		id[TV_ID_LENGTH];
+
+	tv_key_spell(PG_GETARG_INT64(0), id);
+	pq_begintypsend(&buf);
+	pq_sendtext(&buf, id, TV_ID_LENGTH);
+	PG_RETURN_BYTEA_P(pq_endtypsend(&buf));
+}
+
+Datum
+twid_from_text(PG_FUNCTION_ARGS)
+{
+	text	   *input = PG_GETARG_TEXT_PP(0);
+
+	PG_RETURN_INT64(twid_parse(VARDATA_ANY(input), VARSIZE_ANY_EXHDR(input),
+							   text_to_cstring(input)));
+}
+
+Datum
+twid_to_text(PG_FUNCTION_ARGS)
+{
+	char		id[TV_ID_LENGTH];
+
+	tv_key_spell(PG_GETARG_INT64(0), id);
+	PG_RETURN_TEXT_P(cstring_to_text_with_len(id, TV_ID_LENGTH));
+}
+
+/* A name from the rules (UTF-8, static) as text in the database's
+ * encoding. */
+static text *
+rules_name_text(TvName name)
+{
+	char	   *converted = (char *) name.data;
+
+	if (GetDatabaseEncoding() != PG_SQL_ASCII)
+		converted = pg_any_to_server(name.data, (int) name.len, PG_UTF8);
+	if (converted == name.data)
+		return cstring_to_text_with_len(name.data, (int) name.len);
+	return cstring_to_text(converted);
+}
+
+static TvFacts
+twid_facts(FunctionCallInfo fcinfo)
+{
+	TvFacts		facts;
+
+	tv_key_facts(PG_GETARG_INT64(0), &facts);
+	return facts;
+}
+
+Datum
+twid_kind(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(rules_name_text(twid_facts(fcinfo).kind));
+}
+
+Datum
+twid_gender(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(rules_name_text(twid_facts(fcinfo).gender));
+}
+
+Datum
+twid_letter(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(rules_name_text(twid_facts(fcinfo).letter));
+}
+
+Datum
+twid_place(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(rules_name_text(twid_facts(fcinfo).place));
+}
+
+Datum
+twid_current_place(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(rules_name_text(twid_facts(fcinfo).current_place));
+}
+
+Datum
+twid_category(PG_FUNCTION_ARGS)
+{
+	TvFacts		facts = twid_facts(fcinfo);
+
+	if (facts.category.data == NULL)
+		PG_RETURN_NULL();
+	PG_RETURN_TEXT_P(rules_name_text(facts.category));
+}
+
+Datum
+twid_info(PG_FUNCTION_ARGS)
+{
+	char		id[TV_ID_LENGTH];
+	TvText		json = {NULL, 0};
+	TvFailure	failure = {TV_OK, 0, ""};
+
+	tv_key_spell(PG_GETARG_INT64(0), id);
+	if (!tv_info_json(id, TV_ID_LENGTH, &json, &failure))
+		report_failure(&failure, "talvenor_info");
+	return DirectFunctionCall1(jsonb_in, CStringGetDatum(server_copy(json)));
 }
