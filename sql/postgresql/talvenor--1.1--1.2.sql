@@ -145,15 +145,38 @@ CREATE FUNCTION talvenor_info(twid) RETURNS jsonb
 COMMENT ON FUNCTION talvenor_info(twid) IS
   'The object talvenor_info gives for the number''s text';
 
-CREATE FUNCTION talvenor_generate_twid(
+-- talvenor_generate reads its arguments through the rules' one parser
+-- for batch arguments, as talvenor-cli and SQLite do: a seed is any whole
+-- number from 0 to 2^64 - 1 (hence numeric; a negative seed is refused,
+-- not wrapped), gender 'any' is either, a place name means its letters
+-- still issued, and a category narrows resident numbers. Calls that worked
+-- with 1.1 still work; the function is made again for the new argument
+-- types, so a view that calls it has to be dropped before the update.
+DROP FUNCTION talvenor_generate(bigint, bigint, text, text, text, boolean);
+CREATE FUNCTION talvenor_generate(
     count bigint,
-    seed bigint DEFAULT 0,
+    seed numeric DEFAULT 0,
     kind text DEFAULT 'national',
     place text DEFAULT NULL,
     gender text DEFAULT NULL,
-    "unique" boolean DEFAULT false)
+    "unique" boolean DEFAULT false,
+    category text DEFAULT NULL)
+  RETURNS TABLE (id text)
+  AS 'MODULE_PATHNAME', 'talvenor_generate'
+  LANGUAGE C IMMUTABLE CALLED ON NULL INPUT PARALLEL SAFE ROWS 1000;
+COMMENT ON FUNCTION talvenor_generate(bigint, numeric, text, text, text, boolean, text) IS
+  'count valid numbers from a seed, of a kind, place (letter or name), gender and category, optionally each at most once';
+
+CREATE FUNCTION talvenor_generate_twid(
+    count bigint,
+    seed numeric DEFAULT 0,
+    kind text DEFAULT 'national',
+    place text DEFAULT NULL,
+    gender text DEFAULT NULL,
+    "unique" boolean DEFAULT false,
+    category text DEFAULT NULL)
   RETURNS TABLE (id twid)
   AS 'MODULE_PATHNAME', 'talvenor_generate_twid'
   LANGUAGE C IMMUTABLE CALLED ON NULL INPUT PARALLEL SAFE ROWS 1000;
-COMMENT ON FUNCTION talvenor_generate_twid(bigint, bigint, text, text, text, boolean) IS
+COMMENT ON FUNCTION talvenor_generate_twid(bigint, numeric, text, text, text, boolean, text) IS
   'The rows of talvenor_generate with the same arguments, as twid';

@@ -154,7 +154,7 @@ talvenor_info(PG_FUNCTION_ARGS)
 {
 	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
 	TvText		json = {NULL, 0};
-	TvFailure	failure = {TV_OK, 0, ""};
+	TvFailure	failure = {TV_OK, ""};
 
 	if (!tv_info_json(id.data, id.len, &json, &failure))
 		report_failure(&failure, "talvenor_info");
@@ -166,7 +166,7 @@ talvenor_mask(PG_FUNCTION_ARGS)
 {
 	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
 	TvText		masked = {NULL, 0};
-	TvFailure	failure = {TV_OK, 0, ""};
+	TvFailure	failure = {TV_OK, ""};
 
 	if (!tv_mask(id.data, id.len, &masked, &failure))
 		report_failure(&failure, "talvenor_mask");
@@ -233,47 +233,21 @@ optional_utf8(FunctionCallInfo fcinfo, int argument)
 	return PG_ARGISNULL(argument) ? none : utf8_of(PG_GETARG_TEXT_PP(argument));
 }
 
-/* Raises the error for arguments the bridge refused to open a batch for. */
+/* Raises the error for arguments the bridge refused to open a batch for:
+ * the rules' own wording, which names the argument and what would do. */
 static void
-report_batch_failure(FunctionCallInfo fcinfo, const TvFailure *failure, uint64 count)
+report_batch_failure(const TvFailure *failure, const char *function)
 {
-	switch (failure->status)
-	{
-		case TV_UNKNOWN_KIND:
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("talvenor_generate: unknown kind \"%s\"",
-							text_to_cstring(PG_GETARG_TEXT_PP(2))),
-					 errhint("The kinds are national, resident and resident-old.")));
-			break;
-		case TV_UNKNOWN_PLACE:
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("talvenor_generate: unknown place \"%s\"",
-							text_to_cstring(PG_GETARG_TEXT_PP(3))),
-					 errhint("A place is a letter A-Z or a household-registration place name; NULL means every letter still issued.")));
-			break;
-		case TV_UNKNOWN_GENDER:
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("talvenor_generate: unknown gender \"%s\"",
-							text_to_cstring(PG_GETARG_TEXT_PP(4))),
-					 errhint("The genders are male and female; NULL means either.")));
-			break;
-		case TV_OVER_CAPACITY:
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("talvenor_generate: %llu unique numbers asked for, but only %llu exist for these arguments",
-							(unsigned long long) count,
-							(unsigned long long) failure->capacity)));
-			break;
-		default:
-			report_failure(failure, "talvenor_generate");
-	}
+	if (failure->status != TV_BAD_ARGUMENT)
+		report_failure(failure, function);
+	ereport(ERROR,
+			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+			 errmsg("%s: %s", function,
+					pg_any_to_server(failure->message, (int) strlen(failure->message), PG_UTF8))));
 }
 
-/* talvenor_generate(count, seed, kind, place, gender, unique): count
- * numbers in one materialized set, as text or (as_twid) as twid keys. The
+/* talvenor_generate(count, seed, kind, place, gender, unique, category):
+ * count numbers in one materialized set, as text or (as_twid) as twid keys. The
  * rules' batch lives only during this call and is closed also when an
  * error or a cancel ends it. */
 static Datum
@@ -281,12 +255,14 @@ generate_numbers(FunctionCallInfo fcinfo, bool as_twid)
 {
 	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
 	TvBatchRequest request;
-	TvFailure	failure = {TV_OK, 0, ""};
+	TvFailure	failure = {TV_OK, ""};
 	TvBatch    *batch;
 	Tuplestorestate *store;
 	TupleDesc	desc;
 	MemoryContext caller;
-	int64		count;
+	const char *function = as_twid ? "talvenor_generate_twid" : "talvenor_generate";
+	char		count_text[32];
+	uint64_t	count;
 
 	if (rsinfo == NULL || !IsA(rsinfo, ReturnSetInfo) ||
 		(rsinfo->allowedModes & SFRM_Materialize) == 0)
@@ -308,28 +284,24 @@ generate_numbers(FunctionCallInfo fcinfo, bool as_twid)
 	/* NULL count: no rows, like any function of NULL. */
 	if (PG_ARGISNULL(0))
 		return (Datum) 0;
-	count = PG_GETARG_INT64(0);
-	if (count < 0)
-		ereport(ERROR,
-				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-				 errmsg("talvenor_generate: count must not be negative")));
-
-	request.count = (uint64_t) count;
-	request.seed = PG_ARGISNULL(1) ? 0 : (uint64_t) PG_GETARG_INT64(1);
-	if (PG_ARGISNULL(2))
+	snprintf(count_text, sizeof count_text, INT64_FORMAT, PG_GETARG_INT64(0));
+	request.count.data = count_text;
+	request.count.len = strlen(count_text);
+	request.seed.data = NULL;
+	if (!PG_ARGISNULL(1))
 	{
-		request.kind.data = "national";
-		request.kind.len = strlen("national");
+		request.seed.data = DatumGetCString(DirectFunctionCall1(numeric_out, PG_GETARG_DATUM(1)));
+		request.seed.len = strlen(request.seed.data);
 	}
-	else
-		request.kind = utf8_of(PG_GETARG_TEXT_PP(2));
+	request.kind = optional_utf8(fcinfo, 2);
 	request.place = optional_utf8(fcinfo, 3);
 	request.gender = optional_utf8(fcinfo, 4);
 	request.unique = PG_ARGISNULL(5) ? false : PG_GETARG_BOOL(5);
+	request.category = optional_utf8(fcinfo, 6);
 
-	batch = tv_batch_open(&request, &failure);
+	batch = tv_batch_open(&request, &count, &failure);
 	if (batch == NULL)
-		report_batch_failure(fcinfo, &failure, request.count);
+		report_batch_failure(&failure, function);
 
 	PG_TRY();
 	{
@@ -341,7 +313,7 @@ generate_numbers(FunctionCallInfo fcinfo, bool as_twid)
 		}			id;
 		Datum		values[1];
 		bool		nulls[1] = {false};
-		uint64		left = request.count;
+		uint64		left = count;
 
 		SET_VARSIZE(&id.header, VARHDRSZ + TV_ID_LENGTH);
 		values[0] = PointerGetDatum(&id.header);
@@ -353,7 +325,7 @@ generate_numbers(FunctionCallInfo fcinfo, bool as_twid)
 			CHECK_FOR_INTERRUPTS();
 			filled = tv_batch_fill(batch, ids, wanted, &failure);
 			if (filled == 0)
-				report_failure(&failure, "talvenor_generate");
+				report_failure(&failure, function);
 			for (size_t i = 0; i < filled; ++i)
 			{
 				if (as_twid)
@@ -557,7 +529,7 @@ twid_info(PG_FUNCTION_ARGS)
 {
 	char		id[TV_ID_LENGTH];
 	TvText		json = {NULL, 0};
-	TvFailure	failure = {TV_OK, 0, ""};
+	TvFailure	failure = {TV_OK, ""};
 
 	tv_key_spell(PG_GETARG_INT64(0), id);
 	if (!tv_info_json(id, TV_ID_LENGTH, &json, &failure))
