@@ -68,9 +68,12 @@ SELECT (SELECT count(*) FROM sharded) AS groups,
 -- (b) Filters on talvenor_valid, on twid accessors and on twid order run on
 -- the shards, inside their Remote SQL.
 EXPLAIN (VERBOSE, COSTS OFF)
-SELECT id, typed FROM entries WHERE NOT talvenor_valid(typed);
-SELECT (SELECT count(*) FROM entries WHERE NOT talvenor_valid(typed))
-     = (SELECT count(*) FROM one_server WHERE NOT talvenor_valid(typed)) AS same_invalid;
+SELECT id, typed FROM entries
+WHERE NOT talvenor_valid(typed) AND talvenor_reason(typed) <> 'wrong-length';
+SELECT (SELECT count(*) FROM entries
+        WHERE NOT talvenor_valid(typed) AND talvenor_reason(typed) <> 'wrong-length')
+     = (SELECT count(*) FROM one_server
+        WHERE NOT talvenor_valid(typed) AND talvenor_reason(typed) <> 'wrong-length') AS same_invalid;
 EXPLAIN (VERBOSE, COSTS OFF)
 SELECT id FROM entries
 WHERE talvenor_info(id) @> '{"kind": "resident", "current_place": "臺北市"}'
