@@ -368,15 +368,16 @@ talvenor_generate_twid(PG_FUNCTION_ARGS)
 /* --- twid: a valid number stored as its order-keeping key --------------- */
 
 /* The key of `data` (len bytes in the database's encoding), or the error
- * for input that is not a valid number, naming the reason and the
- * position as the domain does. `shown` is the text the message quotes. */
+ * for input that is not a valid number, quoting it and naming the reason
+ * and the position as the domain does. */
 static int64
-twid_parse(const char *data, int len, const char *shown)
+twid_parse(const char *data, int len)
 {
 	TvName		id;
 	TvVerdict	verdict;
 	int64		key;
 	char	   *converted = (char *) data;
+	char	   *shown;
 
 	if (GetDatabaseEncoding() != PG_UTF8 && GetDatabaseEncoding() != PG_SQL_ASCII)
 		converted = pg_server_to_any(data, len, PG_UTF8);
@@ -386,6 +387,7 @@ twid_parse(const char *data, int len, const char *shown)
 		return key;
 
 	tv_verdict(id.data, id.len, &verdict);
+	shown = pnstrdup(data, len);
 	if (verdict.position >= 0)
 		ereport(ERROR,
 				(errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
@@ -406,7 +408,7 @@ twid_in(PG_FUNCTION_ARGS)
 {
 	const char *input = PG_GETARG_CSTRING(0);
 
-	PG_RETURN_INT64(twid_parse(input, (int) strlen(input), input));
+	PG_RETURN_INT64(twid_parse(input, (int) strlen(input)));
 }
 
 Datum
@@ -428,7 +430,7 @@ twid_recv(PG_FUNCTION_ARGS)
 	int			len = buf->len - buf->cursor;
 	char	   *input = pq_getmsgtext(buf, len, &len);
 
-	PG_RETURN_INT64(twid_parse(input, len, input));
+	PG_RETURN_INT64(twid_parse(input, len));
 }
 
 Datum
@@ -448,8 +450,7 @@ twid_from_text(PG_FUNCTION_ARGS)
 {
 	text	   *input = PG_GETARG_TEXT_PP(0);
 
-	PG_RETURN_INT64(twid_parse(VARDATA_ANY(input), VARSIZE_ANY_EXHDR(input),
-							   text_to_cstring(input)));
+	PG_RETURN_INT64(twid_parse(VARDATA_ANY(input), VARSIZE_ANY_EXHDR(input)));
 }
 
 Datum
