@@ -151,7 +151,9 @@ COMMENT ON FUNCTION talvenor_info(twid) IS
 -- not wrapped), gender 'any' is either, a place name means its letters
 -- still issued, and a category narrows resident numbers. Calls that worked
 -- with 1.1 still work; the function is made again for the new argument
--- types, so a view that calls it has to be dropped before the update.
+-- types, so a view that calls it has to be dropped before the update. (The
+-- library keeps 1.1's entry point, bigint seed and all, for databases not
+-- yet updated.)
 DROP FUNCTION talvenor_generate(bigint, bigint, text, text, text, boolean);
 CREATE FUNCTION talvenor_generate(
     count bigint,
@@ -162,7 +164,7 @@ CREATE FUNCTION talvenor_generate(
     "unique" boolean DEFAULT false,
     category text DEFAULT NULL)
   RETURNS TABLE (id text)
-  AS 'MODULE_PATHNAME', 'talvenor_generate'
+  AS 'MODULE_PATHNAME', 'talvenor_generate_text'
   LANGUAGE C IMMUTABLE CALLED ON NULL INPUT PARALLEL SAFE ROWS 1000;
 COMMENT ON FUNCTION talvenor_generate(bigint, numeric, text, text, text, boolean, text) IS
   'count valid numbers from a seed, of a kind, place (letter or name), gender and category, optionally each at most once';

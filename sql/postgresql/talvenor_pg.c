@@ -25,6 +25,7 @@ PG_FUNCTION_INFO_V1(talvenor_info);
 PG_FUNCTION_INFO_V1(talvenor_mask);
 PG_FUNCTION_INFO_V1(talvenor_check_id);
 PG_FUNCTION_INFO_V1(talvenor_generate);
+PG_FUNCTION_INFO_V1(talvenor_generate_text);
 PG_FUNCTION_INFO_V1(talvenor_generate_twid);
 PG_FUNCTION_INFO_V1(twid_in);
 PG_FUNCTION_INFO_V1(twid_out);
@@ -251,7 +252,7 @@ report_batch_failure(const TvFailure *failure, const char *function)
  * rules' batch lives only during this call and is closed also when an
  * error or a cancel ends it. */
 static Datum
-generate_numbers(FunctionCallInfo fcinfo, bool as_twid)
+generate_numbers(FunctionCallInfo fcinfo, bool as_twid, bool numeric_seed)
 {
 	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
 	TvBatchRequest request;
@@ -290,14 +291,18 @@ generate_numbers(FunctionCallInfo fcinfo, bool as_twid)
 	request.seed.data = NULL;
 	if (!PG_ARGISNULL(1))
 	{
-		request.seed.data = DatumGetCString(DirectFunctionCall1(numeric_out, PG_GETARG_DATUM(1)));
+		request.seed.data = numeric_seed
+			? DatumGetCString(DirectFunctionCall1(numeric_out, PG_GETARG_DATUM(1)))
+			: psprintf(INT64_FORMAT, PG_GETARG_INT64(1));
 		request.seed.len = strlen(request.seed.data);
 	}
 	request.kind = optional_utf8(fcinfo, 2);
 	request.place = optional_utf8(fcinfo, 3);
 	request.gender = optional_utf8(fcinfo, 4);
 	request.unique = PG_ARGISNULL(5) ? false : PG_GETARG_BOOL(5);
-	request.category = optional_utf8(fcinfo, 6);
+	request.category.data = NULL;
+	if (PG_NARGS() > 6)
+		request.category = optional_utf8(fcinfo, 6);
 
 	batch = tv_batch_open(&request, &count, &failure);
 	if (batch == NULL)
@@ -353,16 +358,25 @@ generate_numbers(FunctionCallInfo fcinfo, bool as_twid)
 	return (Datum) 0;
 }
 
+/* talvenor_generate as version 1.1 declares it, for a database not yet
+ * updated: a bigint seed, no category. */
 Datum
 talvenor_generate(PG_FUNCTION_ARGS)
 {
-	return generate_numbers(fcinfo, false);
+	return generate_numbers(fcinfo, false, false);
+}
+
+/* Version 1.2 on: a numeric seed and a category. */
+Datum
+talvenor_generate_text(PG_FUNCTION_ARGS)
+{
+	return generate_numbers(fcinfo, false, true);
 }
 
 Datum
 talvenor_generate_twid(PG_FUNCTION_ARGS)
 {
-	return generate_numbers(fcinfo, true);
+	return generate_numbers(fcinfo, true, true);
 }
 
 /* --- twid: a valid number stored as its order-keeping key --------------- */
