@@ -145,6 +145,14 @@ CREATE FUNCTION talvenor_info(twid) RETURNS jsonb
 COMMENT ON FUNCTION talvenor_info(twid) IS
   'The object talvenor_info gives for the number''s text';
 
+-- The tidying numbers copied from documents need, as talvenor-cli
+-- --normalise does it; a twid or the domain then takes the result.
+CREATE FUNCTION talvenor_normalise(text) RETURNS text
+  AS 'MODULE_PATHNAME', 'talvenor_normalise'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+COMMENT ON FUNCTION talvenor_normalise(text) IS
+  'The text trimmed, without spaces, hyphens and invisible characters, full-width forms as ASCII, a-z as A-Z';
+
 -- talvenor_generate reads its arguments through the rules' one parser
 -- for batch arguments, as talvenor-cli and SQLite do: a seed is any whole
 -- number from 0 to 2^64 - 1 (hence numeric; a negative seed is refused,

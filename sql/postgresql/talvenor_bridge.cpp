@@ -9,6 +9,7 @@
 #include "talvenor/id_key.hpp"
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
+#include "talvenor/normalise.hpp"
 #include "talvenor/region_letters.hpp"
 
 #include <cstdio>
@@ -107,6 +108,12 @@ bool tv_info_json(const char* utf8, size_t len, TvText* out, TvFailure* failure)
 bool tv_mask(const char* utf8, size_t len, TvText* out, TvFailure* failure) noexcept {
   return Guarded(failure, [&] {
     return Release(talvenor::MaskID(std::string_view(utf8, len)), out, failure);
+  });
+}
+
+bool tv_normalise(const char* utf8, size_t len, TvText* out, TvFailure* failure) noexcept {
+  return Guarded(failure, [&] {
+    return Release(talvenor::Normalise(std::string_view(utf8, len)), out, failure);
   });
 }
 

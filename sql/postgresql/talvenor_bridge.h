@@ -62,6 +62,9 @@ bool tv_info_json(const char* utf8, size_t len, TvText* out,
                   TvFailure* failure) TV_NOEXCEPT;
 /* The masked form (A12****789). */
 bool tv_mask(const char* utf8, size_t len, TvText* out, TvFailure* failure) TV_NOEXCEPT;
+/* The text tidied as the rules' Normalise does it: spaces, hyphens and
+ * invisible characters dropped, full-width forms to ASCII, a-z to A-Z. */
+bool tv_normalise(const char* utf8, size_t len, TvText* out, TvFailure* failure) TV_NOEXCEPT;
 void tv_text_free(TvText* text) TV_NOEXCEPT;
 
 /* A valid number stored as a number (twid): its key, which keeps the

@@ -23,6 +23,7 @@ PG_FUNCTION_INFO_V1(talvenor_reason);
 PG_FUNCTION_INFO_V1(talvenor_kind);
 PG_FUNCTION_INFO_V1(talvenor_info);
 PG_FUNCTION_INFO_V1(talvenor_mask);
+PG_FUNCTION_INFO_V1(talvenor_normalise);
 PG_FUNCTION_INFO_V1(talvenor_check_id);
 PG_FUNCTION_INFO_V1(talvenor_generate);
 PG_FUNCTION_INFO_V1(talvenor_generate_text);
@@ -172,6 +173,18 @@ talvenor_mask(PG_FUNCTION_ARGS)
 	if (!tv_mask(id.data, id.len, &masked, &failure))
 		report_failure(&failure, "talvenor_mask");
 	PG_RETURN_TEXT_P(cstring_to_text(server_copy(masked)));
+}
+
+Datum
+talvenor_normalise(PG_FUNCTION_ARGS)
+{
+	TvName		input = utf8_of(PG_GETARG_TEXT_PP(0));
+	TvText		normalised = {NULL, 0};
+	TvFailure	failure = {TV_OK, ""};
+
+	if (!tv_normalise(input.data, input.len, &normalised, &failure))
+		report_failure(&failure, "talvenor_normalise");
+	PG_RETURN_TEXT_P(cstring_to_text(server_copy(normalised)));
 }
 
 /* What a reason means, for the error of talvenor_check_id. */

@@ -49,5 +49,6 @@ SELECT id FROM typed ORDER BY id;
 CREATE TABLE accounts (id talvenor_id UNIQUE CHECK (id = upper(id)));
 INSERT INTO accounts VALUES ('a123456789');
 INSERT INTO accounts VALUES (upper('a123456789'));
+INSERT INTO accounts VALUES (talvenor_normalise(' b123-456-780 '));
 INSERT INTO accounts VALUES ('A123456789');
-SELECT id FROM accounts;
+SELECT id FROM accounts ORDER BY id;
