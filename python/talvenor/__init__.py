@@ -1,0 +1,227 @@
+"""Identification numbers of the Republic of China (Taiwan), 身分證字號.
+
+Checks national numbers and both forms of the resident number (統一證號)
+with the same rules, reasons and field names as ``talvenor-cli``, from the
+same C++ library.
+
+One text:
+    >>> import talvenor
+    >>> talvenor.is_valid("A123456789")
+    True
+    >>> result = talvenor.check("a123456788")
+    >>> result.reason, result.position, result.place
+    ('bad-checksum', 9, '台北市')
+
+Many texts (a list, any iterable, a NumPy object array or a pandas Series),
+checked in C++ without holding the GIL:
+    >>> talvenor.check_many(["A123456789", None, "B12345678"])   # doctest: +SKIP
+    (a pandas DataFrame with one column per field; a dict of lists
+    without pandas)
+
+pandas: ``import talvenor.pandas`` adds the accessor
+``series.talvenor`` (``.valid()``, ``.check()``, ``.normalise()``,
+``.mask()``).
+
+Functions: check, is_valid, check_many, places.
+"""
+
+from __future__ import annotations
+
+import sys
+from collections.abc import Iterable
+from typing import Any, NamedTuple
+
+from . import _talvenor as _core
+from ._talvenor import Check, __version__
+
+__all__ = [
+    "Check",
+    "FIELDS",
+    "Place",
+    "check",
+    "check_many",
+    "is_valid",
+    "places",
+    "__version__",
+]
+
+#: The fields of a check's result, in the order of ``talvenor-cli``'s report.
+FIELDS: tuple[str, ...] = _core._report_fields
+
+
+def check(text: str | bytes) -> Check:
+    """Check one text as an identification number of any kind.
+
+    ``text`` is a str, or bytes taken as UTF-8. a-z count as A-Z; nothing
+    else is changed (see ``normalise`` for tidying). Returns a read-only
+    ``Check`` whose attributes are the fields of ``talvenor-cli``'s report.
+    Raises TypeError for anything else, None included.
+    """
+    return _core.check(text)
+
+
+def is_valid(text: str | bytes) -> bool:
+    """Whether ``text`` is a valid number of any kind (as ``check(text).valid``)."""
+    return _core.is_valid(text)
+
+
+class Place(NamedTuple):
+    """One region letter: the first character of every number."""
+
+    letter: str
+    #: The letter's code in the weighted sum (10-35).
+    code: int
+    #: The household-registration place, as the window names it.
+    place: str
+    #: The place's current official name.
+    current_place: str
+    #: The kinds of number still issued with the letter.
+    issued: tuple[str, ...]
+
+
+def places() -> list[Place]:
+    """The 26 region letters in code order, with their places."""
+    return [Place(*row) for row in _core._places()]
+
+
+def _missing_markers() -> tuple[Any, ...]:
+    """Objects besides None and NaN that stand for a missing value."""
+    pandas = sys.modules.get("pandas")
+    if pandas is None:
+        return ()
+    return (pandas.NA, pandas.NaT)
+
+
+def _values_of(texts: Any) -> tuple[Any, Any]:
+    """The texts as a list, tuple or 1-d object array, and their pandas index."""
+    if isinstance(texts, (str, bytes)):
+        raise TypeError("check_many() takes an iterable of texts, not one text; "
+                        "use check() for one")
+    if isinstance(texts, (list, tuple)):
+        return texts, None
+    pandas = sys.modules.get("pandas")
+    if pandas is not None and isinstance(texts, pandas.Series):
+        return texts.to_numpy(dtype=object), texts.index
+    numpy = sys.modules.get("numpy")
+    if numpy is not None and isinstance(texts, numpy.ndarray):
+        if texts.ndim != 1:
+            raise TypeError("check_many() takes a one-dimensional array, "
+                            f"not one of {texts.ndim} dimensions")
+        return (texts if texts.dtype == object else texts.astype(object)), None
+    if not isinstance(texts, Iterable):
+        raise TypeError("check_many() takes an iterable of texts, not "
+                        f"{type(texts).__name__}")
+    return list(texts), None
+
+
+class _Columns:
+    """Each field's value for every result shape, to turn shapes into columns."""
+
+    def __init__(self) -> None:
+        results = _core._shape_results()
+        self.values = {field: [getattr(result, field) for result in results]
+                       for field in FIELDS if field != "id"}
+
+    def lists(self, shapes: memoryview, ids: list) -> dict[str, list]:
+        columns: dict[str, list] = {"id": ids}
+        for field, table in self.values.items():
+            columns[field] = [table[shape] for shape in shapes]
+        return columns
+
+
+class _Frames:
+    """The same per-shape tables as NumPy arrays and categories for pandas."""
+
+    def __init__(self, columns: _Columns) -> None:
+        import numpy
+
+        self.numpy = numpy
+        self.valid = numpy.array(columns.values["valid"], dtype=bool)
+        positions = columns.values["position"]
+        self.position = numpy.array([p if p is not None else 0 for p in positions],
+                                    dtype=numpy.int8)
+        self.position_missing = numpy.array([p is None for p in positions])
+        notes = numpy.empty(len(positions), dtype=object)
+        notes[:] = columns.values["notes"]
+        self.notes = notes
+        # Text fields become categoricals: a code per row, each name once.
+        self.categories: dict[str, tuple[list[str], Any]] = {}
+        for field, table in columns.values.items():
+            if field in ("valid", "position", "notes"):
+                continue
+            names = list(dict.fromkeys(name for name in table if name is not None))
+            code_of = {name: code for code, name in enumerate(names)}
+            codes = numpy.array([code_of.get(name, -1) for name in table], dtype=numpy.int8)
+            self.categories[field] = (names, codes)
+
+    def frame(self, shapes_bytes: bytes, ids: list | None, index: Any):
+        import pandas
+
+        numpy = self.numpy
+        shapes = numpy.frombuffer(shapes_bytes, dtype=numpy.uint16)
+        data: dict[str, Any] = {}
+        if ids is not None:
+            data["id"] = ids
+        for field in FIELDS:
+            if field == "id":
+                continue
+            if field == "valid":
+                data[field] = self.valid[shapes]
+            elif field == "position":
+                data[field] = pandas.arrays.IntegerArray(
+                    self.position[shapes], self.position_missing[shapes])
+            elif field == "notes":
+                data[field] = self.notes[shapes]
+            else:
+                names, codes = self.categories[field]
+                data[field] = pandas.Categorical.from_codes(codes[shapes], names)
+        return pandas.DataFrame(data, index=index, copy=False)
+
+    def valid_of(self, shapes_bytes: bytes):
+        return self.valid[self.numpy.frombuffer(shapes_bytes, dtype=self.numpy.uint16)]
+
+
+_columns: _Columns | None = None
+_frames: _Frames | None = None
+
+
+def _tables() -> _Columns:
+    global _columns
+    if _columns is None:
+        _columns = _Columns()
+    return _columns
+
+
+def _frame_tables() -> _Frames:
+    global _frames
+    if _frames is None:
+        _frames = _Frames(_tables())
+    return _frames
+
+
+def check_many(texts: Iterable[Any]):
+    """Check many texts at once; the loop runs in C++ without the GIL.
+
+    ``texts`` is any iterable of str or bytes: a list, a generator, a NumPy
+    array or a pandas Series. None, NaN and pandas' NA count as missing and
+    get the reason "empty" (and id None); any other item raises TypeError.
+
+    Returns a pandas DataFrame with one column per field of ``FIELDS``
+    (the text fields as categoricals, ``position`` as nullable Int8, the
+    Series' index kept) when pandas can be imported, else a dict of lists.
+    """
+    values, index = _values_of(texts)
+    try:
+        import pandas  # noqa: F401  (only whether it is there)
+    except ImportError:
+        pandas = None
+    shapes, ids = _core._check_shapes(values, _missing_markers(), True)
+    if pandas is None:
+        return _tables().lists(memoryview(shapes).cast("H"), ids)
+    return _frame_tables().frame(shapes, ids, index)
+
+
+def _valid_many(values: Any):
+    """A NumPy bool array: whether each text of a list or object array is valid."""
+    shapes, _ = _core._check_shapes(values, _missing_markers(), False)
+    return _frame_tables().valid_of(shapes)
