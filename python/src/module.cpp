@@ -105,24 +105,16 @@ class Check {
   IDCheck check_;
 };
 
-// The text as checked, upper-cased; None for a missing value.
-py::object IdOf(const TextOf& text, py::handle original) {
-  if (text.missing) return py::none();
-  if (PyUnicode_Check(original.ptr()) && !HasLowerAscii(text.utf8)) {
-    return py::reinterpret_borrow<py::object>(original);
-  }
-  const std::string upper = UpperCasedID(text.utf8);
-  return py::reinterpret_steal<py::object>(
-      PyUnicode_DecodeUTF8(upper.data(), static_cast<Py_ssize_t>(upper.size()), "replace"));
-}
-
 Check CheckOne(py::handle value) {
-  const TextOf text = TextOfScalar(value, "check");
-  return Check(IdOf(text, value), CheckID(text.utf8));
+  const std::string_view text = TextOfScalar(value, "check");
+  py::object id = PyUnicode_Check(value.ptr()) && !HasLowerAscii(text)
+                      ? py::reinterpret_borrow<py::object>(value)
+                      : UpperCasedText(text);
+  return Check(std::move(id), CheckID(text));
 }
 
 bool IsValid(py::handle value) {
-  return ShapeResult(CheckIDShape(TextOfScalar(value, "is_valid").utf8)).valid();
+  return ShapeResult(CheckIDShape(TextOfScalar(value, "is_valid"))).valid();
 }
 
 // Every result a check can give, by shape (see CheckIDShape): the package
@@ -137,31 +129,33 @@ std::vector<Check> ShapeResults() {
   return results;
 }
 
-// The bulk check: the shape of every text of `values` (a list, a tuple or
-// a one-dimensional NumPy object array) as little-endian uint16 in bytes,
-// and, when `withIds`, the list of the texts as checked (None for a missing
-// value). The checks run with the GIL released.
-py::tuple CheckShapes(py::handle values, py::tuple missing, bool withIds) {
-  const BulkTexts texts = BulkTextsOf(values, missing, "check_many");
-  const std::size_t count = texts.texts.size();
-  py::bytes shapes = py::reinterpret_steal<py::bytes>(PyBytes_FromStringAndSize(
-      nullptr, static_cast<Py_ssize_t>(count * sizeof(IDShape))));
-  if (!shapes) throw py::error_already_set();
-  char* const out = PyBytes_AS_STRING(shapes.ptr());
+// The bulk check. `table` holds `width` bytes for each result shape (a
+// row of IDShapeCount rows); the answer is those bytes for every text of
+// `values`, column by column (all texts' first byte, then all texts'
+// second, ...), and the texts as checked (see BulkTextsOf; `ids` 0 for
+// none). The checks run with the GIL released.
+py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes& table,
+                    std::size_t width, int ids) {
+  const std::string_view columns = table;
+  if (width == 0 || columns.size() != width * IDShapeCount) {
+    throw py::value_error("_check_rows: the table needs width bytes for each shape");
+  }
+  const BulkTexts bulk = BulkTextsOf(values, missing, ids, "check_many");
+  const std::size_t count = bulk.texts.size();
+  auto rows = py::reinterpret_steal<py::bytes>(
+      PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(count * width)));
+  if (!rows) throw py::error_already_set();
+  char* const out = PyBytes_AS_STRING(rows.ptr());
   {
     py::gil_scoped_release released;
     for (std::size_t i = 0; i < count; ++i) {
-      const IDShape shape = CheckIDShape(texts.texts[i].utf8);
-      std::memcpy(out + i * sizeof shape, &shape, sizeof shape);
+      const char* const row = columns.data() + bulk.texts[i].Shape() * width;
+      for (std::size_t column = 0; column < width; ++column) {
+        out[column * count + i] = row[column];
+      }
     }
   }
-  if (!withIds) return py::make_tuple(shapes, py::none());
-  py::list ids(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    PyList_SET_ITEM(ids.ptr(), static_cast<Py_ssize_t>(i),
-                    IdOf(texts.texts[i], texts.items[i]).release().ptr());
-  }
-  return py::make_tuple(shapes, ids);
+  return py::make_tuple(rows, bulk.ids ? bulk.ids : py::none());
 }
 
 // The region letters in code order: (letter, code, place, current_place,
@@ -250,8 +244,9 @@ notes          a tuple of notes that do not make the number invalid
   m.def("check", &tp::CheckOne, py::arg("text"));
   m.def("is_valid", &tp::IsValid, py::arg("text"));
   m.def("_shape_results", &tp::ShapeResults);
-  m.def("_check_shapes", &tp::CheckShapes, py::arg("values"), py::arg("missing"),
-        py::arg("with_ids"));
+  m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
+        py::arg("table"), py::arg("width"), py::arg("ids"));
+  m.attr("_shape_count") = talvenor::IDShapeCount;
   m.def("_places", &tp::Places);
   py::list fields;
   for (const std::string_view name : talvenor::ReportFieldNames) {

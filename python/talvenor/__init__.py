@@ -121,8 +121,14 @@ class _Columns:
         results = _core._shape_results()
         self.values = {field: [getattr(result, field) for result in results]
                        for field in FIELDS if field != "id"}
+        # Each shape's own number, low byte then high byte.
+        self.shape_table = b"".join(shape.to_bytes(2, "little")
+                                    for shape in range(_core._shape_count))
 
-    def lists(self, shapes: memoryview, ids: list) -> dict[str, list]:
+    def lists(self, values: Any) -> dict[str, list]:
+        rows, ids = _core._check_rows(values, _missing_markers(), self.shape_table, 2, 1)
+        count = len(rows) // 2
+        shapes = [low | high << 8 for low, high in zip(rows[:count], rows[count:])]
         columns: dict[str, list] = {"id": ids}
         for field, table in self.values.items():
             columns[field] = [table[shape] for shape in shapes]
@@ -130,55 +136,58 @@ class _Columns:
 
 
 class _Frames:
-    """The same per-shape tables as NumPy arrays and categories for pandas."""
+    """For pandas: a byte of every field but id for each result shape.
+
+    The text fields become categoricals (a code a row, each name once), the
+    notes too (joined with ",", as in talvenor-cli's CSV and TSV), position
+    a nullable Int8 (-1 for none).
+    """
 
     def __init__(self, columns: _Columns) -> None:
+        self.fields = [field for field in FIELDS if field != "id"]
+        self.names: dict[str, list[str]] = {}
+        table_columns = []
+        for field in self.fields:
+            values = columns.values[field]
+            if field == "valid":
+                codes = [int(value) for value in values]
+            elif field == "position":
+                codes = [-1 if value is None else value for value in values]
+            else:
+                if field == "notes":
+                    values = [",".join(value) for value in values]
+                names = list(dict.fromkeys(name for name in values if name is not None))
+                code_of = {name: code for code, name in enumerate(names)}
+                codes = [code_of.get(name, -1) for name in values]
+                self.names[field] = names
+            table_columns.append(codes)
+        self.width = len(table_columns)
+        self.table = bytes(code & 0xFF for row in zip(*table_columns) for code in row)
+
+    def frame(self, values: Any, index: Any):
         import numpy
-
-        self.numpy = numpy
-        self.valid = numpy.array(columns.values["valid"], dtype=bool)
-        positions = columns.values["position"]
-        self.position = numpy.array([p if p is not None else 0 for p in positions],
-                                    dtype=numpy.int8)
-        self.position_missing = numpy.array([p is None for p in positions])
-        notes = numpy.empty(len(positions), dtype=object)
-        notes[:] = columns.values["notes"]
-        self.notes = notes
-        # Text fields become categoricals: a code per row, each name once.
-        self.categories: dict[str, tuple[list[str], Any]] = {}
-        for field, table in columns.values.items():
-            if field in ("valid", "position", "notes"):
-                continue
-            names = list(dict.fromkeys(name for name in table if name is not None))
-            code_of = {name: code for code, name in enumerate(names)}
-            codes = numpy.array([code_of.get(name, -1) for name in table], dtype=numpy.int8)
-            self.categories[field] = (names, codes)
-
-    def frame(self, shapes_bytes: bytes, ids: list | None, index: Any):
         import pandas
 
-        numpy = self.numpy
-        shapes = numpy.frombuffer(shapes_bytes, dtype=numpy.uint16)
-        data: dict[str, Any] = {}
-        if ids is not None:
-            data["id"] = ids
-        for field in FIELDS:
-            if field == "id":
-                continue
+        rows, ids = _core._check_rows(values, _missing_markers(), self.table, self.width, 2)
+        columns = numpy.frombuffer(rows, dtype=numpy.int8).reshape(self.width, -1)
+        data: dict[str, Any] = {"id": ids}
+        for field, codes in zip(self.fields, columns):
             if field == "valid":
-                data[field] = self.valid[shapes]
+                data[field] = codes.view(bool)
             elif field == "position":
-                data[field] = pandas.arrays.IntegerArray(
-                    self.position[shapes], self.position_missing[shapes])
-            elif field == "notes":
-                data[field] = self.notes[shapes]
+                data[field] = pandas.arrays.IntegerArray(codes, codes < 0)
             else:
-                names, codes = self.categories[field]
-                data[field] = pandas.Categorical.from_codes(codes[shapes], names)
+                data[field] = pandas.Categorical.from_codes(codes, self.names[field])
         return pandas.DataFrame(data, index=index, copy=False)
 
-    def valid_of(self, shapes_bytes: bytes):
-        return self.valid[self.numpy.frombuffer(shapes_bytes, dtype=self.numpy.uint16)]
+    def valid(self, values: Any):
+        """A NumPy bool array: whether each text is valid."""
+        import numpy
+
+        column = self.fields.index("valid")
+        table = bytes(self.table[column::self.width])
+        rows, _ = _core._check_rows(values, _missing_markers(), table, 1, 0)
+        return numpy.frombuffer(rows, dtype=bool)
 
 
 _columns: _Columns | None = None
@@ -214,14 +223,10 @@ def check_many(texts: Iterable[Any]):
     try:
         import pandas  # noqa: F401  (only whether it is there)
     except ImportError:
-        pandas = None
-    shapes, ids = _core._check_shapes(values, _missing_markers(), True)
-    if pandas is None:
-        return _tables().lists(memoryview(shapes).cast("H"), ids)
-    return _frame_tables().frame(shapes, ids, index)
+        return _tables().lists(values)
+    return _frame_tables().frame(values, index)
 
 
 def _valid_many(values: Any):
     """A NumPy bool array: whether each text of a list or object array is valid."""
-    shapes, _ = _core._check_shapes(values, _missing_markers(), False)
-    return _frame_tables().valid_of(shapes)
+    return _frame_tables().valid(values)
