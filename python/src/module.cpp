@@ -2,6 +2,7 @@
 // rules library; this file only turns Python objects into text and results
 // into Python objects. The package (talvenor/__init__.py) builds the public
 // functions on top of it.
+#include "generate.hpp"
 #include "text_of.hpp"
 
 #include "talvenor/id_check.hpp"
@@ -248,6 +249,9 @@ notes          a tuple of notes that do not make the number invalid
         py::arg("table"), py::arg("width"), py::arg("ids"));
   m.attr("_shape_count") = talvenor::IDShapeCount;
   m.def("_places", &tp::Places);
+  m.def("_generate", &tp::Generate, py::arg("count"), py::arg("kind"), py::arg("place"),
+        py::arg("gender"), py::arg("category"), py::arg("seed"), py::arg("unique"),
+        py::arg("invalid"));
   py::list fields;
   for (const std::string_view name : talvenor::ReportFieldNames) {
     if (name != "line" && name != "input") fields.append(py::str(name.data(), name.size()));

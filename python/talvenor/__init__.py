@@ -22,11 +22,12 @@ pandas: ``import talvenor.pandas`` adds the accessor
 ``series.talvenor`` (``.valid()``, ``.check()``, ``.normalise()``,
 ``.mask()``).
 
-Functions: check, is_valid, check_many, places.
+Functions: check, is_valid, check_many, generate, places.
 """
 
 from __future__ import annotations
 
+import secrets
 import sys
 from collections.abc import Iterable
 from typing import Any, NamedTuple
@@ -40,6 +41,7 @@ __all__ = [
     "Place",
     "check",
     "check_many",
+    "generate",
     "is_valid",
     "places",
     "__version__",
@@ -82,6 +84,43 @@ class Place(NamedTuple):
 def places() -> list[Place]:
     """The 26 region letters in code order, with their places."""
     return [Place(*row) for row in _core._places()]
+
+
+def generate(
+    count: int,
+    *,
+    kind: str = "national",
+    place: str | Iterable[str] | None = None,
+    gender: str | None = None,
+    category: str | None = None,
+    seed: int | None = None,
+    unique: bool = False,
+    invalid: float | str | None = None,
+) -> list[str]:
+    """Random numbers of one kind, as ``talvenor-cli generate`` makes them.
+
+    count     how many
+    kind      "national", "resident" or "resident-old"
+    place     a region letter or a place name (臺北市, or the start of
+              one), or several; None: every letter still issued for the kind
+    gender    "male", "female", or None (or "any") for either
+    category  resident kinds only: "foreign", "no-household-registration",
+              "hong-kong-macao" or "mainland"; None for every one
+    seed      0 to 2**64-1: the same numbers as ``talvenor-cli generate
+              --seed`` with the same options, on every machine, for this
+              version; None for a random seed
+    unique    each number at most once
+    invalid   a share of texts made invalid on purpose, 0 to 1 (0.1) or as
+              text ("10%"); they take every reason in turn
+
+    Raises ValueError, naming the argument, for a value that cannot be used
+    (an unknown kind or place, a category with national numbers, more unique
+    numbers than the options allow), TypeError for one of the wrong type.
+    """
+    if seed is None:
+        seed = secrets.randbits(64)
+    return _core._generate(count, kind, place, gender, category, seed, bool(unique),
+                           invalid)
 
 
 def _missing_markers() -> tuple[Any, ...]:
