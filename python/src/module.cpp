@@ -133,10 +133,10 @@ std::vector<Check> ShapeResults() {
 // The bulk check. `table` holds `width` bytes for each result shape (a
 // row of IDShapeCount rows); the answer is those bytes for every text of
 // `values`, column by column (all texts' first byte, then all texts'
-// second, ...), and the texts as checked (see BulkTextsOf; `ids` 0 for
-// none). The checks run with the GIL released.
+// second, ...), and the texts as checked (see BulkTextsOf for `ids`).
+// The checks run with the GIL released.
 py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes& table,
-                    std::size_t width, int ids) {
+                    std::size_t width, const py::object& ids) {
   const std::string_view columns = table;
   if (width == 0 || columns.size() != width * IDShapeCount) {
     throw py::value_error("_check_rows: the table needs width bytes for each shape");

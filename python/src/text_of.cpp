@@ -78,7 +78,7 @@ std::string_view TextOfScalar(py::handle value, const char* function) {
   return text;
 }
 
-BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, int ids,
+BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, const py::object& ids,
                       const char* function) {
   const std::vector<PyObject*> items = ItemsOf(values, function);
   const std::size_t count = items.size();
@@ -86,16 +86,25 @@ BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, int ids,
   bulk.texts.resize(count);
   // New references go straight into the list's or array's slots.
   PyObject** idSlots = nullptr;
-  if (ids == 1) {
+  if (ids.is(py::bool_(true))) {
     bulk.ids = py::reinterpret_steal<py::object>(PyList_New(static_cast<Py_ssize_t>(count)));
     if (!bulk.ids) throw py::error_already_set();
     idSlots = PySequence_Fast_ITEMS(bulk.ids.ptr());
-  } else if (ids == 2) {
-    // NumPy fills an object array with null pointers before it is handed
-    // out; every slot is set below.
-    py::array array(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(count)});
+  } else if (!ids.is_none() && !ids.is(py::bool_(false))) {
+    // An object array made by the caller (NumPy may let the GIL go while
+    // it makes a large one): its items are replaced.
+    if (!py::isinstance<py::array>(ids)) {
+      throw py::value_error(std::string(function) + "(): ids must be an object array");
+    }
+    auto array = py::reinterpret_borrow<py::array>(ids);
+    if (array.ndim() != 1 || array.dtype().kind() != 'O' ||
+        static_cast<std::size_t>(array.shape(0)) != count ||
+        (count > 1 && array.strides(0) != static_cast<py::ssize_t>(sizeof(PyObject*)))) {
+      throw py::value_error(std::string(function) +
+                            "(): ids must be an object array of one item per text");
+    }
     idSlots = static_cast<PyObject**>(array.mutable_data());
-    bulk.ids = std::move(array);
+    bulk.ids = array;
   }
   for (std::size_t i = 0; i < count; ++i) {
     PyObject* const item = items[i];
@@ -129,7 +138,10 @@ BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, int ids,
       throw py::type_error(std::string(function) + "(): item " + std::to_string(i) +
                            " is " + TypeName(item) + ", not str, bytes, None or NaN");
     }
-    if (idSlots != nullptr) idSlots[i] = id;
+    if (idSlots != nullptr) {
+      std::swap(idSlots[i], id);
+      Py_XDECREF(id);
+    }
   }
   return bulk;
 }

@@ -46,9 +46,10 @@ struct BulkTexts {
 // str and bytes as in TextOfScalar; None, a float NaN and any object in
 // `missing` (compared by identity) as missing, with the empty text's
 // shape. TypeError naming `function` and the index for any other item,
-// and for any other container. `ids`: 0 none, 1 a list, 2 an array.
-BulkTexts BulkTextsOf(pybind11::handle values, const pybind11::tuple& missing, int ids,
-                      const char* function);
+// and for any other container. `ids`: False or None for none, True for a
+// list, or a one-dimensional object array of one item per text to fill.
+BulkTexts BulkTextsOf(pybind11::handle values, const pybind11::tuple& missing,
+                      const pybind11::object& ids, const char* function);
 
 // The text as checked, upper-cased, as a str (ill-formed UTF-8 replaced).
 pybind11::object UpperCasedText(std::string_view utf8);

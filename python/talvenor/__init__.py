@@ -165,7 +165,7 @@ class _Columns:
                                     for shape in range(_core._shape_count))
 
     def lists(self, values: Any) -> dict[str, list]:
-        rows, ids = _core._check_rows(values, _missing_markers(), self.shape_table, 2, 1)
+        rows, ids = _core._check_rows(values, _missing_markers(), self.shape_table, 2, True)
         count = len(rows) // 2
         shapes = [low | high << 8 for low, high in zip(rows[:count], rows[count:])]
         columns: dict[str, list] = {"id": ids}
@@ -207,7 +207,8 @@ class _Frames:
         import numpy
         import pandas
 
-        rows, ids = _core._check_rows(values, _missing_markers(), self.table, self.width, 2)
+        ids = numpy.empty(len(values), dtype=object)
+        rows, _ = _core._check_rows(values, _missing_markers(), self.table, self.width, ids)
         columns = numpy.frombuffer(rows, dtype=numpy.int8).reshape(self.width, -1)
         data: dict[str, Any] = {"id": ids}
         for field, codes in zip(self.fields, columns):
@@ -225,7 +226,7 @@ class _Frames:
 
         column = self.fields.index("valid")
         table = bytes(self.table[column::self.width])
-        rows, _ = _core._check_rows(values, _missing_markers(), table, 1, 0)
+        rows, _ = _core._check_rows(values, _missing_markers(), table, 1, False)
         return numpy.frombuffer(rows, dtype=bool)
 
 
