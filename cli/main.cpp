@@ -1,7 +1,7 @@
 // talvenor-cli: verify, generate and scan identification numbers in bulk.
-#include "command_error.hpp"
+#include "io/command_error.hpp"
 #include "generate_command.hpp"
-#include "output_buffer.hpp"
+#include "io/output_buffer.hpp"
 #include "row_writer.hpp"
 #include "scan_command.hpp"
 #include "verify_command.hpp"
@@ -19,21 +19,18 @@ namespace {
 
 using talvenor::cli::OutputFormat;
 
-// CLI11's own number checks would accept "-3" for an unsigned value (it
-// wraps) or print a double's whole range in the message.
-const CLI::Validator WholeNumber(
+const CLI::Validator EncodingName(
     [](const std::string& text) -> std::string {
-      if (!text.empty() && text.size() <= 20 &&
-          text.find_first_not_of("0123456789") == std::string::npos) {
-        return {};
-      }
-      return "\"" + text + "\" is not a whole number (0 or more)";
+      if (talvenor::cli::ParseInputEncoding(text)) return {};
+      return "\"" + text + "\" is no encoding talvenor-cli reads; use " +
+             std::string(talvenor::cli::InputEncodingChoices);
     },
-    "N");
+    "NAME");
 
 // The option's text is turned into the format after parsing.
-void AddFormatOption(CLI::App& command, std::string& format) {
-  command.add_option("--format", format, "tsv (default), csv or jsonl")
+CLI::Option* AddFormatOption(CLI::App& command, std::string& format,
+                             const std::string& names = "--format") {
+  return command.add_option(names, format, "tsv (default), csv or jsonl")
       ->check(CLI::IsMember({"tsv", "csv", "jsonl"}))
       ->option_text("tsv|csv|jsonl");
 }
@@ -63,6 +60,7 @@ int main(int argc, char** argv) {
   std::string scanFormat = "tsv";
 
   talvenor::cli::VerifyOptions verify;
+  std::string verifyEncoding = "utf-8";
   CLI::App* verifyCommand = app.add_subcommand(
       "verify", "Check numbers, one a line or one CSV column");
   verifyCommand->add_option("FILE", verify.files, "Input files; none or - for standard input")
@@ -78,13 +76,18 @@ int main(int argc, char** argv) {
   verifyCommand->add_flag("--only-invalid", verify.onlyInvalid, "Write only the invalid inputs");
   verifyCommand->add_flag("--normalise,--normalize", verify.normalise,
                           "Trim, drop spaces and hyphens, full-width to ASCII");
+  verifyCommand->add_option("--encoding", verifyEncoding,
+                            "Input encoding: utf-8 (default), big5, cp950,\n"
+                            "utf-16, utf-16le or utf-16be")
+      ->check(EncodingName)
+      ->option_text("NAME");
 
   talvenor::cli::GenerateOptions generate;
   CLI::App* generateCommand =
       app.add_subcommand("generate", "Write valid (or deliberately invalid) numbers");
+  // Counts and seeds are read by the rules, as in every front end.
   generateCommand->add_option("-n,--count", generate.count, "How many numbers")
       ->required()
-      ->check(WholeNumber)
       ->option_text("N");
   generateCommand->add_option("--kind", generate.kind, "national (default), resident or resident-old")
       ->option_text("KIND");
@@ -101,13 +104,16 @@ int main(int argc, char** argv) {
       ->option_text("CATEGORY");
   generateCommand->add_option("--seed", generate.seed,
                               "Same seed and version: the same numbers anywhere")
-      ->check(WholeNumber)
       ->option_text("S");
   generateCommand->add_flag("--unique", generate.unique, "No number twice");
   generateCommand->add_option("--invalid", generate.invalidRate,
                               "Share made invalid on purpose, labelled (0.1, 10%)")
       ->option_text("RATE");
-  AddFormatOption(*generateCommand, generateFormat);
+  const CLI::Option* generateFormatOption =
+      AddFormatOption(*generateCommand, generateFormat, "-f,--format");
+  bool generateNoHeader = false;
+  generateCommand->add_flag("--no-header", generateNoHeader,
+                            "Leave out the header row of a table");
 
   talvenor::cli::ScanOptions scan;
   std::string maskKeep;
@@ -132,7 +138,12 @@ int main(int argc, char** argv) {
   }
 
   verify.format = FormatNamed(verifyFormat);
+  verify.encoding = *talvenor::cli::ParseInputEncoding(verifyEncoding);
   generate.format = FormatNamed(generateFormat);
+  // Plain numbers, one a line as seq writes them, need no header: the
+  // output can go straight back into verify. A table asked for keeps it.
+  generate.header = !generateNoHeader && (generateFormatOption->count() > 0 ||
+                                          generate.invalidRate.has_value());
   scan.format = FormatNamed(scanFormat);
   talvenor::cli::OutputBuffer out;
   try {

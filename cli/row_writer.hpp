@@ -2,7 +2,7 @@
 // header row) or JSON Lines: the output formats every command offers.
 #pragma once
 
-#include "output_buffer.hpp"
+#include "io/output_buffer.hpp"
 
 #include "talvenor/id_report.hpp"
 

@@ -1,14 +1,14 @@
 #include "verify_command.hpp"
 
-#include "byte_source.hpp"
-#include "byte_words.hpp"
-#include "command_error.hpp"
-#include "csv_reader.hpp"
-#include "line_number_text.hpp"
-#include "line_reader.hpp"
+#include "io/byte_source.hpp"
+#include "io/byte_words.hpp"
+#include "io/command_error.hpp"
+#include "io/csv_reader.hpp"
+#include "io/line_number_text.hpp"
+#include "io/line_reader.hpp"
 #include "normalise.hpp"
-#include "progress.hpp"
-#include "second_thread.hpp"
+#include "io/progress.hpp"
+#include "io/second_thread.hpp"
 
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_report.hpp"
@@ -803,11 +803,12 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
   std::uint64_t lineOffset = 0;   // lines of the files before this one
   std::uint64_t bytesBefore = 0;  // bytes of the files before this one
   std::uint64_t count = 0;
-  for (const std::string& file : files) {
-    std::string name = file == "-" ? "(standard input)" : file;
+  for (const std::string& path : files) {
+    std::string name = path == "-" ? "(standard input)" : path;
     std::uint64_t errorLine = 0;
     try {
-      FileSource source(file);
+      FileSource file(path);
+      DecodingSource source(file, options.encoding, name);
       if (!options.column) {
         LineReader reader(source);
         reader.SkipByteOrderMark();

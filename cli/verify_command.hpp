@@ -2,7 +2,8 @@
 // summary of them.
 #pragma once
 
-#include "output_buffer.hpp"
+#include "io/decoding_source.hpp"
+#include "io/output_buffer.hpp"
 #include "row_writer.hpp"
 
 #include <optional>
@@ -22,6 +23,8 @@ struct VerifyOptions {
   bool summary = false;
   bool onlyInvalid = false;
   bool normalise = false;
+  // What the input files are written in; the output is UTF-8.
+  InputEncoding encoding = InputEncoding::Utf8;
 };
 
 // Writes the results to `out`; error messages go to standard error.

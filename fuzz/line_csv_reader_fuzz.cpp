@@ -3,8 +3,8 @@
 // not crashing: the lines put back together give the input again, CSV
 // fields written out again read back the same, and nothing kept grows past
 // the readers' bounds.
-#include "csv_reader.hpp"
-#include "line_reader.hpp"
+#include "io/csv_reader.hpp"
+#include "io/line_reader.hpp"
 
 #include <cstddef>
 #include <cstdint>

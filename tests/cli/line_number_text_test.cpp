@@ -1,4 +1,4 @@
-#include "line_number_text.hpp"
+#include "io/line_number_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,311 @@
+#include "decoding_source.hpp"
+
+#include "command_error.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iconv.h>
+
+namespace talvenor::cli {
+
+namespace {
+
+constexpr std::size_t InBytes = 64 * 1024;
+constexpr std::size_t OutBytes = 256 * 1024;
+constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
+// How much of a UTF-8 input is looked at before it is taken for UTF-8.
+constexpr std::uint64_t ExaminedBytes = 64 * 1024;
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) noexcept {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+const char* IconvName(InputEncoding encoding) noexcept {
+  switch (encoding) {
+    case InputEncoding::Big5: return "BIG5";
+    case InputEncoding::Cp950: return "CP950";
+    case InputEncoding::Utf16Be: return "UTF-16BE";
+    case InputEncoding::Utf8: return "UTF-8";
+    case InputEncoding::Utf16:
+    case InputEncoding::Utf16Le: break;
+  }
+  return "UTF-16LE";
+}
+
+// Bytes a sequence the encoding does not allow is skipped by.
+std::size_t UnitBytes(InputEncoding encoding) noexcept {
+  return encoding == InputEncoding::Big5 || encoding == InputEncoding::Cp950 ? 1 : 2;
+}
+
+}  // namespace
+
+std::optional<InputEncoding> ParseInputEncoding(std::string_view name) noexcept {
+  static constexpr struct {
+    std::string_view name;
+    InputEncoding encoding;
+  } Names[] = {
+      {"utf-8", InputEncoding::Utf8},      {"utf8", InputEncoding::Utf8},
+      {"big5", InputEncoding::Big5},       {"cp950", InputEncoding::Cp950},
+      {"utf-16", InputEncoding::Utf16},    {"utf16", InputEncoding::Utf16},
+      {"utf-16le", InputEncoding::Utf16Le}, {"utf-16be", InputEncoding::Utf16Be},
+  };
+  for (const auto& entry : Names) {
+    if (EqualsIgnoringCase(entry.name, name)) return entry.encoding;
+  }
+  return std::nullopt;
+}
+
+// An iconv(3) descriptor from one encoding to UTF-8.
+class DecodingSource::Converter {
+ public:
+  Converter(InputEncoding from, const std::string& name)
+      : descriptor_(::iconv_open("UTF-8", IconvName(from))) {
+    if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
+      throw CommandError(name + ": cannot convert from " + IconvName(from) + ": " +
+                         std::strerror(errno));
+    }
+  }
+  ~Converter() { ::iconv_close(descriptor_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // iconv(3) itself; errno tells why it stopped.
+  std::size_t Convert(char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+    return ::iconv(descriptor_, &in, &inLeft, &out, &outLeft);
+  }
+
+ private:
+  iconv_t descriptor_;
+};
+
+DecodingSource::DecodingSource(ByteSource& raw, InputEncoding encoding, std::string name)
+    : raw_(raw), encoding_(encoding), name_(std::move(name)) {}
+
+DecodingSource::~DecodingSource() = default;
+
+void DecodingSource::Start() {
+  started_ = true;
+  in_.resize(InBytes);
+  // A pipe may hand the first bytes over one at a time.
+  while (inEnd_ < 2 && !rawEnded_) {
+    const std::size_t got = raw_.Read(in_.data() + inEnd_, in_.size() - inEnd_);
+    if (got == 0) rawEnded_ = true;
+    inEnd_ += got;
+  }
+  if (encoding_ == InputEncoding::Utf8 || encoding_ == InputEncoding::Utf16 ||
+      encoding_ == InputEncoding::Utf16Le || encoding_ == InputEncoding::Utf16Be) {
+    const bool little = inEnd_ >= 2 && in_[0] == '\xFF' && in_[1] == '\xFE';
+    const bool big = inEnd_ >= 2 && in_[0] == '\xFE' && in_[1] == '\xFF';
+    // An explicit byte order wins over a mark that says otherwise.
+    if ((little && encoding_ != InputEncoding::Utf16Be) ||
+        (big && encoding_ != InputEncoding::Utf16Le)) {
+      if (encoding_ == InputEncoding::Utf8 || encoding_ == InputEncoding::Utf16) {
+        encoding_ = little ? InputEncoding::Utf16Le : InputEncoding::Utf16Be;
+      }
+      inBegin_ = 2;
+    }
+  }
+  if (encoding_ != InputEncoding::Utf8) {
+    converter_ = std::make_unique<Converter>(encoding_, name_);
+    out_.resize(OutBytes);
+  }
+}
+
+std::size_t DecodingSource::Read(char* buffer, std::size_t capacity) {
+  if (!started_) Start();
+  if (converter_) return ReadDecoded(buffer, capacity);
+  std::size_t got = 0;
+  if (inBegin_ < inEnd_) {
+    got = std::min(capacity, inEnd_ - inBegin_);
+    std::memcpy(buffer, in_.data() + inBegin_, got);
+    inBegin_ += got;
+    if (inBegin_ == inEnd_) std::vector<char>().swap(in_);
+  } else if (!rawEnded_) {
+    got = raw_.Read(buffer, capacity);
+    if (got == 0) rawEnded_ = true;
+  }
+  if (examined_ < ExaminedBytes && !warned_) Examine(std::string_view(buffer, got));
+  return got;
+}
+
+void DecodingSource::Examine(std::string_view bytes) {
+  examined_ += bytes.size();
+  // A sequence may go on from one read into the next: the state is kept.
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (continuations_ > 0) {
+      if (byte >= nextLow_ && byte <= nextHigh_) {
+        nextLow_ = 0x80;
+        nextHigh_ = 0xBF;
+        if (--continuations_ == 0) ++validSequences_;
+        continue;
+      }
+      ++invalidSequences_;
+      continuations_ = 0;
+    }
+    if (byte == 0) ++nulBytes_;
+    if (byte < 0x80) continue;
+    nextLow_ = 0x80;
+    nextHigh_ = 0xBF;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      continuations_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      continuations_ = 2;
+      if (byte == 0xE0) nextLow_ = 0xA0;
+      if (byte == 0xED) nextHigh_ = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      continuations_ = 3;
+      if (byte == 0xF0) nextLow_ = 0x90;
+      if (byte == 0xF4) nextHigh_ = 0x8F;
+    } else {
+      ++invalidSequences_;
+    }
+  }
+  // Between the characters of UTF-16 text, or in place of its letters'
+  // high bytes; Big5 makes an invalid sequence of most characters.
+  const bool utf16 = examined_ >= 8 && nulBytes_ * 8 >= examined_;
+  const bool other = invalidSequences_ >= 2 && invalidSequences_ > validSequences_;
+  if (utf16 || other) {
+    warned_ = true;
+    std::fprintf(stderr,
+                 "talvenor-cli: %s: warning: this input is not UTF-8; name its encoding "
+                 "with --encoding (%s)\n",
+                 name_.c_str(), utf16 ? "utf-16" : "big5, cp950 or utf-16");
+  }
+}
+
+bool DecodingSource::ReadRaw() {
+  if (rawEnded_) return false;
+  if (inBegin_ > 0) {
+    std::memmove(in_.data(), in_.data() + inBegin_, inEnd_ - inBegin_);
+    inEnd_ -= inBegin_;
+    inBegin_ = 0;
+  }
+  const std::size_t got = raw_.Read(in_.data() + inEnd_, in_.size() - inEnd_);
+  if (got == 0) rawEnded_ = true;
+  inEnd_ += got;
+  return got > 0;
+}
+
+bool DecodingSource::Convert() {
+  const auto replace = [&] {
+    std::memcpy(out_.data() + outEnd_, ReplacementCharacter.data(), ReplacementCharacter.size());
+    outEnd_ += ReplacementCharacter.size();
+  };
+  for (;;) {
+    if (inBegin_ == inEnd_ && !ReadRaw()) return outEnd_ > 0;
+    // Room for a replacement character after whatever iconv writes.
+    if (out_.size() - outEnd_ < 16) return true;
+    char* in = in_.data() + inBegin_;
+    std::size_t inLeft = inEnd_ - inBegin_;
+    char* out = out_.data() + outEnd_;
+    std::size_t outLeft = out_.size() - outEnd_ - ReplacementCharacter.size();
+    const std::size_t result = converter_->Convert(in, inLeft, out, outLeft);
+    const int error = errno;
+    inBegin_ = static_cast<std::size_t>(in - in_.data());
+    outEnd_ = static_cast<std::size_t>(out - out_.data());
+    if (result != static_cast<std::size_t>(-1)) {
+      if (outEnd_ > 0) return true;
+      continue;
+    }
+    if (error == E2BIG) return true;
+    if (error == EILSEQ) {
+      replace();
+      inBegin_ = std::min(inEnd_, inBegin_ + UnitBytes(encoding_));
+    } else if (error == EINVAL) {
+      // A character cut by the end of what was read: read on, unless the
+      // input ends there.
+      if (!ReadRaw()) {
+        replace();
+        inBegin_ = inEnd_;
+      }
+    } else {
+      throw CommandError(name_ + ": " + std::strerror(error));
+    }
+  }
+}
+
+std::size_t DecodingSource::ReadDecoded(char* buffer, std::size_t capacity) {
+  if (outBegin_ == outEnd_) {
+    outBegin_ = outEnd_ = 0;
+    if (!Convert()) return 0;
+  }
+  const std::size_t got = std::min(capacity, outEnd_ - outBegin_);
+  std::memcpy(buffer, out_.data() + outBegin_, got);
+  outBegin_ += got;
+  return got;
+}
+
+namespace {
+
+// The bytes of a string as a ByteSource.
+class TextSource : public ByteSource {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    const std::size_t got = std::min(capacity, text_.size());
+    std::memcpy(buffer, text_.data(), got);
+    text_.remove_prefix(got);
+    return got;
+  }
+
+ private:
+  std::string_view text_;
+};
+
+}  // namespace
+
+std::string DecodeToUtf8(std::string_view bytes, InputEncoding encoding) {
+  if (encoding == InputEncoding::Utf8 &&
+      !(bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF"))) {
+    return std::string(bytes);
+  }
+  TextSource raw(bytes);
+  DecodingSource decoded(raw, encoding, "text");
+  std::string text;
+  char buffer[16 * 1024];
+  for (std::size_t got; (got = decoded.Read(buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  return text;
+}
+
+std::string EncodeFromUtf8(std::string_view utf8, InputEncoding encoding) {
+  if (encoding == InputEncoding::Utf8) return std::string(utf8);
+  const bool utf16 = encoding == InputEncoding::Utf16 || encoding == InputEncoding::Utf16Le ||
+                     encoding == InputEncoding::Utf16Be;
+  const std::string target = std::string(IconvName(encoding)) + (utf16 ? "" : "//TRANSLIT");
+  const iconv_t descriptor = ::iconv_open(target.c_str(), "UTF-8");
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
+    throw CommandError(std::string("cannot convert to ") + IconvName(encoding) + ": " +
+                       std::strerror(errno));
+  }
+  std::string result;
+  if (encoding == InputEncoding::Utf16) result = "\xFF\xFE";
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char buffer[16 * 1024];
+  while (inLeft > 0) {
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t done = ::iconv(descriptor, &in, &inLeft, &out, &outLeft);
+    const int error = errno;
+    result.append(buffer, static_cast<std::size_t>(out - buffer));
+    if (done == static_cast<std::size_t>(-1) && error != E2BIG) {
+      // Not well-formed UTF-8, or no such character: a question mark.
+      result.append(utf16 ? (encoding == InputEncoding::Utf16Be ? std::string("\0?", 2)
+                                                               : std::string("?\0", 2))
+                          : std::string("?"));
+      ++in;
+      --inLeft;
+    }
+  }
+  ::iconv_close(descriptor);
+  return result;
+}
+
+}  // namespace talvenor::cli

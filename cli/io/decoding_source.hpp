@@ -1,0 +1,108 @@
+// Input in the encoding it came in, read as UTF-8: every reader of the
+// commands (lines, CSV, free text) takes a DecodingSource in front of its
+// file and sees UTF-8 whatever the file holds.
+//
+//   FileSource file(path);
+//   DecodingSource text(file, encoding, name);   // a ByteSource of UTF-8
+//   LineReader lines(text);                      // or CsvReader, or Read()
+//
+//   std::string utf8 = DecodeToUtf8(bytes, InputEncoding::Big5);  // whole
+//   std::string big5 = EncodeFromUtf8(utf8, InputEncoding::Big5);  // back
+//
+// UTF-8 (the default) passes through unchanged, without a copy, unless the
+// input starts with a UTF-16 byte order mark, which is decoded as UTF-16
+// by itself. Big5, CP950 and UTF-16 go through iconv(3). A byte sequence
+// the encoding does not allow becomes U+FFFD. UTF-8 input that is plainly
+// something else (many invalid sequences, or NUL bytes between the
+// characters of UTF-16) gets one warning on standard error naming
+// --encoding. Memory stays the same whatever the size of the input.
+#pragma once
+
+#include "byte_source.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvenor::cli {
+
+enum class InputEncoding : std::uint8_t {
+  Utf8,
+  Big5,
+  Cp950,
+  Utf16,    // by its byte order mark; little-endian (Windows') without one
+  Utf16Le,
+  Utf16Be,
+};
+
+// The names --encoding takes, case-insensitive: utf-8 (utf8), big5, cp950,
+// utf-16 (utf16), utf-16le, utf-16be.
+std::optional<InputEncoding> ParseInputEncoding(std::string_view name) noexcept;
+// For --help and error messages.
+inline constexpr std::string_view InputEncodingChoices =
+    "utf-8 (default), big5, cp950, utf-16, utf-16le or utf-16be";
+
+class DecodingSource : public ByteSource {
+ public:
+  // `name` is the input's name in the warning ("-" or the path).
+  DecodingSource(ByteSource& raw, InputEncoding encoding, std::string name);
+  ~DecodingSource() override;
+  DecodingSource(const DecodingSource&) = delete;
+  DecodingSource& operator=(const DecodingSource&) = delete;
+
+  // UTF-8 bytes, up to `capacity`; 0 only at the end. Throws CommandError
+  // when iconv cannot convert from the encoding at all.
+  std::size_t Read(char* buffer, std::size_t capacity) override;
+
+  // The warning about input that is not UTF-8 was given.
+  bool Warned() const noexcept { return warned_; }
+
+ private:
+  class Converter;
+  // Looks at the first bytes: a UTF-16 byte order mark, or a warning.
+  void Start();
+  std::size_t ReadDecoded(char* buffer, std::size_t capacity);
+  // Converts what has been read into out_; false at the end of the input.
+  bool Convert();
+  // Reads more raw bytes after the unconverted ones; false at the end.
+  bool ReadRaw();
+  // Counts what says whether UTF-8 input is UTF-8; warns once when not.
+  void Examine(std::string_view bytes);
+
+  ByteSource& raw_;
+  InputEncoding encoding_;
+  std::string name_;
+  bool started_ = false;
+  bool warned_ = false;
+  // Raw bytes read but not yet handed out (passing through) or converted.
+  std::vector<char> in_;
+  std::size_t inBegin_ = 0;
+  std::size_t inEnd_ = 0;
+  bool rawEnded_ = false;
+  // Converted bytes not yet handed out.
+  std::vector<char> out_;
+  std::size_t outBegin_ = 0;
+  std::size_t outEnd_ = 0;
+  std::unique_ptr<Converter> converter_;
+  std::uint64_t examined_ = 0;
+  std::uint64_t nulBytes_ = 0;
+  std::uint64_t invalidSequences_ = 0;
+  std::uint64_t validSequences_ = 0;
+  // Within a UTF-8 sequence: the bytes still to come, and the range of the
+  // next one.
+  int continuations_ = 0;
+  unsigned char nextLow_ = 0x80;
+  unsigned char nextHigh_ = 0xBF;
+};
+
+// The whole of `bytes` in `encoding` as UTF-8 (a UTF-16 byte order mark is
+// dropped), and back. EncodeFromUtf8 writes '?' for a character the
+// encoding lacks; UTF-16 comes out little-endian with a byte order mark.
+std::string DecodeToUtf8(std::string_view bytes, InputEncoding encoding);
+std::string EncodeFromUtf8(std::string_view utf8, InputEncoding encoding);
+
+}  // namespace talvenor::cli
