@@ -10,8 +10,8 @@ import { pathToFileURL } from 'node:url';
 
 export const site = process.env.TALVENOR_WEB_SITE;
 export const cli = process.env.TALVENOR_CLI;
-if (!site || !cli || !process.env.TALVENOR_WEB_NODE_MODULES) {
-  throw new Error('TALVENOR_WEB_SITE, TALVENOR_CLI and TALVENOR_WEB_NODE_MODULES must be set');
+if (!site || !process.env.TALVENOR_WEB_NODE_MODULES) {
+  throw new Error('TALVENOR_WEB_SITE and TALVENOR_WEB_NODE_MODULES must be set');
 }
 const require = createRequire(join(process.env.TALVENOR_WEB_NODE_MODULES, 'index.js'));
 const { chromium } = require('playwright-core');
@@ -59,6 +59,7 @@ export async function openBrowser({ allowedOrigin = null, viewport = { width: 10
     errors: () => errors,
     async newPage(url = pageUrl) {
       const page = await context.newPage();
+      page.setDefaultTimeout(15000);
       page.on('console', (message) => {
         if (message.type() === 'error') errors.push(message.text());
       });

@@ -17,6 +17,7 @@ const Places = ['台北市', '台中市', '基隆市', '台南市', '高雄市',
   '屏東縣', '花蓮縣', '台東縣', '澎湖縣', '陽明山管理局', '金門縣', '連江縣', '嘉義市', '新竹市'];
 const RegionLetters = 'ABCDEFGHJKLMNPQRSTUVXYWZIO';
 
+assert.ok(cli, 'TALVENOR_CLI must name talvenor-cli');
 const work = mkdtempSync(join(tmpdir(), 'talvenor-web-'));
 let browser;
 let page;
@@ -43,7 +44,7 @@ async function takeMessage(close = () => page.click('#MessageOk')) {
     box: document.getElementById('IDVerifiedLabeledEdit').value,
   }));
   await close();
-  await page.waitForSelector('#MessageDialog:not([open])');
+  await page.waitForSelector('#MessageDialog:not([open])', { state: 'attached' });
   return shown;
 }
 

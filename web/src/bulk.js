@@ -139,7 +139,9 @@
   }
 
   function loadFile(file) {
-    if (file) load({ file, csv: isCsv(file) }, file.name);
+    if (!file) return;
+    $('BulkFileName').textContent = file.name;
+    load({ file, csv: isCsv(file) }, file.name);
   }
 
   $('BulkPasteCheck').addEventListener('click', () =>

@@ -19,8 +19,9 @@
   async function FormCreate() {
     const places = await Talvenor.rules.call('places');
     HouseHoldPlacesComboBox.replaceChildren(...places.map((place, position) =>
-      new Option(place.name, String(position))));
+      new Option(place.place, String(position))));
     HouseHoldPlacesComboBox.selectedIndex = 0;
+    performance.mark('talvenor-ready');
     document.documentElement.dataset.ready = 'true';
   }
 
