@@ -298,6 +298,18 @@ describe('the bulk checker', () => {
     await page.waitForFunction(() => document.querySelector('#BulkCounts [data-count="total"]')?.dataset.value === '4');
   });
 
+  test('a file dropped on the view is read as if chosen', async () => {
+    const dropped = await page.evaluateHandle(() => {
+      const data = new DataTransfer();
+      data.items.add(new File(['A123456789\r\nA123456788\r\n'], 'dropped.txt', { type: 'text/plain' }));
+      return data;
+    });
+    await page.dispatchEvent('#BulkDropZone', 'drop', { dataTransfer: dropped });
+    await page.waitForFunction(() => document.querySelector('#BulkCounts [data-count="total"]')?.dataset.value === '2');
+    assert.deepEqual(await shownCounts(), { total: 2, valid: 1, invalid: 1, 'reason-bad-checksum': 1 });
+    assert.equal(await page.textContent('#BulkFileName'), 'dropped.txt');
+  });
+
   test('pasted lines are checked too', async () => {
     await page.fill('#BulkText', 'A123456789\nA123456788\n\n');
     await page.click('#BulkPasteCheck');
