@@ -233,7 +233,14 @@ describe('the bulk checker', () => {
   });
 
   test('a file of 100,000 lines with a BOM and CRLF: the counts of talvenor-cli --summary', async () => {
+    await page.evaluate(() => {
+      window.progressSeen = [];
+      new MutationObserver(() => window.progressSeen.push(document.getElementById('BulkProgress').value))
+        .observe(document.getElementById('BulkProgress'), { attributes: true, attributeFilter: ['value'] });
+    });
     await checkFile(bulkFile);
+    const progressSeen = await page.evaluate(() => window.progressSeen);
+    assert.ok(progressSeen.length >= 4 && progressSeen.at(-1) === 1, `progress shown: ${progressSeen}`);
     const summary = readCsv(runCli(['verify', '--summary', '--format', 'csv', bulkFile])).slice(1);
     const expected = {};
     for (const [group, name, count] of summary) {

@@ -87,13 +87,11 @@ async function startRulesWorker(talvenor, early) {
         const text = input.csv ? (record[column] ?? '') : record;
         texts[i] = normalise ? talvenor.normalise(text) : text;
       }
-      let codes = null;
-      for (let start = 0; start < count || codes === null; start += ChunkRows) {
-        const part = talvenor.checkMany(texts.slice(start, start + ChunkRows));
-        if (codes === null) codes = new part.constructor(count);
-        codes.set(part, start);
+      // checkMany's reason codes, one a row, taken a chunk at a time.
+      const codes = new Uint32Array(count);
+      for (let start = 0; start < count; start += ChunkRows) {
+        codes.set(talvenor.checkMany(texts.slice(start, start + ChunkRows)), start);
         progress({ done: Math.min(count, start + ChunkRows), total: count });
-        if (count === 0) break;
       }
       // Each code's name and verdict, from the first row that has it.
       const tally = new Map();
