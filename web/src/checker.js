@@ -87,5 +87,9 @@
     button.click();
   });
 
-  FormCreate();
+  FormCreate().catch((error) => {
+    const problem = document.getElementById('StartProblem');
+    problem.textContent = `這個瀏覽器無法啟動檢查程式（${error.message}）。`;
+    problem.hidden = false;
+  });
 })();

@@ -34,15 +34,23 @@ async function TalvenorRulesWorker() {
   const early = [];
   self.onmessage = (event) => early.push(event);
 
-  // The rules package, as CommonJS loads it.
-  const module = { exports: {} };
-  (function (module, exports) {
+  try {
+    // The rules package, as CommonJS loads it.
+    const module = { exports: {} };
+    (function (module, exports) {
 ${readFileSync(packageEntry, 'utf8')}
-  })(module, module.exports);
+    })(module, module.exports);
 
 ${workerParts.join('\n')}
 
-  await startRulesWorker(module.exports, early);
+    await startRulesWorker(module.exports, early);
+  } catch (error) {
+    // Rules that cannot start (a browser without WebAssembly, say): every
+    // question gets the reason as its answer.
+    const refuse = (event) => self.postMessage({ id: event.data.id, error: String(error) });
+    self.onmessage = refuse;
+    early.forEach(refuse);
+  }
 }
 `;
 
