@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     Parse(data[0], text);
   } catch (const talvenor::BatchArgumentError& error) {
-    Require(talvenor::testing::IsWellFormedUtf8(error.what()), "an error message is valid UTF-8");
+    Require(talvenor::testing::IsUtf8ByTable(error.what()), "an error message is valid UTF-8");
     Require(std::string(error.what()) == error.argument() + ": " + error.problem(),
             "what() is the argument and the problem");
   }

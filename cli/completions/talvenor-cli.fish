@@ -30,6 +30,7 @@ complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l category -
 complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l seed -r -d 'Same seed and version: the same numbers'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l unique -d 'No number twice'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l invalid -r -d 'Share made invalid on purpose'
+complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l no-header -d 'Leave out the header row of a table'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from generate scan places' -s f -l format -x -a 'tsv csv jsonl' -d 'Output format'
 
 complete -c talvenor-cli -n '__fish_seen_subcommand_from scan' -l all -d 'Also well-formed ones failing the checksum'

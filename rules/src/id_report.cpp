@@ -113,27 +113,6 @@ void AppendJson(std::string& out, std::string_view text, bool upper) {
 
 }  // namespace
 
-std::string ValidUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::string valid;
-  valid.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Copy the well-formed run in one go.
-    std::size_t run = i;
-    std::size_t length = 0;
-    while (run < text.size() &&
-           (length = WellFormedLength(bytes + run, text.size() - run)) > 0) {
-      run += length;
-    }
-    valid.append(text.data() + i, run - i);
-    if (run == text.size()) break;
-    valid.append("\xEF\xBF\xBD");  // U+FFFD
-    i = run + 1;
-  }
-  return valid;
-}
-
 void AppendJsonString(std::string& out, std::string_view text) {
   AppendJson(out, text, false);
 }

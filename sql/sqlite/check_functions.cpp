@@ -3,6 +3,7 @@
 #include "argument_bytes.hpp"
 #include "guarded_call.hpp"
 
+#include <talvenor/bytes.hpp>
 #include <talvenor/id_check.hpp>
 #include <talvenor/id_kinds.hpp>
 #include <talvenor/id_report.hpp>

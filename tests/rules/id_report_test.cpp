@@ -1,5 +1,7 @@
 #include "talvenor/id_report.hpp"
 
+#include "talvenor/bytes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -9,7 +9,7 @@
 
 namespace talvenor::testing {
 
-inline bool IsWellFormedUtf8(std::string_view bytes) {
+inline bool IsUtf8ByTable(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     // Past the end: a value no byte has.

@@ -81,11 +81,6 @@ inline constexpr std::string_view StandardInputName = "-";
 
 enum class TableFormat : std::uint8_t { Tsv, Csv };
 
-// The text with every byte that starts no well-formed UTF-8 sequence
-// replaced by U+FFFD, as AppendJsonReport shows such bytes; valid UTF-8
-// comes back as it is. For front ends that must hand back valid text.
-std::string ValidUtf8(std::string_view text);
-
 // Appends `text` as one JSON string, quotes included, escaped as
 // AppendJsonReport escapes its strings.
 void AppendJsonString(std::string& out, std::string_view text);

@@ -125,7 +125,7 @@ TEST_F(LoadedExtension, TextOutIsValidUtf8WhateverCameIn) {
       for (const bool asBlob : {false, true}) {
         const auto text = Query(sql.c_str(), input, asBlob);
         if (text) {
-          EXPECT_TRUE(talvenor::testing::IsWellFormedUtf8(*text)) << sql << " of " << testing::PrintToString(input);
+          EXPECT_TRUE(talvenor::testing::IsUtf8ByTable(*text)) << sql << " of " << testing::PrintToString(input);
         }
       }
     }
