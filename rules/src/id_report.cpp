@@ -114,7 +114,6 @@ void AppendJson(std::string& out, std::string_view text, bool upper) {
 }  // namespace
 
 std::string ValidUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::string valid;
   valid.reserve(text.size());
   std::size_t i = 0;
@@ -123,7 +122,7 @@ std::string ValidUtf8(std::string_view text) {
     std::size_t run = i;
     std::size_t length = 0;
     while (run < text.size() &&
-           (length = WellFormedLength(bytes + run, text.size() - run)) > 0) {
+           (length = WellFormedUtf8Length(text, run)) > 0) {
       run += length;
     }
     valid.append(text.data() + i, run - i);
