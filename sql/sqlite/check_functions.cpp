@@ -7,6 +7,7 @@
 #include <talvenor/id_check.hpp>
 #include <talvenor/id_kinds.hpp>
 #include <talvenor/id_report.hpp>
+#include <talvenor/normalise.hpp>
 
 #include <string>
 #include <string_view>
@@ -89,6 +90,15 @@ void Mask(sqlite3_context* context, int, sqlite3_value** argv) {
   });
 }
 
+// The rules' tidying of a copied number (spaces, hyphens, invisible
+// characters, full-width forms, lower case), as talvenor-cli's --normalise
+// and every other front end do it.
+void NormaliseText(sqlite3_context* context, int, sqlite3_value** argv) {
+  WithArgument(context, argv[0], [](sqlite3_context* c, std::string_view text) {
+    ResultString(c, Normalise(text));
+  });
+}
+
 // Newer SQLite asks functions that set a subtype to say so.
 #ifdef SQLITE_RESULT_SUBTYPE
 constexpr int SetsSubtype = SQLITE_RESULT_SUBTYPE;
@@ -108,6 +118,7 @@ constexpr CheckFunction CheckFunctions[] = {
     {"talvenor_kind", Kind, 0},
     {"talvenor_info", Info, SetsSubtype},
     {"talvenor_mask", Mask, 0},
+    {"talvenor_normalise", NormaliseText, 0},
 };
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(LoadedExtension, NullGivesNull) {
   for (const char* sql :
        {"SELECT talvenor_valid(NULL)", "SELECT talvenor_reason(NULL)",
         "SELECT talvenor_kind(NULL)", "SELECT talvenor_info(NULL)",
-        "SELECT talvenor_mask(NULL)"}) {
+        "SELECT talvenor_mask(NULL)", "SELECT talvenor_normalise(NULL)"}) {
     EXPECT_EQ(Query(sql, ""), std::nullopt) << sql;
   }
 }
@@ -118,7 +118,7 @@ TEST_F(LoadedExtension, TextOutIsValidUtf8WhateverCameIn) {
       "A\0" "23456789"sv, "\xF4\x90\x80\x80" "123456"sv,
   };
   const char* functions[] = {"talvenor_reason", "talvenor_kind", "talvenor_info",
-                             "talvenor_mask"};
+                             "talvenor_mask", "talvenor_normalise"};
   for (const char* function : functions) {
     const std::string sql = std::string("SELECT ") + function + "(?1)";
     for (const std::string_view input : inputs) {
