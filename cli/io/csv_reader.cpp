@@ -100,11 +100,11 @@ bool CsvReader::Next(CsvField& field) {
   } else {
     for (;;) {
       if (Peek() < 0) break;
-      // Copy the run up to the next comma or line end in one go.
+      // Copy the run up to the next separator or line end in one go.
       const char* start = buffer_.data() + pos_;
       const char* stop = start;
       const char* limit = buffer_.data() + end_;
-      while (stop < limit && *stop != ',' && *stop != '\n' && *stop != '\r') ++stop;
+      while (stop < limit && *stop != delimiter_ && *stop != '\n' && *stop != '\r') ++stop;
       KeepRun(start, static_cast<std::size_t>(stop - start));
       pos_ += static_cast<std::size_t>(stop - start);
       if (stop < limit) {
@@ -125,7 +125,7 @@ bool CsvReader::Next(CsvField& field) {
     next = '\n';
   }
   bool endsRecord = true;
-  if (next == ',') {
+  if (next == static_cast<unsigned char>(delimiter_)) {
     Get();
     endsRecord = false;
   } else if (next == '\n') {

@@ -242,25 +242,6 @@ std::size_t DecodingSource::ReadDecoded(char* buffer, std::size_t capacity) {
   return got;
 }
 
-namespace {
-
-// The bytes of a string as a ByteSource.
-class TextSource : public ByteSource {
- public:
-  explicit TextSource(std::string_view text) : text_(text) {}
-  std::size_t Read(char* buffer, std::size_t capacity) override {
-    const std::size_t got = std::min(capacity, text_.size());
-    std::memcpy(buffer, text_.data(), got);
-    text_.remove_prefix(got);
-    return got;
-  }
-
- private:
-  std::string_view text_;
-};
-
-}  // namespace
-
 std::string DecodeToUtf8(std::string_view bytes, InputEncoding encoding) {
   if (encoding == InputEncoding::Utf8 &&
       !(bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF"))) {

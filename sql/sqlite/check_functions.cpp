@@ -20,8 +20,12 @@ void ResultName(sqlite3_context* context, std::string_view name) noexcept {
                         SQLITE_UTF8);
 }
 
-void ResultString(sqlite3_context* context, const std::string& text) noexcept {
-  sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT,
+// Text made from the argument's bytes: a byte that is not UTF-8 would make
+// the result invalid text in any encoding, so it goes out as U+FFFD. SQLite
+// turns the UTF-8 into a UTF-16 database's encoding.
+void ResultString(sqlite3_context* context, const std::string& text) {
+  const std::string valid = ValidUtf8(text);
+  sqlite3_result_text64(context, valid.data(), valid.size(), SQLITE_TRANSIENT,
                         SQLITE_UTF8);
 }
 
