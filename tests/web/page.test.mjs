@@ -333,13 +333,20 @@ describe('masking a text', () => {
     for (const all of [false, true]) {
       await page.setChecked('#MaskAll', all);
       await page.fill('#MaskInput', text);
-      const masked = runCli(['scan', '--mask'], text + '\n').replace(/\n$/, '');
+      const masked = runCli(['scan', '--mask', ...(all ? ['--all'] : [])], text + '\n').replace(/\n$/, '');
       await page.waitForFunction((m) => document.getElementById('MaskOutput').value === m, masked);
       const finds = runCli(['scan', '--format', 'jsonl', ...(all ? ['--all'] : [])], text + '\n')
         .trim().split('\n').filter(Boolean).map((line) => JSON.parse(line));
-      const marks = await page.locator('#MaskHighlighted mark').allTextContents();
-      assert.deepEqual(marks, finds.map((f) => f.found), `all: ${all}`);
-      assert.equal(await page.locator('#MaskHighlighted').innerText().then((t) => t.replace(/（[^）]*）/g, '')), text);
+      const marks = await page.$$eval('#MaskHighlighted mark', (list) => list.map((mark) =>
+        [Number(mark.dataset.line), Number(mark.dataset.column), mark.dataset.id, mark.className]));
+      assert.deepEqual(marks, finds.map((f) => [f.line, f.column, f.id, `find ${f.valid ? 'valid' : 'invalid'}`]),
+        `all: ${all}`);
+      // The text is shown whole, the finds' details apart from it.
+      assert.equal(await page.evaluate(() => {
+        const view = document.getElementById('MaskHighlighted').cloneNode(true);
+        view.querySelectorAll('.visually-hidden').forEach((detail) => detail.remove());
+        return view.textContent;
+      }), text);
     }
   });
 });
