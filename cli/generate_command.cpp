@@ -5,18 +5,14 @@
 #include "progress.hpp"
 #include "second_thread.hpp"
 
+#include "talvenor/batch_rows.hpp"
 #include "talvenor/id_batch.hpp"
-#include "talvenor/id_generate.hpp"
-#include "talvenor/region_letters.hpp"
-#include "talvenor/seeded_random.hpp"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <random>
 #include <span>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -24,149 +20,59 @@ namespace talvenor::cli {
 
 namespace {
 
-// Invalid numbers take their reasons in turn, in this order.
-constexpr std::array InvalidReasons = {
-    IDReason::Empty,   IDReason::WrongLength,      IDReason::BadLetter,
-    IDReason::BadForm, IDReason::ImpossibleSecond, IDReason::BadChecksum};
-
-// Mixed into the seed for the draws that spoil numbers, so that they do not
-// follow the batch's own stream.
-constexpr std::uint64_t SpoilerSeedMix = 0x9E3779B97F4A7C15u;
-
-char Digit(std::uint64_t value) { return static_cast<char>('0' + value); }
-
-// Turns a valid number into one that fails for exactly `reason`.
-std::string Spoil(const std::array<char, IDLength>& number, IDReason reason,
-                  SeededRandom& random) {
-  std::string text(number.begin(), number.end());
-  switch (reason) {
-    case IDReason::Empty:
-      return {};
-    case IDReason::WrongLength:
-      if (random.Below(2) == 0) {
-        text.pop_back();
-      } else {
-        text.push_back(Digit(random.Below(10)));
-      }
-      return text;
-    case IDReason::BadLetter:
-      text[0] = Digit(random.Below(10));
-      return text;
-    case IDReason::BadForm: {
-      const auto position = static_cast<std::size_t>(1 + random.Below(9));
-      // The second character may be A-D: put a letter past D there.
-      text[position] = position == 1
-                           ? static_cast<char>('E' + random.Below(22))
-                           : static_cast<char>('A' + random.Below(26));
-      return text;
-    }
-    case IDReason::ImpossibleSecond: {
-      static constexpr char Impossible[] = {'0', '3', '4', '5', '6', '7'};
-      const char second = Impossible[random.Below(6)];
-      // Keep the checksum true, so that only the second character is wrong:
-      // it weighs 8, as A-D weigh their letter code's units digit (0-3).
-      const int before = text[1] >= 'A' ? text[1] - 'A' : text[1] - '0';
-      const int after = second - '0';
-      const int check = text[9] - '0';
-      text[1] = second;
-      text[9] = static_cast<char>('0' + ((check - 8 * (after - before)) % 10 + 10) % 10);
-      return text;
-    }
-    case IDReason::BadChecksum:
-      text[9] = Digit((static_cast<std::uint64_t>(text[9] - '0') + 1 + random.Below(9)) % 10);
-      return text;
-    case IDReason::Ok:
-      break;
+// The rules' message with the option's own name: "--place: ...".
+CommandError OptionError(const BatchArgumentError& error) {
+  std::string message = "--" + error.argument() + ": " + error.problem();
+  if (error.argument() == PlaceArgument) {
+    message += " (talvenor-cli places lists every letter and name)";
   }
-  return text;
+  return CommandError(message);
 }
 
 }  // namespace
 
-std::vector<int> PlacesOfOption(const std::string& value, IDKind kind) {
-  const std::vector<int> matching = PlacesNamed(value);
-  if (matching.empty()) {
-    throw CommandError(value.size() == 1
-                           ? "--place: \"" + value + "\" is not a region letter"
-                           : "--place: no place is named \"" + value + "\"");
+BatchRequest RequestOf(const GenerateOptions& options) {
+  try {
+    BatchRequest request;
+    request.count = ParseCountArgument(options.count);
+    BatchOptions& batch = request.options;
+    batch.kind = ParseKindArgument(options.kind);
+    for (const std::string& place : options.places) {
+      for (const int position : ParsePlaceArgument(place, batch.kind)) {
+        batch.places.push_back(position);
+      }
+    }
+    batch.gender = ParseGenderArgument(options.gender);
+    if (options.category) batch.category = ParseCategoryArgument(*options.category);
+    batch.seed = options.seed ? ParseSeedArgument(*options.seed)
+                              : (std::uint64_t{std::random_device{}()} << 32) ^
+                                    std::random_device{}();
+    batch.unique = options.unique;
+    if (options.invalidRate) request.invalidShare = ParseInvalidArgument(*options.invalidRate);
+    return request;
+  } catch (const BatchArgumentError& error) {
+    throw OptionError(error);
   }
-  std::vector<int> issued;
-  for (const int place : matching) {
-    if (IsLetterIssuedFor(place, kind)) issued.push_back(place);
-  }
-  return issued.empty() ? matching : issued;
-}
-
-double ParseRate(const std::string& text) {
-  std::string_view digits = text;
-  const bool percent = !digits.empty() && digits.back() == '%';
-  if (percent) digits.remove_suffix(1);
-  double rate = 0;
-  const auto* end = digits.data() + digits.size();
-  const auto result = std::from_chars(digits.data(), end, rate);
-  if (result.ec != std::errc() || result.ptr != end) {
-    throw CommandError("--invalid: \"" + text + "\" is not a rate (e.g. 0.1 or 10%)");
-  }
-  if (percent) rate /= 100;
-  if (!(rate >= 0 && rate <= 1)) {
-    throw CommandError("--invalid: the rate must lie between 0 and 1 (0% and 100%)");
-  }
-  return rate;
 }
 
 int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
-  BatchOptions batchOptions;
-  const auto kind = ParseKind(options.kind);
-  if (!kind) {
-    throw CommandError("--kind: \"" + options.kind +
-                       "\" is none of national, resident, resident-old");
-  }
-  batchOptions.kind = *kind;
-  for (const std::string& place : options.places) {
-    for (const int position : PlacesOfOption(place, *kind)) {
-      batchOptions.places.push_back(position);
-    }
-  }
-  if (options.gender != "any") {
-    batchOptions.gender = ParseGender(options.gender);
-    if (!batchOptions.gender) {
-      throw CommandError("--gender: \"" + options.gender + "\" is none of male, female, any");
-    }
-  }
-  if (options.category) {
-    batchOptions.category = ParseCategory(*options.category);
-    if (!batchOptions.category) {
-      throw CommandError("--category: unknown category \"" + *options.category + "\"");
-    }
-  }
-  batchOptions.seed = options.seed ? *options.seed
-                                   : (std::uint64_t{std::random_device{}()} << 32) ^
-                                         std::random_device{}();
-  batchOptions.unique = options.unique;
-  const double rate = options.invalidRate ? ParseRate(*options.invalidRate) : 0.0;
-
-  std::optional<IDBatch> batch;
+  const BatchRequest request = RequestOf(options);
+  std::optional<BatchRows> batchRows;
   try {
-    batch.emplace(batchOptions);
-  } catch (const std::invalid_argument& error) {
-    throw CommandError(error.what());
+    batchRows.emplace(request);
+  } catch (const BatchArgumentError& error) {
+    throw OptionError(error);
   }
-  if (options.unique && options.count > batch->Capacity()) {
-    throw CommandError("--unique: these options allow " +
-                       GroupedDigits(batch->Capacity()) + " distinct numbers, not " +
-                       GroupedDigits(options.count));
-  }
+  const std::uint64_t count = request.count;
+  IDBatch* const batch = &batchRows->batch();
 
   static constexpr std::string_view Columns[] = {"id", "valid", "reason"};
-  const bool labelled = options.invalidRate.has_value();
+  const bool labelled = batchRows->labelled();
   RowWriter rows(out, options.format,
                  {std::begin(Columns), labelled ? std::end(Columns) : std::begin(Columns) + 1});
-  rows.Header();
-  SeededRandom spoiler(batchOptions.seed ^ SpoilerSeedMix);
+  if (options.header) rows.Header();
   Progress progress("generate", "numbers");
-  progress.SetTotal(options.count);
-  std::uint64_t invalidSoFar = 0;
-  std::size_t nextReason = 0;
+  progress.SetTotal(count);
   if (!labelled) {
     // Rows of the id alone, written a chunk at a time from slabs of ready
     // rows: the text around the ids is put in once, and only the ids change.
@@ -182,7 +88,7 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
       constexpr std::size_t RowBytes = Before + IDLength + After;
       constexpr std::size_t ChunkRows = 8192;
       const auto slabRows =
-          static_cast<std::size_t>(std::min<std::uint64_t>(options.count, ChunkRows));
+          static_cast<std::size_t>(std::min<std::uint64_t>(count, ChunkRows));
       std::string slab(slabRows * RowBytes, '\0');
       for (std::size_t row = 0; row < slabRows; ++row) {
         std::memcpy(slab.data() + row * RowBytes, beforeText, Before);
@@ -190,9 +96,10 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
       }
       const auto rowsOf = [&](std::uint64_t chunk) {
         return static_cast<std::size_t>(
-            std::min<std::uint64_t>(options.count - chunk * ChunkRows, ChunkRows));
+            std::min<std::uint64_t>(count - chunk * ChunkRows, ChunkRows));
       };
-      const std::uint64_t chunks = (options.count + ChunkRows - 1) / ChunkRows;
+      // (count + ChunkRows - 1) would overflow near 2^64.
+      const std::uint64_t chunks = count / ChunkRows + (count % ChunkRows != 0 ? 1 : 0);
       const auto writeOut = [&](std::uint64_t chunk, const std::string& rows) {
         out.WriteThrough(std::string_view(rows.data(), rowsOf(chunk) * RowBytes));
         const std::uint64_t done = chunk * ChunkRows + rowsOf(chunk);
@@ -230,27 +137,13 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
       writeRows("", "\n");
     }
   } else {
-    for (std::uint64_t i = 0; i < options.count; ++i) {
-      const std::array<char, IDLength> number = batch->Next();
-      const std::string_view id(number.data(), number.size());
-      // Spread the invalid ones evenly: one each time the running share
-      // passes a whole number.
-      const auto invalidDue = static_cast<std::uint64_t>(static_cast<double>(i + 1) * rate);
+    while (const std::optional<BatchRow> row = batchRows->Next()) {
       rows.Begin();
-      if (invalidDue > invalidSoFar) {
-        ++invalidSoFar;
-        const IDReason reason = InvalidReasons[nextReason];
-        nextReason = (nextReason + 1) % InvalidReasons.size();
-        rows.Text(Spoil(number, reason, spoiler));
-        rows.Bool(false);
-        rows.Text(ReasonName(reason));
-      } else {
-        rows.Text(id);
-        rows.Bool(true);
-        rows.Text(ReasonName(IDReason::Ok));
-      }
+      rows.Text(row->text);
+      rows.Bool(row->valid());
+      rows.Text(ReasonName(row->reason));
       rows.End();
-      progress.Tick(i + 1, i + 1);
+      progress.Tick(batchRows->given(), batchRows->given());
     }
   }
   progress.Finish();

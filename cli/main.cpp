@@ -24,18 +24,6 @@ namespace {
 
 using talvenor::cli::OutputFormat;
 
-// CLI11's own number checks would accept "-3" for an unsigned value (it
-// wraps) or print a double's whole range in the message.
-const CLI::Validator WholeNumber(
-    [](const std::string& text) -> std::string {
-      if (!text.empty() && text.size() <= 20 &&
-          text.find_first_not_of("0123456789") == std::string::npos) {
-        return {};
-      }
-      return "\"" + text + "\" is not a whole number (0 or more)";
-    },
-    "N");
-
 const CLI::Validator EncodingName(
     [](const std::string& text) -> std::string {
       if (talvenor::cli::ParseInputEncoding(text)) return {};
@@ -45,8 +33,9 @@ const CLI::Validator EncodingName(
     "NAME");
 
 // The option's text is turned into the format after parsing.
-void AddFormatOption(CLI::App& command, std::string& format) {
-  command.add_option("-f,--format", format, "tsv (default), csv or jsonl")
+CLI::Option* AddFormatOption(CLI::App& command, std::string& format,
+                             const std::string& names = "--format") {
+  return command.add_option(names, format, "tsv (default), csv or jsonl")
       ->check(CLI::IsMember({"tsv", "csv", "jsonl"}))
       ->option_text("tsv|csv|jsonl");
 }
@@ -122,9 +111,9 @@ int main(int argc, char** argv) {
   talvenor::cli::GenerateOptions generate;
   CLI::App* generateCommand =
       app.add_subcommand("generate", "Write valid (or deliberately invalid) numbers");
+  // Counts and seeds are read by the rules, as in every front end.
   generateCommand->add_option("-n,--count", generate.count, "How many numbers")
       ->required()
-      ->check(WholeNumber)
       ->option_text("N");
   generateCommand->add_option("--kind", generate.kind, "national (default), resident or resident-old")
       ->option_text("KIND");
@@ -141,13 +130,16 @@ int main(int argc, char** argv) {
       ->option_text("CATEGORY");
   generateCommand->add_option("--seed", generate.seed,
                               "Same seed and version: the same numbers anywhere")
-      ->check(WholeNumber)
       ->option_text("S");
   generateCommand->add_flag("--unique", generate.unique, "No number twice");
   generateCommand->add_option("--invalid", generate.invalidRate,
                               "Share made invalid on purpose, labelled (0.1, 10%)")
       ->option_text("RATE");
-  AddFormatOption(*generateCommand, generateFormat);
+  const CLI::Option* generateFormatOption =
+      AddFormatOption(*generateCommand, generateFormat, "-f,--format");
+  bool generateNoHeader = false;
+  generateCommand->add_flag("--no-header", generateNoHeader,
+                            "Leave out the header row of a table");
 
   talvenor::cli::ScanOptions scan;
   std::string maskKeep;
@@ -171,7 +163,7 @@ int main(int argc, char** argv) {
   placesCommand->add_option("FILTER", places.filter,
                             "Only this letter, or places whose names hold this")
       ->option_text("LETTER|NAME");
-  AddFormatOption(*placesCommand, placesFormat);
+  AddFormatOption(*placesCommand, placesFormat, "-f,--format");
 
   // Each command's own exit statuses in its --help.
   generateCommand->footer("Exit status: 0 numbers written, 2 usage or I/O error.");
@@ -198,6 +190,10 @@ int main(int argc, char** argv) {
   verify.formatGiven = verifyCommand->count("--format") > 0;
   verify.encoding = *talvenor::cli::ParseInputEncoding(verifyEncoding);
   generate.format = FormatNamed(generateFormat);
+  // Plain numbers, one a line as seq writes them, need no header: the
+  // output can go straight back into verify. A table asked for keeps it.
+  generate.header = !generateNoHeader && (generateFormatOption->count() > 0 ||
+                                          generate.invalidRate.has_value());
   scan.format = FormatNamed(scanFormat);
   talvenor::cli::OutputBuffer out;
   try {

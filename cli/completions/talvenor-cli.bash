@@ -35,7 +35,7 @@ _talvenor_cli() {
       fi ;;
     generate)
       COMPREPLY=($(compgen -W '--count --kind --place --gender --category --seed --unique
-        --invalid --format --help' -- "$cur")) ;;
+        --invalid --format --no-header --help' -- "$cur")) ;;
     scan)
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--all --format --mask --mask-keep --help' -- "$cur"))

@@ -44,26 +44,6 @@ constexpr bool IsRetiredLetter(char letter) noexcept {
 constexpr std::string_view FormalTai = "臺";
 constexpr std::string_view CommonTai = "台";
 
-// Whether two names are the same once 台 and 臺 are taken as one.
-bool SameName(std::string_view a, std::string_view b) noexcept {
-  static_assert(FormalTai.size() == CommonTai.size());
-  if (a.size() != b.size()) return false;
-  std::size_t i = 0;
-  while (i < a.size()) {
-    const std::string_view restA = a.substr(i, FormalTai.size());
-    const std::string_view restB = b.substr(i, FormalTai.size());
-    const bool taiA = restA == FormalTai || restA == CommonTai;
-    const bool taiB = restB == FormalTai || restB == CommonTai;
-    if (taiA && taiB) {
-      i += FormalTai.size();
-      continue;
-    }
-    if (a[i] != b[i]) return false;
-    ++i;
-  }
-  return true;
-}
-
 }  // namespace
 
 char LetterAt(int position) {
@@ -100,14 +80,43 @@ bool IsLetterIssuedFor(int position, IDKind /*kind*/) noexcept {
   return !IsRetiredLetter(RegionLetters[static_cast<std::size_t>(position)]);
 }
 
+bool SamePlaceName(std::string_view a, std::string_view b) noexcept {
+  static_assert(FormalTai.size() == CommonTai.size());
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  while (i < a.size()) {
+    const std::string_view restA = a.substr(i, FormalTai.size());
+    const std::string_view restB = b.substr(i, FormalTai.size());
+    const bool taiA = restA == FormalTai || restA == CommonTai;
+    const bool taiB = restB == FormalTai || restB == CommonTai;
+    if (taiA && taiB) {
+      i += FormalTai.size();
+      continue;
+    }
+    if (a[i] != b[i]) return false;
+    ++i;
+  }
+  return true;
+}
+
 bool PlaceNameMatches(int position, std::string_view name) noexcept {
   if (position < 0 || position >= RegionCount) return false;
   const auto at = static_cast<std::size_t>(position);
-  return SameName(name, HouseholdPlaces[at]) ||
-         SameName(name, CurrentPlaceNames[at]);
+  return SamePlaceName(name, HouseholdPlaces[at]) ||
+         SamePlaceName(name, CurrentPlaceNames[at]);
 }
 
-std::vector<int> PlacesNamed(std::string_view letterOrName) {
+bool PlaceNameStartsWith(int position, std::string_view start) noexcept {
+  if (position < 0 || position >= RegionCount || start.empty()) return false;
+  const auto at = static_cast<std::size_t>(position);
+  const auto startsWith = [&](std::string_view name) {
+    return name.size() >= start.size() &&
+           SamePlaceName(name.substr(0, start.size()), start);
+  };
+  return startsWith(HouseholdPlaces[at]) || startsWith(CurrentPlaceNames[at]);
+}
+
+std::vector<int> PlacesNamed(std::string_view letterOrName, IDKind kind) {
   std::vector<int> positions;
   if (letterOrName.size() == 1) {
     char letter = letterOrName.front();
@@ -118,7 +127,10 @@ std::vector<int> PlacesNamed(std::string_view letterOrName) {
     return positions;
   }
   for (int position = 0; position < RegionCount; ++position) {
-    if (PlaceNameMatches(position, letterOrName)) positions.push_back(position);
+    if (PlaceNameMatches(position, letterOrName) &&
+        IsLetterIssuedFor(position, kind)) {
+      positions.push_back(position);
+    }
   }
   return positions;
 }

@@ -116,7 +116,7 @@ TEST(IssuedLetters, LRSAndYAreNoLongerIssued) {
   }
 }
 
-TEST(PlacesNamed, ALetterInEitherCaseOrEveryPlaceOfAName) {
+TEST(PlacesNamed, ALetterAsItIsANameByItsIssuedLetters) {
   const auto at = [](char letter) { return *PositionOfLetter(letter); };
   const struct {
     const char* argument;
@@ -124,15 +124,41 @@ TEST(PlacesNamed, ALetterInEitherCaseOrEveryPlaceOfAName) {
   } cases[] = {
       {"W", {at('W')}},
       {"w", {at('W')}},
-      {"臺中市", {at('B'), at('L')}},
+      // Named by their letters, retired letters still count.
+      {"Y", {at('Y')}},
+      {"l", {at('L')}},
+      // A name means the letters still issued: not Y, L, R or S.
+      {"臺北市", {at('A')}},
+      {"台北市", {at('A')}},
+      {"臺中市", {at('B')}},
+      {"臺南市", {at('D')}},
+      {"高雄市", {at('E')}},
       {"台北縣", {at('F')}},
+      {"陽明山管理局", {}},
+      {"台中縣", {}},
       {"1", {}},
       {"", {}},
       {"臺北", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PlacesNamed(c.argument), c.places) << c.argument;
+    for (const IDKind kind :
+         {IDKind::National, IDKind::Resident, IDKind::ResidentOld}) {
+      EXPECT_EQ(PlacesNamed(c.argument, kind), c.places) << c.argument;
+    }
   }
+}
+
+TEST(PlaceNameStartsWith, EitherNameEitherTai) {
+  const auto at = [](char letter) { return *PositionOfLetter(letter); };
+  EXPECT_TRUE(PlaceNameStartsWith(at('A'), "台北"));
+  EXPECT_TRUE(PlaceNameStartsWith(at('A'), "臺北市"));
+  EXPECT_TRUE(PlaceNameStartsWith(at('F'), "新北"));
+  EXPECT_TRUE(PlaceNameStartsWith(at('F'), "臺北"));
+  EXPECT_TRUE(PlaceNameStartsWith(at('O'), "新竹"));
+  EXPECT_FALSE(PlaceNameStartsWith(at('A'), "北"));
+  EXPECT_FALSE(PlaceNameStartsWith(at('A'), ""));
+  EXPECT_FALSE(PlaceNameStartsWith(at('A'), "台北市市"));
+  EXPECT_FALSE(PlaceNameStartsWith(RegionCount, "台"));
 }
 
 TEST(PlaceNameMatches, WindowAndCurrentNamesWithEitherTai) {

@@ -73,13 +73,27 @@ std::string_view CurrentPlaceNameAt(int position);
 // which gives the same 22 letters.
 bool IsLetterIssuedFor(int position, IDKind kind) noexcept;
 
+// Whether two place names are the same once 台 and 臺 (U+53F0, U+81FA) are
+// taken as one.
+bool SamePlaceName(std::string_view a, std::string_view b) noexcept;
+
 // Whether `name` names the place at `position`: its name in the window's
 // list or its current official name, with 台 and 臺 taken as the same.
 // Several positions can match one name (臺中市: B and L).
 bool PlaceNameMatches(int position, std::string_view name) noexcept;
 
-// The positions a place argument names, in table order: one letter (a-z
-// count as A-Z) or a name as PlaceNameMatches takes it; empty for none.
-std::vector<int> PlacesNamed(std::string_view letterOrName);
+// Whether the place's name in the window's list or its current official
+// name starts with `start` (台 and 臺 alike); false for an empty start.
+bool PlaceNameStartsWith(int position, std::string_view start) noexcept;
+
+// The positions a place names for numbers of `kind`, in table order: for
+// one letter (a-z count as A-Z) that letter, issued or not; for a name as
+// PlaceNameMatches takes it, the letters of the name still issued for the
+// kind (臺北市: A, not Y, which names 陽明山管理局's old numbers); empty for
+// anything else, and for a name whose letters are all retired. Front ends
+// read place arguments with ParsePlaceArgument (batch_arguments.hpp), which
+// also takes the start of a name and says why a text names nothing.
+std::vector<int> PlacesNamed(std::string_view letterOrName,
+                             IDKind kind = IDKind::National);
 
 }  // namespace talvenor

@@ -1,0 +1,255 @@
+// The package's JavaScript side, shared by its ES module and CommonJS
+// entries: it marshals text into the WebAssembly module (the rules, in C++)
+// and turns what comes back into JavaScript values. It decides nothing
+// about numbers itself.
+
+// Names of the window's verification outcomes, in the order of the rules'
+// IDVerifyOutcome.
+const VERIFY_OUTCOMES = Object.freeze(['empty', 'wrong-length', 'bad-format', 'bad-checksum', 'valid']);
+// Names of the reasons, in the order of the rules' IDReason (checkMany's
+// codes index it).
+const REASONS = Object.freeze(['ok', 'empty', 'wrong-length', 'bad-letter', 'bad-form', 'impossible-second', 'bad-checksum']);
+const GENDERS = Object.freeze(['male', 'female']);
+
+function describe(value) {
+  if (value === null) return 'null';
+  if (Array.isArray(value)) return 'an array';
+  if (typeof value === 'string') return `the string ${JSON.stringify(value.length > 40 ? value.slice(0, 40) + '…' : value)}`;
+  if (typeof value === 'object') return 'an object';
+  if (typeof value === 'number' || typeof value === 'bigint' || typeof value === 'boolean') return `${typeof value} ${String(value)}`;
+  return typeof value;
+}
+
+function createTalvenor(wasm) {
+  const memory = wasm.memory;
+  const decoder = new TextDecoder();
+  let heap8 = new Uint8Array(memory.buffer);
+  let heap16 = new Uint16Array(memory.buffer);
+  let heap32 = new Uint32Array(memory.buffer);
+
+  // Memory that grows gets a new buffer; views of the old one are empty.
+  function views() {
+    if (heap8.length === 0) {
+      heap8 = new Uint8Array(memory.buffer);
+      heap16 = new Uint16Array(memory.buffer);
+      heap32 = new Uint32Array(memory.buffer);
+    }
+  }
+
+  // Where the text of a call goes, as UTF-16 units: the address (in
+  // units) of room for unitsRoom of them.
+  let unitsRoom = 64;
+  let unitsAt = wasm.talvenor_units(unitsRoom) >>> 1;
+  views();
+
+  // Writes the text's units to the module; returns their count.
+  function put(text) {
+    const count = text.length;
+    if (count > unitsRoom) {
+      unitsRoom = count;
+      unitsAt = wasm.talvenor_units(unitsRoom) >>> 1;
+    }
+    views();
+    const heap = heap16;
+    const at = unitsAt;
+    for (let i = 0; i < count; ++i) heap[at + i] = text.charCodeAt(i);
+    return count;
+  }
+
+  function readOutput() {
+    views();
+    const at = wasm.talvenor_output();
+    return decoder.decode(heap8.subarray(at, at + wasm.talvenor_output_size()));
+  }
+
+  // Calls into the module that may end in a throw of the rules: the throw
+  // traps, and comes out here as a RangeError with the rules' message.
+  function guarded(name, call) {
+    const stack = wasm.__stack_pointer.value;
+    try {
+      return call();
+    } catch (error) {
+      if (!(error instanceof WebAssembly.RuntimeError)) throw error;
+      wasm.__stack_pointer.value = stack;
+      if (!wasm.talvenor_take_thrown()) throw error;
+      views();
+      const at = wasm.talvenor_thrown_message();
+      const end = heap8.indexOf(0, at);
+      throw new RangeError(`talvenor: ${name}: ${decoder.decode(heap8.subarray(at, end))}`);
+    }
+  }
+
+  function requireString(name, text) {
+    if (typeof text !== 'string') {
+      throw new TypeError(`talvenor: ${name} expects a string, got ${describe(text)}`);
+    }
+  }
+
+  // What a check reports beyond "id", made once for each of the rules'
+  // result shapes when first seen: the rules' own JSON report.
+  const shapeReports = new Array(wasm.talvenor_shape_count());
+  function shapeReport(shape) {
+    let report = shapeReports[shape];
+    if (report === undefined) {
+      wasm.talvenor_shape_report(shape);
+      const json = JSON.parse(readOutput());
+      report = {
+        valid: json.valid,
+        reason: json.reason,
+        position: json.position,
+        kind: json.kind,
+        gender: json.gender,
+        letter: json.letter,
+        place: json.place,
+        currentPlace: json.current_place,
+        category: json.category,
+        notes: Object.freeze(json.notes),
+      };
+      shapeReports[shape] = report;
+    }
+    return report;
+  }
+
+  function check(text) {
+    requireString('check', text);
+    const count = put(text);
+    const result = wasm.talvenor_check(count);
+    let id = text;
+    if (result > 0xffff) {
+      views();
+      id = count <= 64
+        ? String.fromCharCode.apply(null, heap16.subarray(unitsAt, unitsAt + count))
+        : new TextDecoder('utf-16le').decode(heap16.subarray(unitsAt, unitsAt + count));
+    }
+    const r = shapeReport(result & 0xffff);
+    return {
+      id,
+      valid: r.valid,
+      reason: r.reason,
+      position: r.position,
+      kind: r.kind,
+      gender: r.gender,
+      letter: r.letter,
+      place: r.place,
+      currentPlace: r.currentPlace,
+      category: r.category,
+      notes: r.notes,
+    };
+  }
+
+  function isValid(text) {
+    if (typeof text !== 'string') requireString('isValid', text);
+    if (text.length === 10) {
+      return wasm.talvenor_is_valid_ten(
+        text.charCodeAt(0) | (text.charCodeAt(1) << 16),
+        text.charCodeAt(2) | (text.charCodeAt(3) << 16),
+        text.charCodeAt(4) | (text.charCodeAt(5) << 16),
+        text.charCodeAt(6) | (text.charCodeAt(7) << 16),
+        text.charCodeAt(8) | (text.charCodeAt(9) << 16)) !== 0;
+    }
+    return wasm.talvenor_is_valid(put(text)) !== 0;
+  }
+
+  // checkMany works through its texts this many at a time, joined by a
+  // separator and encoded at once into `batchBytes` (growing as needed),
+  // with their lengths and reasons at `batchAt`.
+  const BATCH = 4096;
+  const batchAt = wasm.talvenor_alloc(BATCH * 5);
+  const encoder = new TextEncoder();
+  let batchBytes = 0;
+  let batchBytesRoom = 0;
+
+  function checkMany(texts) {
+    if (!Array.isArray(texts)) {
+      throw new TypeError(`talvenor: checkMany expects an array of strings, got ${describe(texts)}`);
+    }
+    const count = texts.length;
+    const reasons = new Uint8Array(count);
+    const lengthsAt = batchAt >>> 2;
+    const reasonsAt = batchAt + BATCH * 4;
+    for (let first = 0; first < count; first += BATCH) {
+      const end = Math.min(count, first + BATCH);
+      views();
+      const lengths = heap32;
+      let units = 0;
+      for (let i = first; i < end; ++i) {
+        const text = texts[i];
+        if (typeof text !== 'string') {
+          throw new TypeError(`talvenor: checkMany expects an array of strings, got ${describe(text)} at index ${i}`);
+        }
+        lengths[lengthsAt + i - first] = text.length;
+        units += text.length + 1;
+      }
+      // Each unit takes at most three bytes of UTF-8.
+      if (units * 3 > batchBytesRoom) {
+        if (batchBytesRoom > 0) wasm.talvenor_free(batchBytes);
+        batchBytesRoom = units * 3;
+        batchBytes = wasm.talvenor_alloc(batchBytesRoom);
+        views();
+      }
+      const joined = (first === 0 && end === count ? texts : texts.slice(first, end)).join('\n');
+      const { written } = encoder.encodeInto(joined, heap8.subarray(batchBytes, batchBytes + batchBytesRoom));
+      wasm.talvenor_check_many(batchBytes, written, batchAt, end - first, reasonsAt);
+      reasons.set(heap8.subarray(reasonsAt, reasonsAt + end - first), first);
+    }
+    return reasons;
+  }
+
+  function verifyId(text) {
+    requireString('verifyId', text);
+    const outcome = VERIFY_OUTCOMES[guarded('verifyId', () => wasm.talvenor_verify(put(text)))];
+    const json = JSON.parse(readOutput());
+    return {
+      outcome,
+      text: json.text,
+      message: json.message,
+      caption: json.caption,
+      isError: outcome !== 'empty' && outcome !== 'valid',
+    };
+  }
+
+  const regionCount = wasm.talvenor_region_count();
+  function randomSeedWords() {
+    const words = new Uint32Array(2);
+    globalThis.crypto.getRandomValues(words);
+    return words;
+  }
+
+  function generateId(placePosition, gender) {
+    if (typeof placePosition !== 'number' || !Number.isInteger(placePosition)) {
+      throw new TypeError(`talvenor: generateId expects a place position (an integer), got ${describe(placePosition)}`);
+    }
+    if (placePosition < 0 || placePosition >= regionCount) {
+      throw new RangeError(`talvenor: generateId: place position ${placePosition} is not from 0 to ${regionCount - 1}`);
+    }
+    const genderCode = GENDERS.indexOf(gender);
+    if (typeof gender !== 'string') {
+      throw new TypeError(`talvenor: generateId expects a gender ('male' or 'female'), got ${describe(gender)}`);
+    }
+    if (genderCode < 0) {
+      throw new RangeError(`talvenor: generateId: gender ${JSON.stringify(gender)} is neither 'male' nor 'female'`);
+    }
+    const seed = randomSeedWords();
+    guarded('generateId', () => wasm.talvenor_generate_id(placePosition, genderCode, seed[0], seed[1]));
+    return readOutput();
+  }
+
+  let placeList;
+  function places() {
+    if (placeList === undefined) {
+      guarded('places', () => wasm.talvenor_places());
+      placeList = JSON.parse(readOutput()).map((place, position) => Object.freeze({ position, ...place }));
+    }
+    return placeList.slice();
+  }
+
+  return {
+    check,
+    isValid,
+    checkMany,
+    reasons: REASONS,
+    verifyId,
+    generateId,
+    places,
+  };
+}

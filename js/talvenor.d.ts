@@ -1,0 +1,120 @@
+// Type declarations of the npm package talvenor.
+
+/** Why a text is or is not a valid number, in the order the checks run. */
+export type Reason =
+  | 'ok'
+  | 'empty'
+  | 'wrong-length'
+  | 'bad-letter'
+  | 'bad-form'
+  | 'impossible-second'
+  | 'bad-checksum';
+
+/** National numbers, new-form resident numbers (since 2021-01-02), old-form resident numbers. */
+export type Kind = 'national' | 'resident' | 'resident-old';
+export type Gender = 'male' | 'female';
+/** The holder's category that a new-form resident number's third digit gives. */
+export type Category = 'foreign' | 'no-household-registration' | 'hong-kong-macao' | 'mainland';
+/** Notes that do not make a number invalid. */
+export type Note = 'retired-letter' | 'void-from-2031';
+
+/**
+ * The report of one check: the JSON object of `talvenor-cli verify --format jsonl`
+ * without "line" and "input", with current_place spelled currentPlace.
+ */
+export interface Check {
+  /** The text as checked: a-z upper-cased, nothing else changed (a lone surrogate reads U+FFFD). */
+  id: string;
+  valid: boolean;
+  reason: Reason;
+  /** Zero-based position of the offending character (the check digit for 'bad-checksum'), or null. */
+  position: number | null;
+  kind: Kind | null;
+  gender: Gender | null;
+  /** The region letter, whenever the length is right and the first character is a letter. */
+  letter: string | null;
+  /** The window's name for the letter's place (台北縣, ...). */
+  place: string | null;
+  /** The place's current official name (新北市, ...). */
+  currentPlace: string | null;
+  category: Category | null;
+  /** Frozen; shared between reports. */
+  notes: readonly Note[];
+}
+
+/** Checks any string as a number of any kind. Throws TypeError for a non-string. */
+export function check(text: string): Check;
+
+/** Whether the string is a valid number of any kind. Throws TypeError for a non-string. */
+export function isValid(text: string): boolean;
+
+/**
+ * The reason of each text as a code, an index into `reasons` (0 is 'ok'), without an object
+ * per text. Throws TypeError unless given an array of strings.
+ */
+export function checkMany(texts: readonly string[]): Uint8Array;
+
+/** The reason names by code: reasons[checkMany(texts)[i]]. */
+export const reasons: readonly Reason[];
+
+export type VerifyOutcome = 'empty' | 'wrong-length' | 'bad-format' | 'bad-checksum' | 'valid';
+
+/** The desktop window's verification of a typed number, with its exact message. */
+export interface Verification {
+  outcome: VerifyOutcome;
+  /** The text as tested: a-z upper-cased. */
+  text: string;
+  /** What the window shows: e.g. "A123456789 身分證字號合法！"; empty for 'empty'. */
+  message: string;
+  /** "錯誤" for the three errors, empty otherwise. */
+  caption: string;
+  /** True for 'wrong-length', 'bad-format' and 'bad-checksum'. */
+  isError: boolean;
+}
+
+/**
+ * The window's verification: a-z upper-cased, then length (a character outside ASCII counts
+ * twice), form (a letter and nine digits) and check digit. Any second digit is summed.
+ * Throws TypeError for a non-string.
+ */
+export function verifyId(text: string): Verification;
+
+/**
+ * The window's generation: a random valid national number for the place at `placePosition`
+ * (0-25, the order of places()) and the gender, its serial drawn from a seed of
+ * crypto.getRandomValues. Throws TypeError or RangeError for bad arguments.
+ */
+export function generateId(placePosition: number, gender: Gender): string;
+
+export interface Place {
+  /** 0-25: the letter's place in code order, as generateId takes it. */
+  position: number;
+  letter: string;
+  /** The letter's code in the checksum: 10-35. */
+  code: number;
+  /** The window's name for the place. */
+  place: string;
+  /** The current official name. */
+  currentPlace: string;
+}
+
+/** The region letters in code order (A B C ... W Z I O), with their places then and now. */
+export function places(): Place[];
+
+/**
+ * Settled once the WebAssembly module is running. Importing the package already waits for
+ * it, so awaiting this is never needed; it is there for code that wants to say so.
+ */
+export const ready: Promise<void>;
+
+declare const talvenor: {
+  check: typeof check;
+  isValid: typeof isValid;
+  checkMany: typeof checkMany;
+  reasons: typeof reasons;
+  verifyId: typeof verifyId;
+  generateId: typeof generateId;
+  places: typeof places;
+  ready: typeof ready;
+};
+export default talvenor;

@@ -1,0 +1,68 @@
+// verifyId and generateId: the window's verification and generation.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { talvenor } from './package.mjs';
+
+const { verifyId, generateId, places, check } = talvenor;
+
+test('verifyId gives the window\'s outcome, text, message and caption', () => {
+  const cases = [
+    ['', 'empty', '', '', ''],
+    ['a123456789', 'valid', 'A123456789', 'A123456789 身分證字號合法！', ''],
+    ['A123456788', 'bad-checksum', 'A123456788', 'A123456788 身分證字號不合法！請再嘗試。', '錯誤'],
+    ['A12345678', 'wrong-length', 'A12345678', '身分證字號長度錯誤！', '錯誤'],
+    ['AB23456789', 'bad-format', 'AB23456789', 'AB23456789 身分證字號格式不合法！請再嘗試。', '錯誤'],
+    // The window sums any second digit, and counts a non-ASCII character twice.
+    ['A323456789', 'bad-checksum', 'A323456789', 'A323456789 身分證字號不合法！請再嘗試。', '錯誤'],
+    ['A12345678台', 'wrong-length', 'A12345678台', '身分證字號長度錯誤！', '錯誤'],
+    ['A1234567台', 'bad-format', 'A1234567台', 'A1234567台 身分證字號格式不合法！請再嘗試。', '錯誤'],
+  ];
+  for (const [input, outcome, text, message, caption] of cases) {
+    assert.deepEqual(verifyId(input), { outcome, text, message, caption, isError: caption !== '' }, input);
+  }
+});
+
+test('generateId gives valid national numbers of the place and gender', () => {
+  const list = places();
+  assert.equal(list.length, 26);
+  for (const { position, letter } of list) {
+    for (const gender of ['male', 'female']) {
+      const id = generateId(position, gender);
+      const report = check(id);
+      assert.equal(report.valid, true, id);
+      assert.equal(report.kind, 'national');
+      assert.equal(report.letter, letter);
+      assert.equal(report.gender, gender);
+      assert.equal(verifyId(id).outcome, 'valid');
+    }
+  }
+  // Seeded from crypto.getRandomValues: not one number over and over.
+  const seen = new Set(Array.from({ length: 20 }, () => generateId(0, 'male')));
+  assert.ok(seen.size > 15, `only ${seen.size} different numbers`);
+});
+
+test('generateId refuses bad arguments with TypeError or RangeError', () => {
+  for (const [place, gender, error, message] of [
+    [26, 'male', 'RangeError', /place position 26 is not from 0 to 25/],
+    [-1, 'male', 'RangeError', /place position -1/],
+    [1.5, 'male', 'TypeError', /expects a place position \(an integer\), got number 1.5/],
+    ['0', 'male', 'TypeError', /got the string "0"/],
+    [0, 'Male', 'RangeError', /gender "Male" is neither 'male' nor 'female'/],
+    [0, 1, 'TypeError', /expects a gender/],
+    [0, undefined, 'TypeError', /expects a gender/],
+  ]) {
+    assert.throws(() => generateId(place, gender), { name: error, message });
+  }
+});
+
+test('places lists the letters in code order with their names then and now', () => {
+  const list = places();
+  assert.deepEqual(list.map((p) => p.letter).join(''), 'ABCDEFGHJKLMNPQRSTUVXYWZIO');
+  assert.deepEqual(list[0], { position: 0, letter: 'A', code: 10, place: '台北市', currentPlace: '臺北市' });
+  assert.deepEqual(list[5], { position: 5, letter: 'F', code: 15, place: '台北縣', currentPlace: '新北市' });
+  assert.equal(list[25].code, 35);
+  // The caller's copy is its own.
+  list.pop();
+  assert.equal(places().length, 26);
+});
