@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
   placesCommand->add_option("FILTER", places.filter,
                             "Only this letter, or places whose names hold this")
       ->option_text("LETTER|NAME");
-  AddFormatOption(*placesCommand, placesFormat);
+  AddFormatOption(*placesCommand, placesFormat, "-f,--format");
 
   // Each command's own exit statuses in its --help.
   generateCommand->footer("Exit status: 0 numbers written, 2 usage or I/O error.");
