@@ -142,6 +142,9 @@ expect_out_printf '\xA1\x47A12****789 \xB3\x5CB12****780\xA4\x61\n\xA8\xAD\xA4\x
 # Read as UTF-8 (the default) the same file hides the numbers after ：.
 run scan --mask "$work/big5.txt"
 expect_eq "$(grep -c 'A123456789' "$work/out")" 1 "Big5 read as UTF-8: the first number is not found"
+expect_eq "$(grep -c 'name its encoding with --encoding' "$work/err")" 1 "Big5 read as UTF-8: one warning naming --encoding"
+run scan "$work/big5.txt" "$work/big5.txt"
+expect_eq "$(grep -c -- '--encoding' "$work/err")" 2 "Big5 read as UTF-8: one warning a file"
 
 # UTF-16 with its byte order mark (Excel's Unicode Text) is found by itself.
 printf '\xFF\xFEA\x001\x002\x003\x004\x005\x006\x007\x008\x009\x00\n\x00' >"$work/utf16.txt"
