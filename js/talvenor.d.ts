@@ -57,6 +57,40 @@ export function checkMany(texts: readonly string[]): Uint8Array;
 /** The reason names by code: reasons[checkMany(texts)[i]]. */
 export const reasons: readonly Reason[];
 
+/** What generate() makes; every option but count may be left out. */
+export interface GenerateOptions {
+  /** How many numbers: 0 up to what an array holds. */
+  count: number | bigint | string;
+  /** 'national' (the default), 'resident' or 'resident-old'. */
+  kind?: Kind;
+  /**
+   * A region letter (a-z alike) or a place name, by the window's list or today's official
+   * name, 台 and 臺 alike, or the start of one; several as an array. Default: every letter
+   * still issued for the kind.
+   */
+  place?: string | readonly string[];
+  /** 'male', 'female' or 'any' (the default). */
+  gender?: Gender | 'any';
+  /** Resident kinds only. */
+  category?: Category;
+  /** 0 to 2^64-1 (past 2^53 as a bigint or a string); the same seed, the same numbers. Default: a random seed. */
+  seed?: number | bigint | string;
+  /** Each number at most once. */
+  unique?: boolean;
+  /**
+   * The share made invalid on purpose: 0 to 1 (0.1) or a percentage ('10%'). The invalid
+   * texts are spread evenly and fail for each reason in turn.
+   */
+  invalid?: number | string;
+}
+
+/**
+ * Numbers of one kind, as `talvenor-cli generate` writes them with the same options: with a
+ * seed, the same numbers. Throws TypeError for an option of the wrong type or an unknown one,
+ * RangeError (with the rules' wording) for a value that cannot be used.
+ */
+export function generate(options: GenerateOptions): string[];
+
 export type VerifyOutcome = 'empty' | 'wrong-length' | 'bad-format' | 'bad-checksum' | 'valid';
 
 /** The desktop window's verification of a typed number, with its exact message. */
@@ -114,6 +148,7 @@ declare const talvenor: {
   reasons: typeof reasons;
   verifyId: typeof verifyId;
   generateId: typeof generateId;
+  generate: typeof generate;
   places: typeof places;
   ready: typeof ready;
 };
