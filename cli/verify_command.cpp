@@ -6,12 +6,12 @@
 #include "io/csv_reader.hpp"
 #include "io/line_number_text.hpp"
 #include "io/line_reader.hpp"
-#include "normalise.hpp"
 #include "io/progress.hpp"
 #include "io/second_thread.hpp"
 
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_report.hpp"
+#include "talvenor/normalise.hpp"
 
 #include <algorithm>
 #include <array>

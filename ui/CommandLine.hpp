@@ -1,17 +1,19 @@
-// The program's command line: --help and --version, and nothing else of its
-// own. Qt's standard options (-display, -platform, ...) are taken by the
-// application object.
+// The program's command line: --help, --help-all and --version, and nothing
+// else of its own. Qt's standard options (-display, -platform, ...) are taken
+// by the application object. Every message is in Traditional Chinese and names
+// the program by its file name alone.
 #pragma once
 
 #include <QCoreApplication>
 
-// Answers --help or --version, when asked, and ends the program with exit
-// code 0. Needs no display: it runs before the window's application object
-// exists. Returns when neither is asked for.
-void AnswerHelpOrVersion(int& argc, char** argv);
+// Reads the command line before any display is opened. Answers --help or
+// --version and ends the program with exit code 0; ends it with a message and
+// exit code 1 on an option or argument that neither it nor Qt takes. Returns
+// otherwise, with argv[0] cut to the program's file name, which is what Qt's
+// own usage line (--help-all) shows.
+void ReadCommandLine(int argc, char** argv);
 
-// Checks what is left of the command line once the application object has
-// taken Qt's options: --help-all is answered here (it lists Qt's options,
-// which only that object knows), anything unknown ends the program with a
-// message and exit code 1.
+// Once the application object has taken Qt's options: answers --help-all
+// (it lists Qt's options, which only that object describes), and refuses
+// anything left that Qt did not take after all, as ReadCommandLine does.
 void CheckRemainingArguments(const QCoreApplication& application);

@@ -5,7 +5,7 @@
 #include "vcl/Forms.hpp"
 
 int main(int argc, char* argv[]) {
-  AnswerHelpOrVersion(argc, argv);
+  ReadCommandLine(argc, argv);
   return vcl::RunApplication(argc, argv, [](vcl::TApplication& Application) {
     CheckRemainingArguments(Application);
     Application.SetTitle(QStringLiteral("Talvenor"));

@@ -1,47 +1,10 @@
 #include "talvenor/id_check.hpp"
 
+#include "talvenor/bytes.hpp"
+
 namespace talvenor::detail {
 
 namespace {
-
-constexpr bool IsContinuation(unsigned char byte) noexcept {
-  return (byte & 0xC0) == 0x80;
-}
-
-// Bytes in the well-formed UTF-8 sequence that starts at `at`, or 0 when
-// none starts there (overlong forms, surrogates and values past U+10FFFF
-// are not well formed).
-std::size_t WellFormedSequence(std::string_view text, std::size_t at) noexcept {
-  const auto byte = [&](std::size_t i) {
-    return static_cast<unsigned char>(text[at + i]);
-  };
-  const std::size_t left = text.size() - at;
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  // The range the second byte must fall in, and the sequence's length.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  std::size_t length;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (left < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!IsContinuation(byte(i))) return 0;
-  }
-  return length;
-}
 
 // Stands for a character that is not ASCII: it breaks the form wherever it
 // is.
@@ -70,7 +33,7 @@ IDShape OtherTextShape(std::string_view utf8) noexcept {
   int count = 0;
   for (std::size_t at = 0; at < utf8.size(); ++count) {
     if (count == IDLength) return WrongLengthShape;
-    const std::size_t length = WellFormedSequence(utf8, at);
+    const std::size_t length = WellFormedUtf8Length(utf8, at);
     characters[count] = length == 1 ? utf8[at] : NotAscii;
     at += length == 0 ? 1 : length;
   }

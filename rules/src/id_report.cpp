@@ -1,5 +1,6 @@
 #include "talvenor/id_report.hpp"
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/region_letters.hpp"
 
 #include <charconv>
@@ -9,34 +10,6 @@
 namespace talvenor {
 
 namespace {
-
-// Length (1-4) of the well-formed UTF-8 sequence starting at `p`, or 0 when
-// the byte there starts none (the table of well-formed byte sequences in
-// the Unicode standard: no overlong forms, no surrogates, nothing past
-// U+10FFFF).
-std::size_t WellFormedLength(const unsigned char* p, std::size_t left) noexcept {
-  const unsigned char b0 = p[0];
-  if (b0 < 0x80) return 1;
-  auto continuation = [&](std::size_t i, unsigned char low,
-                          unsigned char high) {
-    return i < left && p[i] >= low && p[i] <= high;
-  };
-  if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1, 0x80, 0xBF) ? 2 : 0;
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    const unsigned char low = b0 == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = b0 == 0xED ? 0x9F : 0xBF;
-    return continuation(1, low, high) && continuation(2, 0x80, 0xBF) ? 3 : 0;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    const unsigned char low = b0 == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = b0 == 0xF4 ? 0x8F : 0xBF;
-    return continuation(1, low, high) && continuation(2, 0x80, 0xBF) &&
-                   continuation(3, 0x80, 0xBF)
-               ? 4
-               : 0;
-  }
-  return 0;
-}
 
 void AppendUnsigned(std::string& out, std::uint64_t value) {
   char digits[20];
@@ -74,11 +47,11 @@ std::string_view CheckedText(std::string_view input,
   return context.checked ? *context.checked : input;
 }
 
-void AppendUpperCased(std::string& out, std::string_view text) {
+void AppendUpperAscii(std::string& out, std::string_view text) {
   const std::size_t start = out.size();
   out.append(text);
   for (std::size_t i = start; i < out.size(); ++i) {
-    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 32);
+    out[i] = UpperAscii(out[i]);
   }
 }
 
@@ -86,7 +59,7 @@ void AppendUpperCased(std::string& out, std::string_view text) {
 
 std::string UpperCasedID(std::string_view input) {
   std::string text;
-  AppendUpperCased(text, input);
+  AppendUpperAscii(text, input);
   return text;
 }
 
@@ -125,7 +98,7 @@ void AppendJson(std::string& out, std::string_view text, bool upper) {
       out.push_back(HexDigits[byte >> 4]);
       out.push_back(HexDigits[byte & 0xF]);
       ++i;
-    } else if (const std::size_t length = WellFormedLength(bytes + i, size - i);
+    } else if (const std::size_t length = WellFormedUtf8Length(text, i);
                length > 0) {
       out.append(text.data() + i, length);
       i += length;
@@ -199,12 +172,10 @@ void AppendJsonReport(std::string& out, std::string_view input,
 std::string MaskID(std::string_view id, int keepHead, int keepTail) {
   if (keepHead < 0) keepHead = 0;
   if (keepTail < 0) keepTail = 0;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(id.data());
   // Character lengths first: the tail is counted from the end.
   std::size_t characters = 0;
   for (std::size_t i = 0; i < id.size(); ++characters) {
-    const std::size_t length = WellFormedLength(bytes + i, id.size() - i);
-    i += length > 0 ? length : 1;
+    i += Utf8CharacterLength(id, i);
   }
   const std::size_t head = static_cast<std::size_t>(keepHead);
   const std::size_t tail = static_cast<std::size_t>(keepTail);
@@ -212,8 +183,7 @@ std::string MaskID(std::string_view id, int keepHead, int keepTail) {
   masked.reserve(id.size());
   std::size_t index = 0;
   for (std::size_t i = 0; i < id.size(); ++index) {
-    const std::size_t wellFormed = WellFormedLength(bytes + i, id.size() - i);
-    const std::size_t length = wellFormed > 0 ? wellFormed : 1;
+    const std::size_t length = Utf8CharacterLength(id, i);
     if (index < head || index + tail >= characters) {
       masked.append(id.data() + i, length);
     } else {
@@ -225,10 +195,6 @@ std::string MaskID(std::string_view id, int keepHead, int keepTail) {
 }
 
 namespace {
-
-char UpperCased(char c) noexcept {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
 
 // Bytes that a TSV field escapes: backslash, tab, LF, CR, NUL.
 constexpr bool IsTsvSpecial(char c) noexcept {
@@ -243,7 +209,7 @@ void AppendField(std::string& out, TableFormat format, std::string_view field,
     if (quote) out.push_back('"');
     for (const char c : field) {
       if (c == '"') out.push_back('"');
-      out.push_back(upper ? UpperCased(c) : c);
+      out.push_back(upper ? UpperAscii(c) : c);
     }
     if (quote) out.push_back('"');
     return;
@@ -255,7 +221,7 @@ void AppendField(std::string& out, TableFormat format, std::string_view field,
     const std::size_t start = out.size();
     out.append(field);
     if (upper) {
-      for (std::size_t i = start; i < out.size(); ++i) out[i] = UpperCased(out[i]);
+      for (std::size_t i = start; i < out.size(); ++i) out[i] = UpperAscii(out[i]);
     }
     return;
   }
@@ -266,7 +232,7 @@ void AppendField(std::string& out, TableFormat format, std::string_view field,
       case '\n': out.append("\\n"); break;
       case '\r': out.append("\\r"); break;
       case '\0': out.append("\\0"); break;
-      default: out.push_back(upper ? UpperCased(c) : c); break;
+      default: out.push_back(upper ? UpperAscii(c) : c); break;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "talvenor/id_verify.hpp"
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/region_letters.hpp"
 
@@ -12,19 +13,6 @@ constexpr std::string_view WrongLengthMessage = "身分證字號長度錯誤！"
 constexpr std::string_view BadFormatSuffix = " 身分證字號格式不合法！請再嘗試。";
 constexpr std::string_view BadChecksumSuffix = " 身分證字號不合法！請再嘗試。";
 constexpr std::string_view ValidSuffix = " 身分證字號合法！";
-
-constexpr bool IsContinuationByte(unsigned char byte) noexcept {
-  return (byte & 0xC0) == 0x80;
-}
-
-// Bytes in the UTF-8 sequence that `lead` opens, or 1 for a byte that opens
-// none.
-constexpr std::size_t SequenceLength(unsigned char lead) noexcept {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 1;
-}
 
 // The window's outcome for ten ASCII bytes, from the shared rules: its form
 // is a letter and nine digits (so an old-form second letter breaks it), and
@@ -57,10 +45,10 @@ std::size_t TextLength(std::string_view utf8) noexcept {
       continue;
     }
     length += 2;
-    const std::size_t sequence = SequenceLength(lead);
+    const std::size_t sequence = Utf8SequenceLength(lead);
     std::size_t taken = 1;
     while (taken < sequence && i + taken < utf8.size() &&
-           IsContinuationByte(static_cast<unsigned char>(utf8[i + taken]))) {
+           IsUtf8Continuation(static_cast<unsigned char>(utf8[i + taken]))) {
       ++taken;
     }
     // A cut-short sequence counts its lead byte alone; the stray
@@ -98,7 +86,7 @@ IDVerification VerifyID(std::string_view utf8) {
   if (utf8.empty()) return result;
 
   result.text.assign(utf8);
-  for (char& c : result.text) c = detail::UpperAscii(c);
+  for (char& c : result.text) c = UpperAscii(c);
 
   if (TextLength(utf8) != static_cast<std::size_t>(IDLength)) {
     result.outcome = IDVerifyOutcome::WrongLength;

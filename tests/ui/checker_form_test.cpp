@@ -6,6 +6,7 @@
 #include "vcl/Forms.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -193,6 +195,47 @@ class CheckerFormTest : public QObject {
     QCOMPARE(places->itemText(14), QStringLiteral("嘉義縣"));
     QCOMPARE(places->itemText(24), QStringLiteral("嘉義市"));
     QCOMPARE(places->itemText(25), QStringLiteral("新竹市"));
+  }
+
+  void placesListOpensAsEightRowsBelowTheBoxAndScrolls_data() {
+    QTest::addColumn<int>("selected");
+    QTest::newRow("first place selected") << 0;
+    QTest::newRow("a place past the first eight selected") << 20;
+  }
+
+  void placesListOpensAsEightRowsBelowTheBoxAndScrolls() {
+    QFETCH(int, selected);
+    QComboBox* places = form->HouseHoldPlacesComboBox;
+    places->setCurrentIndex(selected);
+    places->setFocus();
+    QTest::keyClick(places, Qt::Key_F4);  // opens the list
+    QAbstractItemView* list = places->view();
+    QWidget* popup = list->window();
+    QTRY_VERIFY(popup->isVisible());
+
+    const QRect shown = list->viewport()->rect();
+    QList<int> rowsInView;
+    for (int row = 0; row < places->count(); ++row) {
+      const QRect item = list->visualRect(places->model()->index(row, 0));
+      if (shown.contains(item)) rowsInView << row;
+    }
+    QCOMPARE(rowsInView.size(), 8);
+    QVERIFY(rowsInView.contains(selected));
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    // Below the box, not over it or the window above it.
+    const QPoint boxBottom = places->mapToGlobal(QPoint(0, places->height()));
+    QVERIFY2(popup->geometry().top() >= boxBottom.y() - 1,
+             qPrintable(QStringLiteral("list at %1, box ends at %2")
+                            .arg(popup->geometry().top())
+                            .arg(boxBottom.y())));
+    QVERIFY(popup->height() < form->height());
+
+    // The keys scroll to the last place, and Return chooses it.
+    QTest::keyClick(list, Qt::Key_End);
+    QTRY_VERIFY(shown.contains(list->visualRect(places->model()->index(25, 0))));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(places->currentIndex(), 25);
   }
 
   void keyFilter_data() {
@@ -415,6 +458,70 @@ class CheckerFormTest : public QObject {
     QTest::keyClick(form.get(), Qt::Key_V, Qt::AltModifier);
     QTRY_VERIFY(closer.seen.shown);
     QCOMPARE(closer.seen.text, QStringLiteral("A123456789 身分證字號合法！"));
+  }
+
+  // Tab to a button, then press it with a key, as a keyboard user does.
+  void keysPressTheFocusedButton_data() {
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("確認, Return") << true << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("確認, keypad Enter") << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("確認, Space") << true << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("產生, Return") << false << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("產生, keypad Enter") << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("產生, Space") << false << int(Qt::Key_Space) << int(Qt::NoModifier);
+  }
+
+  void keysPressTheFocusedButton() {
+    QFETCH(bool, verify);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Type("a123456789");
+    // From the box, Tab reaches 確認 at once and 產生 after the places list
+    // and the checked gender.
+    for (int tabs = verify ? 1 : 4; tabs > 0; --tabs)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QPushButton* button = verify ? form->VerifyBitBtn : form->GenerateBitBtn;
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+
+    MessageBoxCloser closer;
+    QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (verify) {
+      QTRY_VERIFY(closer.seen.shown);
+      QCOMPARE(closer.seen.text, QStringLiteral("A123456789 身分證字號合法！"));
+      QCOMPARE(form->focusWidget(), form->IDVerifiedLabeledEdit);
+    } else {
+      QTRY_COMPARE(form->IDGeneratedLabeledEdit->text().size(), 10);
+      QCOMPARE(form->IDVerifiedLabeledEdit->text(),
+               form->IDGeneratedLabeledEdit->text());
+      QTest::qWait(30);
+      QVERIFY(!closer.seen.shown);
+    }
+  }
+
+  void enterInTheVerifyBoxPressesNoButton() {
+    Type("a123456789");
+    // Also after 確認 was pressed by Return and gave the focus back.
+    QTest::keyClick(form->IDVerifiedLabeledEdit, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), form->VerifyBitBtn);
+    {
+      MessageBoxCloser closer;
+      QTest::keyClick(form->VerifyBitBtn, Qt::Key_Return);
+      QTRY_VERIFY(closer.seen.shown);
+    }
+    QCOMPARE(form->focusWidget(), form->IDVerifiedLabeledEdit);
+    form->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), form->IDVerifiedLabeledEdit);
+    QVERIFY(!form->VerifyBitBtn->isDefault() && !form->GenerateBitBtn->isDefault());
+
+    MessageBoxCloser closer;
+    QTest::keyClick(form->IDVerifiedLabeledEdit, Qt::Key_Return);
+    QTest::keyClick(form->IDVerifiedLabeledEdit, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::qWait(50);
+    QVERIFY(!closer.seen.shown);
+    QVERIFY(form->IDGeneratedLabeledEdit->text().isEmpty());
+    QCOMPARE(form->IDVerifiedLabeledEdit->text(), QStringLiteral("A123456789"));
   }
 
   void generateFillsBothBoxesForTheChosenPlaceAndGender_data() {

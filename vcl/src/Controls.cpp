@@ -1,11 +1,14 @@
 #include "vcl/Controls.hpp"
 
+#include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyle>
 
 namespace vcl {
 
@@ -101,9 +104,36 @@ void TLabeledEdit::DropUnpairedSurrogates() {
   setCursorPosition(cursor);
 }
 
+namespace {
+
+// The application's style, except that a list that cannot be typed into opens
+// as a drop-down list of limited height rather than as a menu of all items.
+class DropDownListStyle : public QProxyStyle {
+ public:
+  DropDownListStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+  int styleHint(StyleHint hint, const QStyleOption* option,
+                const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+}  // namespace
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+  auto* style = new DropDownListStyle;
+  style->setParent(this);
+  setStyle(style);
+  setMaxVisibleItems(DropDownCount);
+}
+
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
-  // Enter in a box must not press a button of the form.
-  setAutoDefault(false);
+  // An auto-default button is pressed by Return and Enter while it has the
+  // focus. Outside a dialog that is all it changes: Enter in a box of the
+  // form presses no button.
+  setAutoDefault(true);
   setDefault(false);
 }
 

@@ -59,22 +59,17 @@ QString programName;
 
 // Qt aborts with a core dump when it cannot open a display. Until the
 // application object stands, hold Qt's messages back and turn that abort
-// into one plain line and exit code 1.
+// into one plain line and exit code 1. Qt's own reason is an English log
+// line; the program speaks Traditional Chinese only, so it is left out.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext&,
                            const QString& message) {
   if (type != QtFatalMsg) {
     startupMessages.append(message);
     return;
   }
-  // The first message says why ("could not connect to display :1"); the
-  // fatal one only that no platform plugin started.
-  const QString reason = startupMessages.isEmpty()
-                             ? message.section(QLatin1Char('\n'), 0, 0)
-                             : startupMessages.first();
   std::fprintf(stderr,
-               "%s: cannot open a display (%s); start it from a desktop "
-               "session or set DISPLAY\n",
-               qPrintable(programName), qPrintable(reason.trimmed()));
+               "%s: 無法開啟顯示畫面；請從桌面工作階段啟動，或設定 DISPLAY。\n",
+               qPrintable(programName));
   std::fflush(stderr);
   std::_Exit(1);
 }
@@ -87,6 +82,46 @@ void InstallStartupMessageHandler(int argc, char** argv) {
 }
 
 }  // namespace
+
+QList<QCommandLineOption> QtApplicationOptions() {
+  struct Option {
+    const char* name;
+    const char* valueName;  // nullptr: the option takes no value
+  };
+  static constexpr Option options[] = {
+      {"platform", "platformName[:options]"},
+      {"platformpluginpath", "path"},
+      {"platformtheme", "platformTheme"},
+      {"plugin", "plugin"},
+      {"qmljsdebugger", "port"},
+      {"qwindowgeometry", "geometry"},
+      {"qwindowicon", "icon"},
+      {"qwindowtitle", "title"},
+      {"reverse", nullptr},
+      {"session", "session"},
+      {"style", "style"},
+      {"stylesheet", "stylesheet"},
+      {"widgetcount", nullptr},
+      // X11's, taken by Qt's xcb platform.
+      {"display", "hostname:screen_number"},
+      {"geometry", "geometry"},
+      {"title", "title"},
+      {"icon", "icon"},
+      {"name", "name"},
+      {"visual", "id"},
+      {"nograb", nullptr},
+      {"dograb", nullptr},
+  };
+  QList<QCommandLineOption> list;
+  for (const Option& option : options) {
+    QCommandLineOption qtOption(QString::fromLatin1(option.name));
+    if (option.valueName)
+      qtOption.setValueName(QString::fromLatin1(option.valueName));
+    qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    list.append(qtOption);
+  }
+  return list;
+}
 
 void InstallQtTranslations(QCoreApplication& application) {
   auto* translator = new QTranslator(&application);

@@ -14,7 +14,6 @@
 
 namespace vcl {
 
-using TComboBox = QComboBox;
 using TRadioButton = QRadioButton;
 using TLabel = QLabel;
 
@@ -54,8 +53,20 @@ class TLabeledEdit : public QLineEdit {
   QLabel* label_;
 };
 
+// A drop-down list: opened, it shows DropDownCount items below the box and
+// scrolls through the rest, in every style (some styles would otherwise show
+// every item at once, over the box).
+class TComboBox : public QComboBox {
+ public:
+  static constexpr int DropDownCount = 8;
+
+  explicit TComboBox(QWidget* parent);
+};
+
 // A push button with a glyph beside its caption; each glyph image's
-// bottom-left pixel gives the colour drawn transparent.
+// bottom-left pixel gives the colour drawn transparent. Space, Return and
+// keypad Enter press it while it has the focus; it is never the window's
+// default button, so Enter typed elsewhere does not press it.
 class TBitBtn : public QPushButton {
  public:
   explicit TBitBtn(QWidget* parent);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -59,13 +61,19 @@ std::unique_ptr<T> NewForm() {
 // text of the program is Traditional Chinese.
 void InstallQtTranslations(QCoreApplication& application);
 
+// The options that Qt's application object takes from the command line for
+// itself (QApplication's, QGuiApplication's and those of X11), each with its
+// value if it has one, hidden from help. A program that reads its command line
+// before the application object exists steps over them with these.
+QList<QCommandLineOption> QtApplicationOptions();
+
 // The application: Qt's application object, with Traditional Chinese texts in
 // Qt's own dialogs, a title, one main form, and an exception display for
 // exceptions thrown while an event is handled.
 class TApplication : public QApplication {
  public:
-  // Ends the process with a one-line message on stderr and exit code 1 when
-  // no display can be opened.
+  // Ends the process with a one-line message on stderr, in Traditional
+  // Chinese, and exit code 1 when no display can be opened.
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 

@@ -3,6 +3,7 @@
 // id_check.hpp; not an interface of its own.
 #pragma once
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/detail/letter_tables.hpp"
 #include "talvenor/detail/weighted_sum.hpp"
 #include "talvenor/id_kinds.hpp"
@@ -14,11 +15,6 @@
 #include <optional>
 
 namespace talvenor::detail {
-
-// a-z to A-Z by value, so no locale can change the result.
-constexpr char UpperAscii(char c) noexcept {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // How many results each place has in CheckResults (id_check.hpp), in the
 // order given below. A first character that is no letter has a row of as

@@ -3,9 +3,9 @@
 // interface of its own.
 #pragma once
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/region_letters.hpp"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -16,21 +16,6 @@ namespace talvenor::detail {
 constexpr int LetterTerm(int letterCode) noexcept {
   const auto [tens, units] = DigitsOfLetterCode(letterCode);
   return tens * 1 + units * 9;
-}
-
-// The eight bytes at `bytes` as one word, the first byte lowest, whatever
-// the machine's byte order.
-inline std::uint64_t LoadLittleEndian64(const char* bytes) noexcept {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native != std::endian::little) {
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i) {
-      swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
-    }
-    word = swapped;
-  }
-  return word;
 }
 
 // The share of eight digits, the first byte lowest in `word`, weighing 8

@@ -1,0 +1,158 @@
+// Byte helpers shared by the rules and every front end: UTF-8 sequences,
+// a-z upper-casing that no locale can change, little-endian loads and
+// stores, and tests on the eight bytes of a 64-bit word at once.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace talvenor {
+
+// --- UTF-8 ------------------------------------------------------------------
+
+constexpr bool IsUtf8Continuation(unsigned char byte) noexcept {
+  return (byte & 0xC0) == 0x80;
+}
+
+// Bytes in the UTF-8 sequence that `lead` opens, or 1 for a byte that opens
+// none (ASCII, a continuation byte, or a byte UTF-8 never uses).
+constexpr std::size_t Utf8SequenceLength(unsigned char lead) noexcept {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+// Bytes (1-4) in the well-formed UTF-8 sequence that starts at `at`, or 0
+// when none starts there. Well formed as in the Unicode standard's table:
+// no overlong forms, no surrogates, nothing past U+10FFFF.
+constexpr std::size_t WellFormedUtf8Length(std::string_view text, std::size_t at) noexcept {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  const std::size_t length = Utf8SequenceLength(lead);
+  if (length == 1 || text.size() - at < length) return 0;
+  // The range of the second byte narrows for a few leads.
+  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!IsUtf8Continuation(byte(i))) return 0;
+  }
+  return length;
+}
+
+// Bytes of the character at `at` when text is read as UTF-8 characters,
+// a byte that starts no well-formed sequence being a character of its own.
+constexpr std::size_t Utf8CharacterLength(std::string_view text, std::size_t at) noexcept {
+  const std::size_t length = WellFormedUtf8Length(text, at);
+  return length == 0 ? 1 : length;
+}
+
+// The first character boundary at or after `at` (<= text.size()), text
+// being read as Utf8CharacterLength reads it. Any byte that is not a
+// continuation byte starts a character; a continuation byte does unless a
+// well-formed sequence up to three bytes before it covers it.
+constexpr std::size_t Utf8BoundaryAtOrAfter(std::string_view text, std::size_t at) noexcept {
+  if (at >= text.size() || !IsUtf8Continuation(static_cast<unsigned char>(text[at]))) return at;
+  for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
+    const std::size_t lead = at - back;
+    if (IsUtf8Continuation(static_cast<unsigned char>(text[lead]))) continue;
+    const std::size_t length = WellFormedUtf8Length(text, lead);
+    return length > back ? lead + length : at;
+  }
+  return at;
+}
+
+// Whether all of `text` is well-formed UTF-8.
+constexpr bool IsWellFormedUtf8(std::string_view text) noexcept {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = WellFormedUtf8Length(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+// --- ASCII --------------------------------------------------------------------
+
+// a-z to A-Z by value, every other byte as it is.
+constexpr char UpperAscii(char c) noexcept {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr bool IsAsciiDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr bool IsAsciiAlnum(char c) noexcept { return IsAsciiDigit(c) || IsAsciiLetter(c); }
+
+// --- Little-endian words ------------------------------------------------------
+
+// The bytes of `word` in the opposite order (std::byteswap from C++23 on).
+constexpr std::uint64_t SwapBytes64(std::uint64_t word) noexcept {
+  std::uint64_t swapped = 0;
+  for (int i = 0; i < 8; ++i) swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
+  return swapped;
+}
+
+// The eight bytes at `from` as one word, the first byte lowest, whatever the
+// machine's byte order.
+inline std::uint64_t LoadLittleEndian64(const char* from) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = SwapBytes64(word);
+  return word;
+}
+
+// Writes `word` at `to`, its lowest byte first, whatever the machine's byte
+// order.
+inline void StoreLittleEndian64(char* to, std::uint64_t word) noexcept {
+  if constexpr (std::endian::native == std::endian::big) word = SwapBytes64(word);
+  std::memcpy(to, &word, sizeof word);
+}
+
+// --- Eight bytes at once ------------------------------------------------------
+// Each result has the high bit set in the bytes it names and nothing else;
+// no carry crosses from byte to byte, so the answers are exact and the byte
+// order of the word does not matter.
+
+inline constexpr std::uint64_t HighBitOfEveryByte = 0x8080808080808080u;
+inline constexpr std::uint64_t LowSevenOfEveryByte = 0x7F7F7F7F7F7F7F7Fu;
+
+constexpr std::uint64_t EveryByte(std::uint8_t value) noexcept {
+  return 0x0101010101010101u * value;
+}
+
+// Bytes equal to `value`.
+constexpr std::uint64_t BytesEqual(std::uint64_t word, std::uint8_t value) noexcept {
+  const std::uint64_t x = word ^ EveryByte(value);  // those bytes become 0
+  return ~(((x & LowSevenOfEveryByte) + LowSevenOfEveryByte) | x | LowSevenOfEveryByte);
+}
+
+// Bytes below `bound` (at most 0x80).
+constexpr std::uint64_t BytesBelow(std::uint64_t word, std::uint8_t bound) noexcept {
+  return ~(((word & LowSevenOfEveryByte) + EveryByte(static_cast<std::uint8_t>(0x80 - bound))) |
+           word) &
+         HighBitOfEveryByte;
+}
+
+// Bytes from `low` to `high` (both below 0x80).
+constexpr std::uint64_t BytesBetween(std::uint64_t word, std::uint8_t low,
+                                     std::uint8_t high) noexcept {
+  const std::uint64_t seven = word & LowSevenOfEveryByte;
+  const std::uint64_t atLeastLow = seven + EveryByte(static_cast<std::uint8_t>(0x80 - low));
+  const std::uint64_t aboveHigh = seven + EveryByte(static_cast<std::uint8_t>(0x7F - high));
+  return atLeastLow & ~aboveHigh & ~word & HighBitOfEveryByte;
+}
+
+// a-z to A-Z in each byte, every other byte as it is.
+constexpr std::uint64_t UpperAsciiBytes(std::uint64_t word) noexcept {
+  // The high bit shifted down to 0x20, the distance from a to A.
+  return word - (BytesBetween(word, 'a', 'z') >> 2);
+}
+
+}  // namespace talvenor

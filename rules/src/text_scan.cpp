@@ -1,0 +1,359 @@
+#include "talvenor/text_scan.hpp"
+
+#include "talvenor/bytes.hpp"
+#include "talvenor/normalise.hpp"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <tuple>
+
+namespace talvenor {
+
+std::string_view ConfidenceName(FindConfidence confidence) noexcept {
+  switch (confidence) {
+    case FindConfidence::Low: return "low";
+    case FindConfidence::Medium: return "medium";
+    case FindConfidence::High: return "high";
+  }
+  return "low";
+}
+
+namespace {
+
+// A number's characters: a letter, its second character (a digit, or A-D
+// in the old resident form), eight digits.
+bool FitsPlace(int place, char alnum) noexcept {
+  if (place == 0) return alnum >= 'A' && alnum <= 'Z';
+  if (place == 1) return IsAsciiDigit(alnum) || (alnum >= 'A' && alnum <= 'D');
+  return IsAsciiDigit(alnum);
+}
+
+using CharacterReader = NormalisedCharacter (*)(std::string_view, std::size_t) noexcept;
+
+// Reads the number whose letter starts at `at`; returns the byte after its
+// last digit, or 0 when none starts there. The character before `at` is
+// the caller's to test.
+template <CharacterReader CharacterAt>
+std::size_t ReadNumber(std::string_view text, std::size_t at, std::array<char, IDLength>& id) noexcept {
+  std::size_t pos = at;
+  bool grouped = false;
+  for (int place = 0; place < IDLength; ++place) {
+    if (pos >= text.size()) return 0;
+    // Separators: one may follow the letter; the nine digits are one run or
+    // three groups of three with one between groups.
+    if (place == 1 || place == 4 || place == 7) {
+      const NormalisedCharacter separator = CharacterAt(text, pos);
+      if (separator.dropped) {
+        if (place == 7 && !grouped) return 0;
+        if (place == 4) grouped = true;
+        pos += separator.length;
+        if (pos >= text.size()) return 0;
+      } else if (place == 7 && grouped) {
+        return 0;
+      }
+    }
+    const NormalisedCharacter character = CharacterAt(text, pos);
+    if (!FitsPlace(place, character.alnum)) return 0;
+    id[static_cast<std::size_t>(place)] = character.alnum;
+    pos += character.length;
+  }
+  if (pos < text.size() && CharacterAt(text, pos).alnum != 0) return 0;
+  return pos;
+}
+
+// Whether the character that ends just before `at` is a letter or digit,
+// ASCII or full width. Reading backwards is safe in UTF-8: any byte that is
+// not a continuation byte starts a character.
+bool AlnumBefore(std::string_view text, std::size_t at) noexcept {
+  if (at == 0) return false;
+  const char last = text[at - 1];
+  if (static_cast<unsigned char>(last) < 0x80) return IsAsciiAlnum(last);
+  return at >= 3 && static_cast<unsigned char>(text[at - 3]) == 0xEF &&
+         NormalisedCharacterAt(text, at - 3).alnum != 0;
+}
+
+std::size_t CharactersBetween(std::string_view text, std::size_t from, std::size_t to) noexcept {
+  std::size_t count = 0;
+  for (; from < to; ++count) from += Utf8CharacterLength(text, from);
+  return count;
+}
+
+bool EqualsFolded(std::string_view text, std::size_t at, std::string_view word) noexcept {
+  if (text.size() - at < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (UpperAscii(text[at + i]) != UpperAscii(word[i])) return false;
+  }
+  return true;
+}
+
+// Finds the context word nearest a number at [begin, end).
+class ContextSearch {
+ public:
+  explicit ContextSearch(const TextScanOptions& options) {
+    for (const std::string_view word : ContextWords) words_.push_back(word);
+    for (const std::string& word : options.keywords) {
+      if (!word.empty() && IsWellFormedUtf8(word)) words_.push_back(word);
+    }
+    for (const std::string_view word : words_) longest_ = std::max(longest_, word.size());
+  }
+
+  // The nearest word, or an empty view. Nearest: fewest characters between;
+  // then one before the number; then the longer word; then the first listed.
+  std::string_view Nearest(std::string_view text, std::size_t begin, std::size_t end) const {
+    // A character has at most four bytes.
+    constexpr std::size_t Reach = 4 * ContextDistance;
+    const std::size_t from = begin > Reach + longest_ ? begin - Reach - longest_ : 0;
+    const std::size_t to = std::min(text.size(), end + Reach + longest_);
+    std::string_view best;
+    std::tuple<std::size_t, int, std::size_t, std::size_t> bestKey{};
+    for (std::size_t index = 0; index < words_.size(); ++index) {
+      const std::string_view word = words_[index];
+      for (std::size_t at = from; at + word.size() <= to; ++at) {
+        const bool before = at + word.size() <= begin;
+        if (!before && at < end) continue;  // overlaps the number
+        if (!EqualsFolded(text, at, word) || !WholeWord(text, at, word)) continue;
+        const std::size_t distance = before ? CharactersBetween(text, at + word.size(), begin)
+                                            : CharactersBetween(text, end, at);
+        if (distance > ContextDistance) continue;
+        const std::tuple key{distance, before ? 0 : 1, ~word.size(), index};
+        if (best.empty() || key < bestKey) {
+          best = word;
+          bestKey = key;
+        }
+      }
+    }
+    return best;
+  }
+
+ private:
+  // A word that starts (ends) with a Latin letter or digit must not have
+  // one just before (after) it.
+  static bool WholeWord(std::string_view text, std::size_t at, std::string_view word) noexcept {
+    if (IsAsciiAlnum(word.front()) && at > 0 && IsAsciiAlnum(text[at - 1])) return false;
+    const std::size_t after = at + word.size();
+    return !(IsAsciiAlnum(word.back()) && after < text.size() && IsAsciiAlnum(text[after]));
+  }
+
+  std::vector<std::string_view> words_;
+  std::size_t longest_ = 0;
+};
+
+// Moves `position` on over text[from, to).
+void CountPosition(std::string_view text, std::size_t from, std::size_t to,
+                   TextPosition& position, TextEncoding encoding) noexcept {
+  while (from < to) {
+    if (text[from] == '\n') {
+      ++position.line;
+      position.column = 1;
+      ++from;
+    } else {
+      ++position.column;
+      from += encoding == TextEncoding::Big5 ? NormalisedBig5CharacterAt(text, from).length
+                                             : Utf8CharacterLength(text, from);
+    }
+  }
+}
+
+// Calls found(offset, end, id, check) for each number to report that
+// starts in [from, to); returns where it stopped: `to`, or the end of a
+// number that reaches past it. A number can only start at an ASCII letter
+// or at EF, the lead byte of the full-width letters, so the loop passes
+// over every other byte at once.
+template <typename Found>
+std::size_t ForEachNumberInUtf8(std::string_view text, std::size_t from, std::size_t to, bool all,
+                                Found&& found) {
+  std::array<char, IDLength> id{};
+  std::size_t at = from;
+  while (at < to) {
+    const char byte = text[at];
+    if (!IsAsciiLetter(byte) && static_cast<unsigned char>(byte) != 0xEF) {
+      ++at;
+      continue;
+    }
+    const std::size_t end = AlnumBefore(text, at) ? 0 : ReadNumber<NormalisedCharacterAt>(text, at, id);
+    if (end != 0) {
+      const std::string_view normalised(id.data(), id.size());
+      const IDCheck check = CheckID(normalised);
+      if (check.valid() || all) {
+        found(at, end, normalised, check);
+        at = end;
+        continue;
+      }
+    }
+    ++at;
+  }
+  return at;
+}
+
+// The same for Big5, where a trail byte may look like an ASCII letter: the
+// characters are read one by one from text[0], which must start one. Stops
+// at the first character boundary at or after `to`.
+template <typename Found>
+std::size_t ForEachNumberInBig5(std::string_view text, std::size_t from, std::size_t to, bool all,
+                                Found&& found) {
+  std::array<char, IDLength> id{};
+  bool alnumBefore = false;
+  std::size_t at = 0;
+  while (at < to) {
+    const NormalisedCharacter character = NormalisedBig5CharacterAt(text, at);
+    if (at >= from && !alnumBefore && character.alnum >= 'A' && character.alnum <= 'Z') {
+      const std::size_t end = ReadNumber<NormalisedBig5CharacterAt>(text, at, id);
+      if (end != 0) {
+        const std::string_view normalised(id.data(), id.size());
+        const IDCheck check = CheckID(normalised);
+        if (check.valid() || all) {
+          found(at, end, normalised, check);
+          at = end;
+          continue;  // the last digit stays the character before
+        }
+      }
+    }
+    alnumBefore = character.alnum != 0;
+    at += character.length;
+  }
+  return at;
+}
+
+template <typename Found>
+std::size_t ForEachNumber(std::string_view text, std::size_t from, std::size_t to,
+                          const TextScanOptions& options, Found&& found) {
+  return options.encoding == TextEncoding::Big5
+             ? ForEachNumberInBig5(text, from, to, options.all, found)
+             : ForEachNumberInUtf8(text, from, to, options.all, found);
+}
+
+}  // namespace
+
+std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std::size_t to,
+                                   TextPosition& position, const TextScanOptions& options) {
+  std::vector<TextFind> finds;
+  const ContextSearch context(options);
+  std::size_t counted = from;
+  ForEachNumber(text, from, to, options,
+                [&](std::size_t offset, std::size_t end, std::string_view id, const IDCheck& check) {
+                  TextFind find;
+                  find.offset = offset;
+                  find.length = end - offset;
+                  CountPosition(text, counted, offset, position, options.encoding);
+                  counted = offset;
+                  find.line = position.line;
+                  find.column = position.column;
+                  find.id.assign(id);
+                  find.check = check;
+                  find.confidence = FindConfidence::Low;
+                  if (check.valid()) {
+                    if (options.encoding == TextEncoding::Utf8) {
+                      find.keyword.assign(context.Nearest(text, offset, end));
+                    }
+                    find.confidence =
+                        find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
+                  }
+                  finds.push_back(std::move(find));
+                });
+  // A number may reach past `to`; the next part starts at `to` all the same.
+  CountPosition(text, counted, to, position, options.encoding);
+  return finds;
+}
+
+std::size_t PartContextBytes(const TextScanOptions& options) noexcept {
+  // A number: ten characters of up to three bytes, three separators of up
+  // to three, and the character after it.
+  constexpr std::size_t NumberBytes = 3 * IDLength + 3 * 3 + 4;
+  std::size_t longest = 0;
+  for (const std::string_view word : ContextWords) longest = std::max(longest, word.size());
+  for (const std::string& word : options.keywords) longest = std::max(longest, word.size());
+  return NumberBytes + 4 * ContextDistance + longest;
+}
+
+std::vector<TextFind> FindIDs(std::string_view utf8Text, const TextScanOptions& options) {
+  TextPosition position;
+  return FindIDsInPart(utf8Text, 0, utf8Text.size(), position, options);
+}
+
+}  // namespace talvenor
+
+namespace talvenor {
+
+namespace {
+
+// At least this many of a number's characters stay masked.
+constexpr int LeastMasked = 4;
+
+std::invalid_argument KeepOutOfRange(std::string_view text) {
+  return std::invalid_argument(
+      "\"" + std::string(text) + "\": HEAD + TAIL may be at most " +
+      std::to_string(IDLength - LeastMasked) + ", so that at least " +
+      std::to_string(LeastMasked) + " of a number's " + std::to_string(IDLength) +
+      " characters stay masked");
+}
+
+// A whole number of at most two digits, or -1 (-2 for more digits).
+int SmallWholeNumber(std::string_view digits) noexcept {
+  if (digits.empty()) return -1;
+  for (const char c : digits) {
+    if (!IsAsciiDigit(c)) return -1;
+  }
+  if (digits.size() > 2) return -2;
+  int value = 0;
+  for (const char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+}  // namespace
+
+void CheckMaskKeep(MaskKeep keep) {
+  if (keep.head < 0 || keep.tail < 0 || keep.head > IDLength - LeastMasked ||
+      keep.tail > IDLength - LeastMasked - keep.head) {
+    throw KeepOutOfRange(std::to_string(keep.head) + "," + std::to_string(keep.tail));
+  }
+}
+
+MaskKeep ParseMaskKeep(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  const int head = comma == std::string_view::npos ? -1 : SmallWholeNumber(text.substr(0, comma));
+  const int tail = comma == std::string_view::npos ? -1 : SmallWholeNumber(text.substr(comma + 1));
+  if (head == -1 || tail == -1) {
+    throw std::invalid_argument("\"" + std::string(text) +
+                                "\" is not HEAD,TAIL: two whole numbers and a comma, "
+                                "nothing else (e.g. 3,3)");
+  }
+  if (head < 0 || tail < 0 || head + tail > IDLength - LeastMasked) throw KeepOutOfRange(text);
+  return {head, tail};
+}
+
+std::size_t MaskIDsInPart(std::string_view text, std::size_t from, std::size_t to, MaskKeep keep,
+                          const TextScanOptions& options, std::string& out) {
+  CheckMaskKeep(keep);
+  const CharacterReader characterAt =
+      options.encoding == TextEncoding::Big5 ? NormalisedBig5CharacterAt : NormalisedCharacterAt;
+  std::size_t copied = from;
+  const std::size_t stop = ForEachNumber(
+      text, from, to, options, [&](std::size_t offset, std::size_t end, std::string_view, const IDCheck&) {
+        out.append(text.substr(copied, offset - copied));
+        int place = 0;
+        for (std::size_t at = offset; at < end;) {
+          const NormalisedCharacter character = characterAt(text, at);
+          if (character.dropped) {
+            out.append(text.substr(at, character.length));
+          } else {
+            const bool kept = place < keep.head || place >= IDLength - keep.tail;
+            out.append(kept ? text.substr(at, character.length) : "*");
+            ++place;
+          }
+          at += character.length;
+        }
+        copied = end;
+      });
+  out.append(text.substr(copied, stop - copied));
+  return stop;
+}
+
+std::string MaskIDsInText(std::string_view text, MaskKeep keep, const TextScanOptions& options) {
+  std::string masked;
+  masked.reserve(text.size());
+  MaskIDsInPart(text, 0, text.size(), keep, options, masked);
+  return masked;
+}
+
+}  // namespace talvenor
