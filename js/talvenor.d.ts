@@ -91,6 +91,53 @@ export interface GenerateOptions {
  */
 export function generate(options: GenerateOptions): string[];
 
+/**
+ * The rules' normalising, for numbers copied from documents and web pages: ASCII spaces and
+ * hyphens, no-break and zero-width spaces, joiners, the byte order mark, dashes, the minus
+ * sign, the full-width hyphen and the ideographic space dropped; ASCII white space trimmed;
+ * full-width digits and letters made ASCII; a-z made A-Z. Throws TypeError for a non-string.
+ */
+export function normalise(text: string): string;
+
+export type Confidence = 'low' | 'medium' | 'high';
+
+/** One number found in free text, as `talvenor-cli scan --format jsonl` reports it. */
+export interface Find {
+  /** 1-based line (counted by '\n') and column (in Unicode characters). */
+  line: number;
+  column: number;
+  /** Where it is in the string scanned, in UTF-16 units: text.slice(offset, offset + length) is `found`. */
+  offset: number;
+  length: number;
+  /** The text as found, separators and full-width forms included. */
+  found: string;
+  /** The number normalised: ten ASCII characters. */
+  id: string;
+  kind: Kind | null;
+  valid: boolean;
+  reason: Reason;
+  /** 'high': valid with a context word (身分證, 居留證, ARC, ...) near; 'medium': valid; 'low': a near miss (only with `all`). */
+  confidence: Confidence;
+}
+
+export interface ScanOptions {
+  /** Also near misses: the form of a number that fails its checksum or names no kind. */
+  all?: boolean;
+  /** Context words added to the built-in ones. */
+  keywords?: readonly string[];
+}
+
+/** Every number in free text, in order. Throws TypeError for bad arguments. */
+export function scan(text: string, options?: ScanOptions): Find[];
+
+export interface MaskOptions extends ScanOptions {
+  /** Characters kept at the start and end of each number: "HEAD,TAIL" or [head, tail]; default 3,3; at least 4 stay masked. */
+  keep?: string | readonly [number, number];
+}
+
+/** The text with the middle of every number found replaced by '*' ("A12****789"). */
+export function mask(text: string, options?: MaskOptions): string;
+
 export type VerifyOutcome = 'empty' | 'wrong-length' | 'bad-format' | 'bad-checksum' | 'valid';
 
 /** The desktop window's verification of a typed number, with its exact message. */
@@ -149,6 +196,9 @@ declare const talvenor: {
   verifyId: typeof verifyId;
   generateId: typeof generateId;
   generate: typeof generate;
+  normalise: typeof normalise;
+  scan: typeof scan;
+  mask: typeof mask;
   places: typeof places;
   ready: typeof ready;
 };

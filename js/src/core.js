@@ -304,6 +304,70 @@ function createTalvenor(wasm) {
     return rows;
   }
 
+  function normalise(text) {
+    requireString('normalise', text);
+    guarded('normalise', () => wasm.talvenor_normalise(put(text)));
+    return readOutput();
+  }
+
+  // The options scan and mask share; keywords go to the module one by one.
+  function scanOptions(name, options, allowed) {
+    if (options === undefined) options = {};
+    if (options === null || typeof options !== 'object' || Array.isArray(options)) {
+      throw new TypeError(`talvenor: ${name} expects an options object as its second argument, got ${describe(options)}`);
+    }
+    for (const key of Object.keys(options)) {
+      if (!allowed.includes(key)) {
+        throw new TypeError(`talvenor: ${name} has no option ${JSON.stringify(key)}; it takes ${allowed.join(', ')}`);
+      }
+    }
+    const { all = false, keywords = [] } = options;
+    if (typeof all !== 'boolean') throw new TypeError(`talvenor: ${name} expects options.all to be a boolean, got ${describe(all)}`);
+    if (!Array.isArray(keywords) || !keywords.every((word) => typeof word === 'string')) {
+      throw new TypeError(`talvenor: ${name} expects options.keywords to be an array of strings, got ${describe(keywords)}`);
+    }
+    wasm.talvenor_scan_reset();
+    for (const word of keywords) guarded(name, () => wasm.talvenor_scan_keyword(put(word)));
+    return { all, options };
+  }
+
+  function scan(text, options) {
+    requireString('scan', text);
+    const { all } = scanOptions('scan', options, ['all', 'keywords']);
+    guarded('scan', () => wasm.talvenor_scan(put(text), all));
+    return JSON.parse(readOutput()).map((find) => ({
+      line: find.line,
+      column: find.column,
+      offset: find.offset,
+      length: find.length,
+      found: text.slice(find.offset, find.offset + find.length),
+      id: find.id,
+      kind: find.kind,
+      valid: find.valid,
+      reason: find.reason,
+      confidence: find.confidence,
+    }));
+  }
+
+  function mask(text, options) {
+    requireString('mask', text);
+    const { all, options: given } = scanOptions('mask', options, ['keep', 'all', 'keywords']);
+    const { keep } = given;
+    if (keep !== undefined) {
+      let keepText;
+      if (typeof keep === 'string') {
+        keepText = keep;
+      } else if (Array.isArray(keep) && keep.length === 2 && keep.every((n) => typeof n === 'number')) {
+        keepText = keep.join(',');
+      } else {
+        throw new TypeError(`talvenor: mask expects options.keep to be "HEAD,TAIL" or [head, tail], got ${describe(keep)}`);
+      }
+      guarded('mask: keep', () => wasm.talvenor_mask_keep(put(keepText)));
+    }
+    guarded('mask', () => wasm.talvenor_mask(put(text), all));
+    return readOutput();
+  }
+
   let placeList;
   function places() {
     if (placeList === undefined) {
@@ -321,6 +385,9 @@ function createTalvenor(wasm) {
     verifyId,
     generateId,
     generate,
+    normalise,
+    scan,
+    mask,
     places,
   };
 }
