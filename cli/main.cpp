@@ -167,8 +167,8 @@ int main(int argc, char** argv) {
       ->check(EncodingName)
       ->option_text("NAME");
   scanCommand->footer(
-      "Exit status: 0 nothing found (or, with --mask, the text masked), 1 something\n"
-      "found, 2 usage or I/O error.");
+      "Exit status: 0 nothing found, 1 something found, 2 usage or I/O error;\n"
+      "with --mask 0 once the text is written, masked or not.");
 
   talvenor::cli::PlacesOptions places;
   std::string placesFormat = "tsv";
