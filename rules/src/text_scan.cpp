@@ -62,6 +62,17 @@ std::size_t ReadNumber(std::string_view text, std::size_t at, std::array<char, I
   return pos;
 }
 
+// The end of the number starting at `at` when it is one to report (valid,
+// or any with `all`), its check in `check`; else 0.
+template <CharacterReader CharacterAt>
+std::size_t NumberToReport(std::string_view text, std::size_t at, bool all,
+                           std::array<char, IDLength>& id, IDCheck& check) noexcept {
+  const std::size_t end = ReadNumber<CharacterAt>(text, at, id);
+  if (end == 0) return 0;
+  check = CheckID(std::string_view(id.data(), id.size()));
+  return check.valid() || all ? end : 0;
+}
+
 // Whether the character that ends just before `at` is a letter or digit,
 // ASCII or full width. Reading backwards is safe in UTF-8: any byte that is
 // not a continuation byte starts a character.
@@ -178,15 +189,13 @@ std::size_t ForEachNumberInUtf8(std::string_view text, std::size_t from, std::si
       ++at;
       continue;
     }
-    const std::size_t end = AlnumBefore(text, at) ? 0 : ReadNumber<NormalisedCharacterAt>(text, at, id);
+    IDCheck check;
+    const std::size_t end =
+        AlnumBefore(text, at) ? 0 : NumberToReport<NormalisedCharacterAt>(text, at, all, id, check);
     if (end != 0) {
-      const std::string_view normalised(id.data(), id.size());
-      const IDCheck check = CheckID(normalised);
-      if (check.valid() || all) {
-        found(at, end, normalised, check);
-        at = end;
-        continue;
-      }
+      found(at, end, std::string_view(id.data(), id.size()), check);
+      at = end;
+      continue;
     }
     ++at;
   }
@@ -204,17 +213,14 @@ std::size_t ForEachNumberInBig5(std::string_view text, std::size_t from, std::si
   std::size_t at = 0;
   while (at < to) {
     const NormalisedCharacter character = NormalisedBig5CharacterAt(text, at);
-    if (at >= from && !alnumBefore && character.alnum >= 'A' && character.alnum <= 'Z') {
-      const std::size_t end = ReadNumber<NormalisedBig5CharacterAt>(text, at, id);
-      if (end != 0) {
-        const std::string_view normalised(id.data(), id.size());
-        const IDCheck check = CheckID(normalised);
-        if (check.valid() || all) {
-          found(at, end, normalised, check);
-          at = end;
-          continue;  // the last digit stays the character before
-        }
-      }
+    IDCheck check;
+    const std::size_t end = at >= from && !alnumBefore && character.alnum >= 'A' && character.alnum <= 'Z'
+                                ? NumberToReport<NormalisedBig5CharacterAt>(text, at, all, id, check)
+                                : 0;
+    if (end != 0) {
+      found(at, end, std::string_view(id.data(), id.size()), check);
+      at = end;
+      continue;  // the last digit stays the character before
     }
     alnumBefore = character.alnum != 0;
     at += character.length;
