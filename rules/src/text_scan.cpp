@@ -84,12 +84,6 @@ bool AlnumBefore(std::string_view text, std::size_t at) noexcept {
          NormalisedCharacterAt(text, at - 3).alnum != 0;
 }
 
-std::size_t CharactersBetween(std::string_view text, std::size_t from, std::size_t to) noexcept {
-  std::size_t count = 0;
-  for (; from < to; ++count) from += Utf8CharacterLength(text, from);
-  return count;
-}
-
 bool EqualsFolded(std::string_view text, std::size_t at, std::string_view word) noexcept {
   if (text.size() - at < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -112,34 +106,38 @@ class ContextSearch {
     }
   }
 
-  // The nearest word, or an empty view. Nearest: fewest characters between;
-  // then one before the number; then the longer word; then the first listed.
-  std::string_view Nearest(std::string_view text, std::size_t begin, std::size_t end) const {
-    // A character has at most four bytes.
-    constexpr std::size_t Reach = 4 * ContextDistance;
-    const std::size_t from = begin > Reach + longest_ ? begin - Reach - longest_ : 0;
-    const std::size_t to = std::min(text.size(), end + Reach + longest_);
-    std::string_view best;
-    std::tuple<std::size_t, int, std::size_t, std::size_t> bestKey{};
-    for (std::size_t at = from; at < to; ++at) {
-      // Only the words that start with this byte are compared.
-      for (const std::size_t index : startingWith_[static_cast<unsigned char>(UpperAscii(text[at]))]) {
-        const std::string_view word = words_[index];
-        if (at + word.size() > to) continue;
-        const bool before = at + word.size() <= begin;
-        if (!before && at < end) continue;  // overlaps the number
-        if (!EqualsFolded(text, at, word) || !WholeWord(text, at, word)) continue;
-        const std::size_t distance = before ? CharactersBetween(text, at + word.size(), begin)
-                                            : CharactersBetween(text, end, at);
-        if (distance > ContextDistance) continue;
-        const std::tuple key{distance, before ? 0 : 1, ~word.size(), index};
-        if (best.empty() || key < bestKey) {
-          best = word;
-          bestKey = key;
-        }
+  // The nearest word (see Candidate), or an empty view.
+  std::string_view Nearest(std::string_view text, std::size_t begin, std::size_t end) {
+    Candidate best;
+    // Before: the character boundaries from far enough back (a character
+    // has at most four bytes) up to the number; a word ending at the j-th of
+    // n has n - j characters between it and the number.
+    const std::size_t reach = 4 * ContextDistance + longest_;
+    boundaries_.clear();
+    for (std::size_t at = begin > reach ? Utf8BoundaryAtOrAfter(text, begin - reach) : 0; at < begin;
+         at += Utf8CharacterLength(text, at)) {
+      boundaries_.push_back(at);
+    }
+    boundaries_.push_back(begin);
+    const std::size_t n = boundaries_.size() - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t at = boundaries_[i];
+      for (const std::size_t index : WordsAt(text, at)) {
+        const std::size_t wordEnd = at + words_[index].size();
+        if (wordEnd > begin) continue;
+        const auto j = std::lower_bound(boundaries_.begin() + static_cast<std::ptrdiff_t>(i),
+                                        boundaries_.end(), wordEnd);
+        const std::size_t distance = n - static_cast<std::size_t>(j - boundaries_.begin());
+        if (distance <= ContextDistance) best.Consider({distance, 0, ~words_[index].size(), index});
       }
     }
-    return best;
+    // After: characters counted on from the number's end.
+    std::size_t at = end;
+    for (std::size_t distance = 0; distance <= ContextDistance && at < text.size(); ++distance) {
+      for (const std::size_t index : WordsAt(text, at)) best.Consider({distance, 1, ~words_[index].size(), index});
+      at += Utf8CharacterLength(text, at);
+    }
+    return best.found ? words_[std::get<3>(best.key)] : std::string_view();
   }
 
  private:
@@ -151,7 +149,32 @@ class ContextSearch {
     return !(IsAsciiAlnum(word.back()) && after < text.size() && IsAsciiAlnum(text[after]));
   }
 
+  // Nearest: fewest characters between; then one before the number; then
+  // the longer word; then the first listed.
+  using Key = std::tuple<std::size_t, int, std::size_t, std::size_t>;
+  struct Candidate {
+    bool found = false;
+    Key key{};
+    void Consider(const Key& other) {
+      if (!found || other < key) key = other;
+      found = true;
+    }
+  };
+
+  // The indices of the words that stand whole at `at`.
+  const std::vector<std::size_t>& WordsAt(std::string_view text, std::size_t at) {
+    matches_.clear();
+    for (const std::size_t index : startingWith_[static_cast<unsigned char>(UpperAscii(text[at]))]) {
+      if (EqualsFolded(text, at, words_[index]) && WholeWord(text, at, words_[index])) {
+        matches_.push_back(index);
+      }
+    }
+    return matches_;
+  }
+
   std::vector<std::string_view> words_;
+  std::vector<std::size_t> boundaries_;
+  std::vector<std::size_t> matches_;
   // The words' indices by their first byte, a-z as A-Z.
   std::array<std::vector<std::size_t>, 256> startingWith_;
   std::size_t longest_ = 0;
@@ -241,7 +264,7 @@ std::size_t ForEachNumber(std::string_view text, std::size_t from, std::size_t t
 std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std::size_t to,
                                    TextPosition& position, const TextScanOptions& options) {
   std::vector<TextFind> finds;
-  const ContextSearch context(options);
+  ContextSearch context(options);
   std::size_t counted = from;
   ForEachNumber(text, from, to, options,
                 [&](std::size_t offset, std::size_t end, std::string_view id, const IDCheck& check) {
