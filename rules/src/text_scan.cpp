@@ -120,7 +120,9 @@ class ContextSearch {
     }
     boundaries_.push_back(begin);
     const std::size_t n = boundaries_.size() - 1;
-    for (std::size_t i = 0; i < n; ++i) {
+    // A word has at most longest_ characters, so one that starts earlier
+    // ends too far away.
+    for (std::size_t i = n > ContextDistance + longest_ ? n - ContextDistance - longest_ : 0; i < n; ++i) {
       const std::size_t at = boundaries_[i];
       for (const std::size_t index : WordsAt(text, at)) {
         const std::size_t wordEnd = at + words_[index].size();
