@@ -407,6 +407,7 @@ function createTalvenor(wasm) {
       valid: find.valid,
       reason: find.reason,
       confidence: find.confidence,
+      keyword: find.keyword,
     }));
   }
 

@@ -75,3 +75,31 @@ test('generate gives the numbers talvenor-cli generate gives for the same option
     assert.deepEqual(talvenor.generate(options), rows, JSON.stringify(options, (_, v) => (typeof v === 'bigint' ? String(v) : v)));
   }
 });
+
+test('scan finds what talvenor-cli scan finds, at the same places, and mask masks as it does', () => {
+  const numbers = generated(['-n', '300', '--seed', '21', '--invalid', '20%']).filter((id) => id.length === 10);
+  const fillers = ['客戶', '身分證字號：', 'ID number', '😀', '\t', 'x', '會員編號', ' - ', 'ＡＢＣ', 'A1'];
+  const parts = [];
+  numbers.forEach((id, i) => {
+    const shown = i % 5 === 0 ? `${id.slice(0, 4)}-${id.slice(4, 7)}-${id.slice(7)}` : i % 7 === 0 ? id.toLowerCase() : id;
+    parts.push(fillers[i % fillers.length], ' ', shown, i % 9 === 0 ? '\n' : ' ');
+  });
+  const text = parts.join('') + '\n';
+  for (const [options, args] of [[{}, []], [{ all: true }, ['--all']], [{ all: true, keywords: ['會員編號'] }, ['--all', '--keyword', '會員編號']]]) {
+    const expected = cli(['scan', '--format', 'jsonl', ...args], text).split('\n').slice(0, -1).map((row) => JSON.parse(row));
+    const finds = talvenor.scan(text, options);
+    assert.ok(expected.length > 100, `only ${expected.length} finds`);
+    assert.equal(finds.length, expected.length);
+    finds.forEach((find, i) => {
+      const { offset, length, ...rest } = expected[i];
+      assert.deepEqual(Object.keys(find), Object.keys(expected[i]));
+      assert.deepEqual({ ...find, offset: undefined, length: undefined }, { ...rest, offset: undefined, length: undefined }, `find ${i}`);
+      // The CLI counts UTF-8 bytes, the package UTF-16 units of the same text.
+      assert.equal(Buffer.byteLength(text.slice(0, find.offset)), offset);
+      assert.equal(Buffer.byteLength(find.found), length);
+    });
+  }
+  assert.equal(talvenor.mask(text), cli(['scan', '--mask'], text));
+  assert.equal(talvenor.mask(text, { keep: [1, 2] }), cli(['scan', '--mask', '--mask-keep', '1,2'], text));
+  assert.notEqual(talvenor.mask(text), text);
+});
