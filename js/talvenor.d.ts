@@ -168,7 +168,8 @@ export function verifyId(text: string): Verification;
 /**
  * The window's generation: a random valid national number for the place at `placePosition`
  * (0-25, the order of places()) and the gender, its serial drawn from a seed of
- * crypto.getRandomValues. Throws TypeError or RangeError for bad arguments.
+ * crypto.getRandomValues (Math.random where there is no crypto, as in Node.js 18).
+ * Throws TypeError or RangeError for bad arguments.
  */
 export function generateId(placePosition: number, gender: Gender): string;
 

@@ -270,9 +270,17 @@ function createTalvenor(wasm) {
   }
 
   const regionCount = wasm.talvenor_region_count();
+  // A random seed: from crypto.getRandomValues where there is one (browsers,
+  // Node.js 19 and later), else from Math.random (Node.js 18 without
+  // --experimental-global-webcrypto). Seeds only pick test data.
   function randomSeedWords() {
     const words = new Uint32Array(2);
-    globalThis.crypto.getRandomValues(words);
+    if (globalThis.crypto && typeof globalThis.crypto.getRandomValues === 'function') {
+      globalThis.crypto.getRandomValues(words);
+    } else {
+      words[0] = Math.floor(Math.random() * 2 ** 32);
+      words[1] = Math.floor(Math.random() * 2 ** 32);
+    }
     return words;
   }
 

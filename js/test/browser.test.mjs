@@ -1,0 +1,12 @@
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { test } from 'node:test';
+
+import { packageDir } from './package.mjs';
+
+test('the ES module works where Node.js\'s globals are missing, as in a browser', () => {
+  const script = fileURLToPath(new URL('browser-realm.mjs', import.meta.url));
+  const output = execFileSync(process.execPath, ['--experimental-vm-modules', '--no-warnings', script, packageDir], { encoding: 'utf8' });
+  assert.equal(output.trim(), JSON.stringify([true, 'bad-checksum', true, [0, 1], true, ['J215250899', 'A173868499'], 'ID A12****789', true, true]));
+});
