@@ -103,3 +103,48 @@ test('scan finds what talvenor-cli scan finds, at the same places, and mask mask
   assert.equal(talvenor.mask(text, { keep: [1, 2] }), cli(['scan', '--mask', '--mask-keep', '1,2'], text));
   assert.notEqual(talvenor.mask(text), text);
 });
+
+test('check, isValid and checkMany agree with talvenor-cli verify on random strings', () => {
+  // Mostly what numbers are made of, with lone surrogates, pairs, full-width
+  // and other characters among them, 0 to 14 units long.
+  const pieces = ['A', 'a', 'Z', 'O', 'I', '1', '2', '8', '9', 'C', 'd', '0', '5', '7', ' ', '-', '\t', '\0',
+    '\uD800', '\uDFFF', '\uD83D\uDE00', 'Ａ', '１', 'é', '台', '\u200B', '\uFFFD'];
+  // mulberry32, seeded: the same strings on every run.
+  let state = 12345;
+  const next = (below) => {
+    state = (state + 0x6d2b79f5) | 0;
+    let t = Math.imul(state ^ (state >>> 15), 1 | state);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) % below;
+  };
+  const letters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabyz';
+  const seconds = '1289ABCDab03';
+  const texts = [];
+  for (let i = 0; i < 20000; ++i) {
+    // Mostly the form of a number, with an odd piece in one place in eight.
+    let text = '';
+    const length = next(5) === 0 ? next(15) : 10;
+    for (let j = 0; j < length; ++j) {
+      if (next(8) === 0) text += pieces[next(pieces.length)];
+      else if (j === 0) text += letters[next(letters.length)];
+      else if (j === 1) text += seconds[next(seconds.length)];
+      else text += String(next(10));
+    }
+    texts.push(text);
+  }
+  const reports = cli(['verify', '--format', 'jsonl'], texts.join('\n') + '\n').split('\n').slice(0, -1).map((row) => JSON.parse(row));
+  assert.equal(reports.length, texts.length);
+  const codes = talvenor.checkMany(texts);
+  texts.forEach((text, i) => {
+    const expected = reports[i];
+    const actual = talvenor.check(text);
+    const where = `${i}: ${JSON.stringify(text)}`;
+    assert.equal(actual.id, expected.id, where);
+    assert.equal(actual.reason, expected.reason, where);
+    assert.equal(actual.position, expected.position, where);
+    assert.equal(actual.kind, expected.kind, where);
+    assert.equal(actual.letter, expected.letter, where);
+    assert.equal(talvenor.isValid(text), expected.valid, where);
+    assert.equal(talvenor.reasons[codes[i]], expected.reason, where);
+  });
+});
