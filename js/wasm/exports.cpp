@@ -55,10 +55,8 @@ TALVENOR_EXPORT(talvenor_alloc) void* Alloc(std::size_t size) {
   return std::malloc(size);
 }
 
-TALVENOR_EXPORT(talvenor_free) void Free(void* pointer) { std::free(pointer); }
-
-// Room for `count` units; the address stays valid until the next call of
-// units().
+// Room for `count` units; the address stays valid until a call asks for
+// more room than there is.
 TALVENOR_EXPORT(talvenor_units) std::uint16_t* UnitsRoom(std::size_t count) {
   return talvenor::js::UnitsRoom(count);
 }
@@ -80,11 +78,6 @@ TALVENOR_EXPORT(talvenor_shape_report) void ShapeReport(unsigned shape) {
   out.clear();
   talvenor::AppendJsonReport(
       out, {}, talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)));
-}
-
-TALVENOR_EXPORT(talvenor_shape_reason) unsigned ShapeReason(unsigned shape) {
-  return static_cast<unsigned>(
-      talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)).reason);
 }
 
 // Checks the `count` units written to units(). Returns the result's shape,
