@@ -143,18 +143,32 @@ int main(int argc, char** argv) {
 
   talvenor::cli::ScanOptions scan;
   std::string maskKeep;
+  std::string scanEncoding = "utf-8";
   CLI::App* scanCommand =
       app.add_subcommand("scan", "Find numbers inside free text, or mask them");
   scanCommand->add_option("FILE", scan.files, "Input files; none or - for standard input")
       ->option_text("...");
   scanCommand->add_flag("--all", scan.all,
-                        "Also well-formed ones failing the checksum");
-  AddFormatOption(*scanCommand, scanFormat);
+                        "Also near misses: well-formed, failing the check");
+  const CLI::Option* scanFormatOption = AddFormatOption(*scanCommand, scanFormat, "-f,--format");
+  scanCommand->add_option("--keyword", scan.keywords,
+                          "A context word besides the built-in ones;\nrepeatable")
+      ->option_text("WORD")
+      ->allow_extra_args(false);
   scanCommand->add_flag("--mask", scan.mask,
                         "Copy the text with numbers masked (A12****789)");
-  scanCommand->add_option("--mask-keep", maskKeep,
-                          "Characters kept at each end (default 3,3)")
-      ->option_text("HEAD,TAIL");
+  const CLI::Option* maskKeepOption =
+      scanCommand->add_option("--mask-keep", maskKeep,
+                              "With --mask: characters kept at each end\n(default 3,3; at most 6 in all)")
+          ->option_text("HEAD,TAIL");
+  scanCommand->add_option("--encoding", scanEncoding,
+                          "Input encoding: utf-8 (default), big5, cp950,\n"
+                          "utf-16, utf-16le or utf-16be")
+      ->check(EncodingName)
+      ->option_text("NAME");
+  scanCommand->footer(
+      "Exit status: 0 nothing found (or, with --mask, the text masked), 1 something\n"
+      "found, 2 usage or I/O error.");
 
   talvenor::cli::PlacesOptions places;
   std::string placesFormat = "tsv";
@@ -163,12 +177,10 @@ int main(int argc, char** argv) {
   placesCommand->add_option("FILTER", places.filter,
                             "Only this letter, or places whose names hold this")
       ->option_text("LETTER|NAME");
-  AddFormatOption(*placesCommand, placesFormat);
+  AddFormatOption(*placesCommand, placesFormat, "-f,--format");
 
   // Each command's own exit statuses in its --help.
   generateCommand->footer("Exit status: 0 numbers written, 2 usage or I/O error.");
-  scanCommand->footer(
-      "Exit status: 0 nothing found, 1 something found (or masked), 2 usage or I/O error.");
   placesCommand->footer(
       "Exit status: 0 places listed, 1 none matches FILTER, 2 usage or I/O error.");
 
@@ -207,17 +219,9 @@ int main(int argc, char** argv) {
       places.format = FormatNamed(placesFormat);
       return talvenor::cli::RunPlaces(places, out);
     }
-    if (!maskKeep.empty()) {
-      int head = 0;
-      int tail = 0;
-      char extra = 0;
-      if (std::sscanf(maskKeep.c_str(), "%d,%d%c", &head, &tail, &extra) != 2) {
-        throw talvenor::cli::CommandError("--mask-keep: \"" + maskKeep +
-                                          "\" is not HEAD,TAIL (e.g. 3,3)");
-      }
-      scan.keepHead = head;
-      scan.keepTail = tail;
-    }
+    scan.formatGiven = scanFormatOption->count() > 0;
+    if (maskKeepOption->count() > 0) scan.maskKeep = maskKeep;
+    scan.encoding = *talvenor::cli::ParseInputEncoding(scanEncoding);
     return talvenor::cli::RunScan(scan, out);
   } catch (const talvenor::cli::CommandError& error) {
     std::fprintf(stderr, "talvenor-cli: %s\n", error.what());

@@ -2,6 +2,7 @@
 
 #include "io/command_error.hpp"
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/region_letters.hpp"
 
@@ -27,7 +28,7 @@ std::string WithOfficialTai(std::string_view text) {
 bool Matches(int place, const std::string& filter) {
   const char letter = LetterAt(place);
   if (filter.size() == 1) {
-    return filter[0] == letter || (filter[0] >= 'a' && filter[0] <= 'z' && filter[0] - 32 == letter);
+    return UpperAscii(filter[0]) == letter;
   }
   const std::string wanted = WithOfficialTai(filter);
   return WithOfficialTai(PlaceNameAt(place)).find(wanted) != std::string::npos ||

@@ -9,6 +9,7 @@
 #include "io/progress.hpp"
 #include "io/second_thread.hpp"
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_report.hpp"
 #include "talvenor/normalise.hpp"
@@ -245,7 +246,6 @@ class Verifier {
       : options_(options),
         out_(out),
         table_(TableFormatOf(options.format)),
-        upper_(UpperTable()),
         escapes_(EscapeTable(options.format)),
         separator_(options.format == OutputFormat::Csv ? ',' : '\t'),
         special1_(options.format == OutputFormat::Csv ? ',' : '\\'),
@@ -776,7 +776,7 @@ class Verifier {
         const auto byte = static_cast<unsigned char>(text[i]);
         special |= escapes_[byte];
         input[i] = text[i];
-        id[i] = static_cast<char>(upper_[byte]);
+        id[i] = UpperAscii(text[i]);
       }
       return special == 0;
     }
@@ -789,10 +789,10 @@ class Verifier {
       std::memcpy(&word, text.data() + at, sizeof word);
       // Control characters cover the tab, line breaks and NUL; any of
       // them sends the row the careful way.
-      special |= words::BytesBelow(word, 0x20) | words::BytesEqual(word, special1_) |
-                 words::BytesEqual(word, special2_);
+      special |= BytesBelow(word, 0x20) | BytesEqual(word, special1_) |
+                 BytesEqual(word, special2_);
       std::memcpy(input + at, &word, sizeof word);
-      const std::uint64_t upper = words::UpperCaseAscii(word);
+      const std::uint64_t upper = UpperAsciiBytes(word);
       std::memcpy(id + at, &upper, sizeof upper);
       if (at + 8 == size) break;
     }
@@ -816,15 +816,6 @@ class Verifier {
       lastLine_ = line;
     }
     return lineText_.Put(to);
-  }
-
-  static std::array<unsigned char, 256> UpperTable() {
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-      table[static_cast<std::size_t>(c)] =
-          static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    }
-    return table;
   }
 
   static std::array<unsigned char, 256> EscapeTable(OutputFormat format) {
@@ -889,7 +880,6 @@ class Verifier {
   std::string recordPrefix_;
   bool started_ = false;
 
-  std::array<unsigned char, 256> upper_;
   std::array<unsigned char, 256> escapes_;
   // The longest line number, and what PutLineNumber may write.
   static constexpr std::size_t LineNumberBytes = 24;
@@ -929,9 +919,7 @@ void Complain(const std::string& file, std::uint64_t line, const std::string& me
 // A word of about ten letters and digits, as a number would be.
 bool LooksLikeNumber(const std::string& text) {
   return text.size() >= 8 && text.size() <= 12 &&
-         std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-         });
+         std::all_of(text.begin(), text.end(), IsAsciiAlnum);
 }
 
 // A column given by number: its 0-based index; none for a name.

@@ -36,3 +36,4 @@ complete -c talvenor-cli -n '__fish_seen_subcommand_from generate scan places' -
 complete -c talvenor-cli -n '__fish_seen_subcommand_from scan' -l all -d 'Also well-formed ones failing the checksum'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from scan' -l mask -d 'Copy the text with numbers masked'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from scan' -l mask-keep -r -d 'Characters kept at each end (HEAD,TAIL)'
+complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l no-header -d 'Leave out the header row of a table'

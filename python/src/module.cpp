@@ -4,6 +4,7 @@
 // functions on top of it.
 #include "generate.hpp"
 #include "text_of.hpp"
+#include "text_tools.hpp"
 
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_kinds.hpp"
@@ -249,6 +250,11 @@ notes          a tuple of notes that do not make the number invalid
         py::arg("table"), py::arg("width"), py::arg("ids"));
   m.attr("_shape_count") = talvenor::IDShapeCount;
   m.def("_places", &tp::Places);
+  m.def("normalise", &tp::NormaliseOne, py::arg("text"));
+  m.def("_scan", &tp::Scan, py::arg("text"), py::arg("all"), py::arg("keywords"));
+  m.def("mask", &tp::Mask, py::arg("text"), py::arg("keep"));
+  m.def("_normalise_many", &tp::NormaliseMany, py::arg("values"), py::arg("missing"));
+  m.def("_mask_many", &tp::MaskMany, py::arg("values"), py::arg("missing"), py::arg("keep"));
   m.def("_generate", &tp::Generate, py::arg("count"), py::arg("kind"), py::arg("place"),
         py::arg("gender"), py::arg("category"), py::arg("seed"), py::arg("unique"),
         py::arg("invalid"));

@@ -33,15 +33,6 @@ bool AsText(PyObject* value, std::string_view& text) {
   return false;
 }
 
-bool IsMissing(PyObject* value, const py::tuple& missing) {
-  if (value == Py_None) return true;
-  if (PyFloat_Check(value)) return std::isnan(PyFloat_AS_DOUBLE(value));
-  for (const py::handle marker : missing) {
-    if (marker.ptr() == value) return true;
-  }
-  return false;
-}
-
 // The items of the container, borrowed.
 std::vector<PyObject*> ItemsOf(py::handle values, const char* function) {
   PyObject* container = values.ptr();
@@ -68,6 +59,15 @@ std::vector<PyObject*> ItemsOf(py::handle values, const char* function) {
 }
 
 }  // namespace
+
+bool IsMissing(PyObject* value, const py::tuple& missing) {
+  if (value == Py_None) return true;
+  if (PyFloat_Check(value)) return std::isnan(PyFloat_AS_DOUBLE(value));
+  for (const py::handle marker : missing) {
+    if (marker.ptr() == value) return true;
+  }
+  return false;
+}
 
 std::string_view TextOfScalar(py::handle value, const char* function) {
   std::string_view text;
@@ -155,7 +155,7 @@ py::object UpperCasedText(std::string_view utf8) {
     if (text == nullptr) throw py::error_already_set();
     auto* out = static_cast<char*>(PyUnicode_DATA(text));
     for (std::size_t i = 0; i < utf8.size(); ++i) {
-      out[i] = detail::UpperAscii(utf8[i]);
+      out[i] = UpperAscii(utf8[i]);
     }
     return py::reinterpret_steal<py::object>(text);
   }

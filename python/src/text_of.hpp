@@ -12,6 +12,10 @@
 
 namespace talvenor::python {
 
+// None, a float NaN, or one of the objects in `missing` (compared by
+// identity: pandas.NA, pandas.NaT).
+bool IsMissing(PyObject* value, const pybind11::tuple& missing);
+
 // A str (as UTF-8) or bytes (as they are), pointing into the object; a
 // TypeError naming `function` for anything else, None included.
 std::string_view TextOfScalar(pybind11::handle value, const char* function);

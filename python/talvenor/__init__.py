@@ -22,7 +22,8 @@ pandas: ``import talvenor.pandas`` adds the accessor
 ``series.talvenor`` (``.valid()``, ``.check()``, ``.normalise()``,
 ``.mask()``).
 
-Functions: check, is_valid, check_many, generate, places.
+Functions: check, is_valid, check_many, normalise, generate, scan, mask,
+places.
 """
 
 from __future__ import annotations
@@ -42,6 +43,10 @@ __all__ = [
     "check",
     "check_many",
     "generate",
+    "Find",
+    "mask",
+    "normalise",
+    "scan",
     "is_valid",
     "places",
     "__version__",
@@ -121,6 +126,63 @@ def generate(
         seed = secrets.randbits(64)
     return _core._generate(count, kind, place, gender, category, seed, bool(unique),
                            invalid)
+
+
+def normalise(text: str | bytes) -> str:
+    """``text`` tidied as numbers copied from documents need before a check.
+
+    Spaces, hyphens, dashes and invisible characters go wherever they are,
+    white space is trimmed, full-width letters and digits become ASCII and
+    a-z become A-Z (``talvenor-cli verify --normalise``). Every other
+    character is kept. Raises TypeError for anything but str or bytes.
+    """
+    return _core.normalise(text)
+
+
+class Find(NamedTuple):
+    """A number found in free text by ``scan``."""
+
+    #: Line (counted by newlines) and column (in characters), from 1.
+    line: int
+    column: int
+    #: Where it is in the text: ``text[offset:offset + length]`` is
+    #: ``found`` (characters of a str, bytes of bytes).
+    offset: int
+    length: int
+    #: The number as it stands in the text, separators and full-width
+    #: forms included.
+    found: str
+    #: The number normalised: ten ASCII characters, letters upper-case.
+    id: str
+    kind: str | None
+    valid: bool
+    reason: str
+    #: "high" (valid, a context word such as 身分證 near), "medium" (valid)
+    #: or "low" (a near miss, only with ``all=True``).
+    confidence: str
+    #: The context word that made it "high", or None.
+    keyword: str | None
+
+
+def scan(text: str | bytes, *, all: bool = False, keywords: Iterable[str] = ()) -> list[Find]:
+    """Every number in free text, in order (as ``talvenor-cli scan``).
+
+    A number may be grouped (A123-456-789, A 123 456 789) or in full-width
+    forms. ``all`` adds near misses (a number's form without a valid
+    check); ``keywords`` adds context words to the built-in ones.
+    """
+    return [Find(*find) for find in _core._scan(text, bool(all), keywords)]
+
+
+def mask(text: str | bytes, keep: tuple[int, int] | str = (3, 3)) -> str:
+    """``text`` with every valid number found in it masked.
+
+    Of each number's ten characters the first ``keep[0]`` and the last
+    ``keep[1]`` stay ("A12****789" for the default (3, 3)); ``keep`` may
+    also be given as "HEAD,TAIL". At least four characters must be masked:
+    ValueError otherwise.
+    """
+    return _core.mask(text, keep)
 
 
 def _missing_markers() -> tuple[Any, ...]:

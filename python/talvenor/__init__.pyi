@@ -38,7 +38,34 @@ class Place(NamedTuple):
     current_place: str
     issued: tuple[str, ...]
 
+class Find(NamedTuple):
+    line: int
+    column: int
+    offset: int
+    length: int
+    found: str
+    id: str
+    kind: str | None
+    valid: bool
+    reason: str
+    confidence: str
+    keyword: str | None
+
 def check(text: str | bytes) -> Check: ...
 def is_valid(text: str | bytes) -> bool: ...
 def check_many(texts: Iterable[str | bytes | None | float]) -> Any: ...
 def places() -> list[Place]: ...
+def normalise(text: str | bytes) -> str: ...
+def generate(
+    count: int,
+    *,
+    kind: str = ...,
+    place: str | Iterable[str] | None = ...,
+    gender: str | None = ...,
+    category: str | None = ...,
+    seed: int | None = ...,
+    unique: bool = ...,
+    invalid: float | str | None = ...,
+) -> list[str]: ...
+def scan(text: str | bytes, *, all: bool = ..., keywords: Iterable[str] = ...) -> list[Find]: ...
+def mask(text: str | bytes, keep: tuple[int, int] | str = ...) -> str: ...

@@ -41,3 +41,17 @@ class TalvenorAccessor:
     def check(self) -> pandas.DataFrame:
         """A DataFrame of every field of each text's check (see talvenor.check_many)."""
         return talvenor.check_many(self._series)
+
+    def normalise(self) -> pandas.Series:
+        """Each text normalised (see talvenor.normalise); missing values stay."""
+        return self._texts(talvenor._core._normalise_many(list(self._values()),
+                                                          talvenor._missing_markers()))
+
+    def mask(self, keep: tuple[int, int] | str = (3, 3)) -> pandas.Series:
+        """Each text with the numbers in it masked (see talvenor.mask)."""
+        return self._texts(talvenor._core._mask_many(list(self._values()),
+                                                     talvenor._missing_markers(), keep))
+
+    def _texts(self, values: list) -> pandas.Series:
+        return pandas.Series(values, index=self._series.index, name=self._series.name,
+                             dtype=object)

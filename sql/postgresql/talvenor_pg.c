@@ -302,6 +302,7 @@ generate_numbers(FunctionCallInfo fcinfo, bool as_twid, bool numeric_seed)
 	request.count.data = count_text;
 	request.count.len = strlen(count_text);
 	request.seed.data = NULL;
+	request.seed.len = 0;
 	if (!PG_ARGISNULL(1))
 	{
 		request.seed.data = numeric_seed
@@ -314,6 +315,7 @@ generate_numbers(FunctionCallInfo fcinfo, bool as_twid, bool numeric_seed)
 	request.gender = optional_utf8(fcinfo, 4);
 	request.unique = PG_ARGISNULL(5) ? false : PG_GETARG_BOOL(5);
 	request.category.data = NULL;
+	request.category.len = 0;
 	if (PG_NARGS() > 6)
 		request.category = optional_utf8(fcinfo, 6);
 

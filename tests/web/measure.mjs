@@ -48,12 +48,20 @@ try {
     writeFileSync(file, made.join('\n') + '\n');
     const page = await browser.newPage();
     await page.click('#BulkTab');
+    // The page's main thread while the worker checks: its longest task.
+    await page.evaluate(() => {
+      window.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
+      }).observe({ type: 'longtask' });
+    });
     const started = Date.now();
     await page.setInputFiles('#BulkFile', file);
     await page.waitForFunction(() => document.getElementById('BulkStatus').textContent.startsWith('已檢查'),
       null, { timeout: 120000, polling: 50 });
     const wall = (Date.now() - started) / 1000;
     const { rows, seconds } = await page.evaluate(() => Talvenor.lastBulkCheck);
+    console.log(`longest task on the page's main thread meanwhile: ${(await page.evaluate(() => window.longestTask)).toFixed(0)} ms (0: none over 50 ms)`);
     console.log(`bulk: ${rows} rows checked in ${seconds.toFixed(3)} s = ${Math.round(rows / seconds)} rows/s; ` +
       `from choosing the file to the table: ${wall.toFixed(3)} s = ${Math.round(rows / wall)} rows/s`);
     const start = Date.now();

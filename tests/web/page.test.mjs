@@ -318,10 +318,29 @@ describe('the bulk checker', () => {
   });
 
   test('pasted lines are checked too', async () => {
+    await page.click('#BulkTab');
     await page.fill('#BulkText', 'A123456789\nA123456788\n\n');
     await page.click('#BulkPasteCheck');
     await page.waitForFunction(() => document.querySelector('#BulkCounts [data-count="total"]')?.dataset.value === '3');
     assert.deepEqual(await shownCounts(), { total: 3, valid: 1, invalid: 2, 'reason-bad-checksum': 1, 'reason-empty': 1 });
+  });
+
+  test('with normalising, copy-pasted forms count as talvenor-cli verify --normalise counts them', async () => {
+    const lines = ['A123-456-789', ' a 123 456 789 ', 'Ａ１２３４５６７８９', 'A123456788', 'A12345'];
+    await page.click('#BulkTab');
+    await page.fill('#BulkText', lines.join('\n'));
+    await page.check('#BulkNormalise');
+    await page.click('#BulkPasteCheck');
+    await page.waitForFunction(() => document.querySelector('#BulkCounts [data-count="total"]')?.dataset.value === '5');
+    const expected = {};
+    for (const [group, name, count] of readCsv(runCli(['verify', '--normalise', '--summary', '--format', 'csv'],
+      lines.join('\n') + '\n')).slice(1)) {
+      if (group === 'total') expected[{ inputs: 'total', valid: 'valid', invalid: 'invalid' }[name]] = Number(count);
+      if (group === 'reason' && name !== 'ok' && count !== '0') expected[`reason-${name}`] = Number(count);
+    }
+    assert.ok(expected.valid >= 3, 'the copy-pasted forms are valid once normalised');
+    assert.deepEqual(await shownCounts(), expected);
+    await page.uncheck('#BulkNormalise');
   });
 });
 
@@ -333,13 +352,20 @@ describe('masking a text', () => {
     for (const all of [false, true]) {
       await page.setChecked('#MaskAll', all);
       await page.fill('#MaskInput', text);
-      const masked = runCli(['scan', '--mask'], text + '\n').replace(/\n$/, '');
+      const masked = runCli(['scan', '--mask', ...(all ? ['--all'] : [])], text + '\n').replace(/\n$/, '');
       await page.waitForFunction((m) => document.getElementById('MaskOutput').value === m, masked);
       const finds = runCli(['scan', '--format', 'jsonl', ...(all ? ['--all'] : [])], text + '\n')
         .trim().split('\n').filter(Boolean).map((line) => JSON.parse(line));
-      const marks = await page.locator('#MaskHighlighted mark').allTextContents();
-      assert.deepEqual(marks, finds.map((f) => f.found), `all: ${all}`);
-      assert.equal(await page.locator('#MaskHighlighted').innerText().then((t) => t.replace(/（[^）]*）/g, '')), text);
+      const marks = await page.$$eval('#MaskHighlighted mark', (list) => list.map((mark) =>
+        [Number(mark.dataset.line), Number(mark.dataset.column), mark.dataset.id, mark.className]));
+      assert.deepEqual(marks, finds.map((f) => [f.line, f.column, f.id, `find ${f.valid ? 'valid' : 'invalid'}`]),
+        `all: ${all}`);
+      // The text is shown whole, the finds' details apart from it.
+      assert.equal(await page.evaluate(() => {
+        const view = document.getElementById('MaskHighlighted').cloneNode(true);
+        view.querySelectorAll('.visually-hidden').forEach((detail) => detail.remove());
+        return view.textContent;
+      }), text);
     }
   });
 });

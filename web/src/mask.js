@@ -21,6 +21,7 @@
       nodes.push(document.createTextNode(text.slice(at, find.offset)));
       const mark = document.createElement('mark');
       mark.className = `find ${find.valid ? 'valid' : 'invalid'}`;
+      Object.assign(mark.dataset, { line: find.line, column: find.column, id: find.id });
       mark.textContent = text.slice(find.offset, find.offset + find.length);
       const detail = `${find.valid ? '合法' : '不合法'}，${Talvenor.labels.of('reason', find.reason)}，` +
         `${Talvenor.labels.of('kind', find.kind) || '不明種類'}，可信度 ${find.confidence}`;
@@ -41,7 +42,7 @@
     const options = { all: all.checked };
     const [finds, masked] = await Promise.all([
       Talvenor.rules.call('scan', [text, options]),
-      Talvenor.rules.call('mask', [text]),
+      Talvenor.rules.call('mask', [text, options]),
     ]);
     if (ask !== asked) return;  // a newer text is on its way
     highlight(text, finds);

@@ -60,7 +60,7 @@ async function tryWorker() {
   const answers = [];
   const self = { postMessage: (message) => answers.push(message) };
   const context = vm.createContext({
-    self, TextDecoder, WebAssembly, atob, crypto: globalThis.crypto, Blob, Uint8Array, Uint32Array,
+    self, TextDecoder, TextEncoder, WebAssembly, atob, btoa, crypto: globalThis.crypto, Blob,
   });
   vm.runInContext(`${worker}\nTalvenorRulesWorker();`, context, { filename: 'rules-worker.js' });
   self.onmessage({ data: { id: 1, op: 'places', args: [] } });
