@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   // Counts and seeds are read by the rules, as in every front end.
   generateCommand->add_option("-n,--count", generate.count, "How many numbers")
       ->required()
+      ->type_name("N")
       ->option_text("N");
   generateCommand->add_option("--kind", generate.kind, "national (default), resident or resident-old")
       ->option_text("KIND");
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
       ->option_text("CATEGORY");
   generateCommand->add_option("--seed", generate.seed,
                               "Same seed and version: the same numbers anywhere")
+      ->type_name("S")
       ->option_text("S");
   generateCommand->add_flag("--unique", generate.unique, "No number twice");
   generateCommand->add_option("--invalid", generate.invalidRate,

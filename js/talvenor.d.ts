@@ -101,7 +101,10 @@ export function normalise(text: string): string;
 
 export type Confidence = 'low' | 'medium' | 'high';
 
-/** One number found in free text, as `talvenor-cli scan --format jsonl` reports it. */
+/**
+ * One number found in free text, as `talvenor-cli scan --format jsonl` reports it, except that
+ * offset and length count UTF-16 units of the string scanned (the CLI counts UTF-8 bytes).
+ */
 export interface Find {
   /** 1-based line (counted by '\n') and column (in Unicode characters). */
   line: number;
@@ -118,6 +121,8 @@ export interface Find {
   reason: Reason;
   /** 'high': valid with a context word (身分證, 居留證, ARC, ...) near; 'medium': valid; 'low': a near miss (only with `all`). */
   confidence: Confidence;
+  /** The context word that made the find 'high', as listed; null if none. */
+  keyword: string | null;
 }
 
 export interface ScanOptions {
@@ -163,7 +168,8 @@ export function verifyId(text: string): Verification;
 /**
  * The window's generation: a random valid national number for the place at `placePosition`
  * (0-25, the order of places()) and the gender, its serial drawn from a seed of
- * crypto.getRandomValues. Throws TypeError or RangeError for bad arguments.
+ * crypto.getRandomValues (Math.random where there is no crypto, as in Node.js 18).
+ * Throws TypeError or RangeError for bad arguments.
  */
 export function generateId(placePosition: number, gender: Gender): string;
 

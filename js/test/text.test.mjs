@@ -29,7 +29,7 @@ test('scan finds numbers in free text, with positions in the string', () => {
     ['a123-456-789', 'A123456789', 2, 7, 'high'],
   ]);
   for (const find of finds) {
-    assert.deepEqual(Object.keys(find), ['line', 'column', 'offset', 'length', 'found', 'id', 'kind', 'valid', 'reason', 'confidence']);
+    assert.deepEqual(Object.keys(find), ['line', 'column', 'offset', 'length', 'found', 'id', 'kind', 'valid', 'reason', 'confidence', 'keyword']);
     // Offsets and lengths count UTF-16 units: the emoji before counts two.
     assert.equal(text.slice(find.offset, find.offset + find.length), find.found);
     assert.deepEqual([find.kind, find.valid, find.reason], ['national', true, 'ok']);
@@ -42,7 +42,8 @@ test('scan finds numbers in free text, with positions in the string', () => {
   ]);
   // A context word of the caller's makes a find sure.
   assert.equal(scan('A123456789')[0].confidence, 'medium');
-  assert.equal(scan('會員 A123456789', { keywords: ['會員'] })[0].confidence, 'high');
+  assert.deepEqual(scan('會員 A123456789', { keywords: ['會員'] }).map((find) => [find.confidence, find.keyword]), [['high', '會員']]);
+  assert.equal(scan('A123456789')[0].keyword, null);
   assert.deepEqual(scan(''), []);
   assert.deepEqual(scan('A1234567890 XA123456789'), []);
 });

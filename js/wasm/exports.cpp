@@ -4,6 +4,7 @@
 // is turned into UTF-8 here, as an encoder would; results that are not
 // numbers come back as JSON made by the rules' own writers (output()).
 // The JavaScript side only marshals.
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_generate.hpp"
 #include "talvenor/id_kinds.hpp"
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -53,10 +55,8 @@ TALVENOR_EXPORT(talvenor_alloc) void* Alloc(std::size_t size) {
   return std::malloc(size);
 }
 
-TALVENOR_EXPORT(talvenor_free) void Free(void* pointer) { std::free(pointer); }
-
-// Room for `count` units; the address stays valid until the next call of
-// units().
+// Room for `count` units; the address stays valid until a call asks for
+// more room than there is.
 TALVENOR_EXPORT(talvenor_units) std::uint16_t* UnitsRoom(std::size_t count) {
   return talvenor::js::UnitsRoom(count);
 }
@@ -80,11 +80,6 @@ TALVENOR_EXPORT(talvenor_shape_report) void ShapeReport(unsigned shape) {
       out, {}, talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)));
 }
 
-TALVENOR_EXPORT(talvenor_shape_reason) unsigned ShapeReason(unsigned shape) {
-  return static_cast<unsigned>(
-      talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)).reason);
-}
-
 // Checks the `count` units written to units(). Returns the result's shape,
 // plus 1 << 16 when the report's "id" is not the text as given; the units
 // then hold the id instead (as many units: a-z upper-cased, a lone
@@ -106,36 +101,73 @@ TALVENOR_EXPORT(talvenor_is_valid) bool IsValid(std::size_t count) {
   return talvenor::ShapeResult(ShapeOfUnits(Units(), count)).valid();
 }
 
-// IsValid for a text of ten units handed over in the arguments, two to
-// each (the first in the low half): no memory to write for the common
-// case.
-TALVENOR_EXPORT(talvenor_is_valid_ten) bool IsValidTen(
-    std::uint32_t units01, std::uint32_t units23, std::uint32_t units45,
-    std::uint32_t units67, std::uint32_t units89) {
-  const std::uint32_t pairs[] = {units01, units23, units45, units67, units89};
-  std::uint16_t ten[talvenor::IDLength];
-  for (int i = 0; i < talvenor::IDLength / 2; ++i) {
-    ten[2 * i] = static_cast<std::uint16_t>(pairs[i]);
-    ten[2 * i + 1] = static_cast<std::uint16_t>(pairs[i] >> 16);
+// A text of up to twelve ASCII characters (ten, mostly) handed over in the
+// arguments, four bytes to a word (the first in the low byte), so that the
+// common case writes no memory.
+struct ShortAscii {
+  char bytes[12];
+  std::size_t size;
+
+  ShortAscii(std::uint32_t bytes0to3, std::uint32_t bytes4to7, std::uint32_t bytes8to11,
+             std::size_t size)
+      : size(size < sizeof bytes ? size : sizeof bytes) {
+    const std::uint32_t words[] = {bytes0to3, bytes4to7, bytes8to11};
+    std::memcpy(bytes, words, sizeof bytes);
   }
-  return talvenor::ShapeResult(ShapeOfUnits(ten, talvenor::IDLength)).valid();
+
+  std::string_view text() const { return std::string_view(bytes, size); }
+};
+
+TALVENOR_EXPORT(talvenor_is_valid_ascii) bool IsValidAscii(std::uint32_t bytes0to3,
+                                                           std::uint32_t bytes4to7,
+                                                           std::uint32_t bytes8to11,
+                                                           std::size_t size) {
+  return talvenor::CheckID(ShortAscii(bytes0to3, bytes4to7, bytes8to11, size).text()).valid();
 }
 
-// The reasons (IDReason) of `count` texts given as UTF-8 as an encoder
-// writes them (a lone surrogate as U+FFFD, three bytes for one unit), each
-// followed by one separating byte; the i-th text is `lengths[i]` UTF-16
-// units long as JavaScript counts it. The separator keeps a surrogate at
-// the end of one text from pairing with one at the start of the next.
-TALVENOR_EXPORT(talvenor_check_many) void CheckMany(
-    const char* bytes, std::size_t size, const std::uint32_t* lengths,
-    std::size_t count, std::uint8_t* reasons) {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t start = at;
-    at = talvenor::js::Utf8AfterUnits(bytes, size, at, lengths[i]);
-    reasons[i] = static_cast<std::uint8_t>(
-        talvenor::CheckID(std::string_view(bytes + start, at - start)).reason);
-    ++at;
+// Check for ASCII text handed over as IsValidAscii takes it. When the
+// report's "id" differs from the text (a-z in it), its characters are
+// written to units().
+TALVENOR_EXPORT(talvenor_check_ascii) unsigned CheckAscii(std::uint32_t bytes0to3,
+                                                          std::uint32_t bytes4to7,
+                                                          std::uint32_t bytes8to11,
+                                                          std::size_t size) {
+  const ShortAscii text(bytes0to3, bytes4to7, bytes8to11, size);
+  const talvenor::IDShape shape = talvenor::CheckIDShape(text.text());
+  // The id as UpperCasedID makes it, character by character in place of a
+  // string: this is every check's path.
+  std::uint16_t id[sizeof text.bytes];
+  bool changed = false;
+  for (std::size_t i = 0; i < text.size; ++i) {
+    const char upper = talvenor::UpperAscii(text.bytes[i]);
+    changed |= upper != text.bytes[i];
+    id[i] = static_cast<unsigned char>(upper);
+  }
+  if (!changed) return shape;
+  std::memcpy(talvenor::js::UnitsRoom(text.size), id, text.size * sizeof id[0]);
+  return shape | (1u << 16);
+}
+
+// The reasons (IDReason) of `count` texts, each given by a record of four
+// words: a short ASCII text as IsValidAscii takes it (three words of bytes,
+// then its size), or any other as (its length in units, 0, 0, OtherText)
+// with its units written to units(), one such text after the other.
+inline constexpr std::uint32_t OtherText = 0xFFFFFFFF;
+
+TALVENOR_EXPORT(talvenor_check_many) void CheckMany(const std::uint32_t* records,
+                                                   std::size_t count,
+                                                   std::uint8_t* reasons) {
+  const std::uint16_t* units = Units();
+  for (std::size_t i = 0; i < count; ++i, records += 4) {
+    talvenor::IDShape shape;
+    if (records[3] != OtherText) {
+      shape = talvenor::CheckIDShape(
+          ShortAscii(records[0], records[1], records[2], records[3]).text());
+    } else {
+      shape = talvenor::CheckIDShape(TextOfUnits(units, records[0]));
+      units += records[0];
+    }
+    reasons[i] = static_cast<std::uint8_t>(talvenor::ShapeResult(shape).reason);
   }
 }
 

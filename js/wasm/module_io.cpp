@@ -9,7 +9,10 @@ namespace talvenor::js {
 namespace {
 
 std::vector<std::uint16_t> units;
-// The UTF-8 text of the current call, its capacity kept between calls.
+// The UTF-8 text of the current call: short texts, most of those checked,
+// need no string; longer ones keep its capacity between calls.
+constexpr std::size_t ShortUnits = 64;
+char shortText[3 * ShortUnits];
 std::string text;
 std::string output;
 
@@ -23,8 +26,9 @@ std::uint16_t* UnitsRoom(std::size_t count) {
 std::uint16_t* Units() { return units.data(); }
 
 std::string_view TextOfUnits(const std::uint16_t* from, std::size_t count) {
-  text.clear();
-  AppendUtf8(text, from, count);
+  if (count <= ShortUnits) return std::string_view(shortText, WriteUtf8(from, count, shortText));
+  text.resize(3 * count);
+  text.resize(WriteUtf8(from, count, text.data()));
   return text;
 }
 

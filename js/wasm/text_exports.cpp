@@ -44,7 +44,8 @@ TALVENOR_EXPORT(talvenor_scan_keyword) void ScanKeyword(std::size_t count) {
 
 // The finds in the `count` units written to units(), as a JSON array of
 // {"line","column","offset","length","id","kind","valid","reason",
-// "confidence"} in the output; offset and length in UTF-16 units.
+// "confidence","keyword"} in the output; offset and length in UTF-16
+// units.
 TALVENOR_EXPORT(talvenor_scan) void Scan(std::size_t count, bool all) {
   scanOptions.all = all;
   const std::string_view text = talvenor::js::TextOfUnits(count);
@@ -79,6 +80,12 @@ TALVENOR_EXPORT(talvenor_scan) void Scan(std::size_t count, bool all) {
     talvenor::AppendJsonString(out, talvenor::ReasonName(find.check.reason));
     out.append(",\"confidence\":");
     talvenor::AppendJsonString(out, talvenor::ConfidenceName(find.confidence));
+    out.append(",\"keyword\":");
+    if (find.keyword.empty()) {
+      out.append("null");
+    } else {
+      talvenor::AppendJsonString(out, find.keyword);
+    }
     out.push_back('}');
   }
   out.push_back(']');

@@ -107,6 +107,18 @@ describe('the window twin, opened from disk', () => {
     }
   });
 
+  test('text from an input method is filtered as typed keys are', async () => {
+    const cdp = await page.context().newCDPSession(page);
+    for (const [composed, expected] of [['中文', 'A1'], ['b2', 'A1b2']]) {
+      await verifyBox().fill('A1');
+      await verifyBox().focus();
+      await cdp.send('Input.imeSetComposition', { text: composed, selectionStart: composed.length, selectionEnd: composed.length });
+      await cdp.send('Input.insertText', { text: composed });
+      assert.equal(await verifyBox().inputValue(), expected, composed);
+    }
+    await cdp.detach();
+  });
+
   test('Verify on an empty box does nothing', async () => {
     await verifyBox().fill('');
     await page.click('#VerifyBitBtn');

@@ -72,6 +72,25 @@
     }
   }
 
+  // An input method's text cannot be refused while it is composed; when it
+  // is committed, the box gets back what it held, plus the committed
+  // characters that the key filter lets through.
+  let beforeComposition = null;
+  IDVerifiedLabeledEdit.addEventListener('compositionstart', () => {
+    const { value, selectionStart, selectionEnd } = IDVerifiedLabeledEdit;
+    beforeComposition = { value, selectionStart, selectionEnd };
+  });
+  IDVerifiedLabeledEdit.addEventListener('compositionend', (event) => {
+    if (!beforeComposition) return;
+    const { value, selectionStart, selectionEnd } = beforeComposition;
+    beforeComposition = null;
+    const kept = (event.data ?? '').replace(/[^A-Za-z0-9]/g, '');
+    const text = (value.slice(0, selectionStart) + kept + value.slice(selectionEnd)).slice(0, IDVerifiedLabeledEdit.maxLength);
+    IDVerifiedLabeledEdit.value = text;
+    const caret = Math.min(text.length, selectionStart + kept.length);
+    IDVerifiedLabeledEdit.setSelectionRange(caret, caret);
+  });
+
   IDVerifiedLabeledEdit.addEventListener('beforeinput', IDVerifiedLabeledEditKeyPress);
   VerifyBitBtn.addEventListener('click', VerifyBitBtnClick);
   GenerateBitBtn.addEventListener('click', GenerateBitBtnClick);

@@ -57,11 +57,20 @@ function parseCsv(text) {
 
 // One field as CSV writes it: quoted when it holds a comma, a quote or a
 // line break.
+// (A loop rather than a regular expression: a million rows' download
+// spends most of its time here.)
 function csvField(value) {
-  const text = value === null || value === undefined ? '' : String(value);
-  return /[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
+  if (value === null || value === undefined) return '';
+  const text = typeof value === 'string' ? value : String(value);
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 34 || c === 44 || c === 10 || c === 13) return `"${text.replace(/"/g, '""')}"`;
+  }
+  return text;
 }
 
 function csvRecord(fields) {
-  return fields.map(csvField).join(',') + '\r\n';
+  let record = '';
+  for (let i = 0; i < fields.length; i++) record += (i > 0 ? ',' : '') + csvField(fields[i]);
+  return record + '\r\n';
 }
