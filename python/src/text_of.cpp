@@ -19,6 +19,12 @@ std::string TypeName(py::handle value) { return Py_TYPE(value.ptr())->tp_name; }
 // A str or bytes as text; false for any other object.
 bool AsText(PyObject* value, std::string_view& text) {
   if (PyUnicode_Check(value)) {
+    if (PyUnicode_IS_COMPACT_ASCII(value)) {
+      // Most texts: ASCII, which is its own UTF-8, stored inside the object.
+      text = std::string_view(static_cast<const char*>(PyUnicode_DATA(value)),
+                              static_cast<std::size_t>(PyUnicode_GET_LENGTH(value)));
+      return true;
+    }
     Py_ssize_t size = 0;
     const char* utf8 = PyUnicode_AsUTF8AndSize(value, &size);
     if (utf8 == nullptr) throw py::error_already_set();
