@@ -2,13 +2,18 @@
 #include "io/command_error.hpp"
 #include "generate_command.hpp"
 #include "io/output_buffer.hpp"
+#include "places_command.hpp"
 #include "row_writer.hpp"
 #include "scan_command.hpp"
 #include "verify_command.hpp"
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
 #include <string>
 
 #ifndef TALVENOR_VERSION
@@ -29,7 +34,7 @@ const CLI::Validator EncodingName(
 
 // The option's text is turned into the format after parsing.
 CLI::Option* AddFormatOption(CLI::App& command, std::string& format,
-                             const std::string& names = "--format") {
+                             const std::string& names = "-f,--format") {
   return command.add_option(names, format, "tsv (default), csv or jsonl")
       ->check(CLI::IsMember({"tsv", "csv", "jsonl"}))
       ->option_text("tsv|csv|jsonl");
@@ -61,19 +66,38 @@ int main(int argc, char** argv) {
 
   talvenor::cli::VerifyOptions verify;
   std::string verifyEncoding = "utf-8";
+  std::optional<std::string> verifyDelimiter;
   CLI::App* verifyCommand = app.add_subcommand(
       "verify", "Check numbers, one a line or one CSV column");
   verifyCommand->add_option("FILE", verify.files, "Input files; none or - for standard input")
       ->option_text("...");
-  verifyCommand->add_option("--column", verify.column,
+  verifyCommand->add_option("-i,--id", verify.ids,
+                            "Check these numbers (the words after it)\n"
+                            "instead of files")
+      ->option_text("ID...")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  verifyCommand->add_option("-c,--column", verify.column,
                             "CSV input: check this column (name or number)")
       ->option_text("NAME|N");
   verifyCommand->add_flag("--header", verify.header,
                           "With --column N: skip a header record");
-  AddFormatOption(*verifyCommand, verifyFormat);
+  verifyCommand->add_option("-d,--delimiter", verifyDelimiter,
+                            "With --column: the field separator, a character\n"
+                            "or tab (default ,)")
+      ->option_text("CHAR|tab");
+  verifyCommand->add_flag("--append", verify.append,
+                          "With --column: each input record whole, then its\n"
+                          "verdict");
+  verifyCommand->add_option("-f,--format", verifyFormat,
+                            "tsv (default), csv or jsonl; json with --summary")
+      ->check(CLI::IsMember({"tsv", "csv", "jsonl", "json"}))
+      ->option_text("tsv|csv|jsonl|json");
   verifyCommand->add_flag("--summary", verify.summary,
                           "Only counts by reason, kind and place");
   verifyCommand->add_flag("--only-invalid", verify.onlyInvalid, "Write only the invalid inputs");
+  verifyCommand->add_flag("--only-valid", verify.onlyValid, "Write only the valid inputs");
+  verifyCommand->add_flag("-q,--quiet", verify.quiet,
+                          "Write nothing; answer by the exit status");
   verifyCommand->add_flag("--normalise,--normalize", verify.normalise,
                           "Trim, drop spaces and hyphens, full-width to ASCII");
   verifyCommand->add_option("--encoding", verifyEncoding,
@@ -81,6 +105,8 @@ int main(int argc, char** argv) {
                             "utf-16, utf-16le or utf-16be")
       ->check(EncodingName)
       ->option_text("NAME");
+  verifyCommand->footer(
+      "Exit status: 0 every input valid, 1 one or more invalid, 2 usage or I/O error.");
 
   talvenor::cli::GenerateOptions generate;
   CLI::App* generateCommand =
@@ -117,27 +143,63 @@ int main(int argc, char** argv) {
 
   talvenor::cli::ScanOptions scan;
   std::string maskKeep;
+  std::string scanEncoding = "utf-8";
   CLI::App* scanCommand =
       app.add_subcommand("scan", "Find numbers inside free text, or mask them");
   scanCommand->add_option("FILE", scan.files, "Input files; none or - for standard input")
       ->option_text("...");
   scanCommand->add_flag("--all", scan.all,
-                        "Also well-formed ones failing the checksum");
-  AddFormatOption(*scanCommand, scanFormat);
+                        "Also near misses: well-formed, failing the check");
+  const CLI::Option* scanFormatOption = AddFormatOption(*scanCommand, scanFormat, "-f,--format");
+  scanCommand->add_option("--keyword", scan.keywords,
+                          "A context word besides the built-in ones;\nrepeatable")
+      ->option_text("WORD")
+      ->allow_extra_args(false);
   scanCommand->add_flag("--mask", scan.mask,
                         "Copy the text with numbers masked (A12****789)");
-  scanCommand->add_option("--mask-keep", maskKeep,
-                          "Characters kept at each end (default 3,3)")
-      ->option_text("HEAD,TAIL");
+  const CLI::Option* maskKeepOption =
+      scanCommand->add_option("--mask-keep", maskKeep,
+                              "With --mask: characters kept at each end\n(default 3,3; at most 6 in all)")
+          ->option_text("HEAD,TAIL");
+  scanCommand->add_option("--encoding", scanEncoding,
+                          "Input encoding: utf-8 (default), big5, cp950,\n"
+                          "utf-16, utf-16le or utf-16be")
+      ->check(EncodingName)
+      ->option_text("NAME");
+  scanCommand->footer(
+      "Exit status: 0 nothing found (or, with --mask, the text masked), 1 something\n"
+      "found, 2 usage or I/O error.");
+
+  talvenor::cli::PlacesOptions places;
+  std::string placesFormat = "tsv";
+  CLI::App* placesCommand = app.add_subcommand(
+      "places", "List the region letters, their places then and now, and kinds");
+  placesCommand->add_option("FILTER", places.filter,
+                            "Only this letter, or places whose names hold this")
+      ->option_text("LETTER|NAME");
+  AddFormatOption(*placesCommand, placesFormat, "-f,--format");
+
+  // Each command's own exit statuses in its --help.
+  generateCommand->footer("Exit status: 0 numbers written, 2 usage or I/O error.");
+  placesCommand->footer(
+      "Exit status: 0 places listed, 1 none matches FILTER, 2 usage or I/O error.");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
+    // --help and --version: their text must reach its reader.
+    std::cout.flush();
+    if (!std::cout) {
+      std::fprintf(stderr, "talvenor-cli: standard output: %s\n", std::strerror(errno));
+      return talvenor::cli::ExitError;
+    }
     return status == 0 ? 0 : talvenor::cli::ExitError;
   }
 
-  verify.format = FormatNamed(verifyFormat);
+  verify.summaryJson = verifyFormat == "json";
+  verify.format = verify.summaryJson ? OutputFormat::Jsonl : FormatNamed(verifyFormat);
+  verify.formatGiven = verifyCommand->count("--format") > 0;
   verify.encoding = *talvenor::cli::ParseInputEncoding(verifyEncoding);
   generate.format = FormatNamed(generateFormat);
   // Plain numbers, one a line as seq writes them, need no header: the
@@ -147,19 +209,19 @@ int main(int argc, char** argv) {
   scan.format = FormatNamed(scanFormat);
   talvenor::cli::OutputBuffer out;
   try {
-    if (*verifyCommand) return talvenor::cli::RunVerify(verify, out);
-    if (*generateCommand) return talvenor::cli::RunGenerate(generate, out);
-    if (!maskKeep.empty()) {
-      int head = 0;
-      int tail = 0;
-      char extra = 0;
-      if (std::sscanf(maskKeep.c_str(), "%d,%d%c", &head, &tail, &extra) != 2) {
-        throw talvenor::cli::CommandError("--mask-keep: \"" + maskKeep +
-                                          "\" is not HEAD,TAIL (e.g. 3,3)");
-      }
-      scan.keepHead = head;
-      scan.keepTail = tail;
+    if (*verifyCommand) {
+      if (verifyDelimiter) verify.delimiter = talvenor::cli::ParseDelimiter(*verifyDelimiter);
+      verify.delimiterGiven = verifyDelimiter.has_value();
+      return talvenor::cli::RunVerify(verify, out);
     }
+    if (*generateCommand) return talvenor::cli::RunGenerate(generate, out);
+    if (*placesCommand) {
+      places.format = FormatNamed(placesFormat);
+      return talvenor::cli::RunPlaces(places, out);
+    }
+    scan.formatGiven = scanFormatOption->count() > 0;
+    if (maskKeepOption->count() > 0) scan.maskKeep = maskKeep;
+    scan.encoding = *talvenor::cli::ParseInputEncoding(scanEncoding);
     return talvenor::cli::RunScan(scan, out);
   } catch (const talvenor::cli::CommandError& error) {
     std::fprintf(stderr, "talvenor-cli: %s\n", error.what());

@@ -9,6 +9,7 @@
 #include "io/progress.hpp"
 #include "io/second_thread.hpp"
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_report.hpp"
 #include "talvenor/normalise.hpp"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <bit>
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -244,7 +246,6 @@ class Verifier {
       : options_(options),
         out_(out),
         table_(TableFormatOf(options.format)),
-        upper_(UpperTable()),
         escapes_(EscapeTable(options.format)),
         separator_(options.format == OutputFormat::Csv ? ',' : '\t'),
         special1_(options.format == OutputFormat::Csv ? ',' : '\\'),
@@ -261,33 +262,93 @@ class Verifier {
   Verifier(const Verifier&) = delete;
   Verifier& operator=(const Verifier&) = delete;
 
+  // Writes the header (TSV and CSV rows).
   void Start() {
-    if (options_.summary) return;
+    started_ = true;
+    if (Counting()) return;
     if (options_.format != OutputFormat::Jsonl) {
-      AppendTableHeader(out_.Text(), table_, true);
+      ReportColumns columns;
+      columns.file = options_.files.size() > 1;
+      columns.record = options_.column.has_value();
+      AppendTableHeader(out_.Text(), table_, columns);
       out_.Append('\n');
     }
   }
 
-  void Judge(std::string_view text, bool truncated, std::uint64_t line) {
+  // --append: the header, once, after the input's own columns: its header
+  // record (`named`), or else numbers for the fields of its first record.
+  void StartWithHeader(const std::vector<std::string>& fields, bool named) {
+    if (started_) return;
+    if (options_.format != OutputFormat::Jsonl) {
+      std::string& text = out_.Text();
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        AppendTableField(text, table_, named ? fields[i] : std::to_string(i + 1));
+        text.push_back(separator_);
+      }
+    }
+    Start();
+  }
+
+  // --append: the fields of the record whose verdict comes next, which
+  // begin its row.
+  void SetRecordFields(const std::vector<std::string>& fields) {
+    recordPrefix_.clear();
+    if (options_.format == OutputFormat::Jsonl) {
+      recordPrefix_ = "{\"fields\":[";
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) recordPrefix_.push_back(',');
+        AppendJsonString(recordPrefix_, fields[i]);
+      }
+      recordPrefix_ += "],";
+      return;
+    }
+    for (const std::string& field : fields) {
+      AppendTableField(recordPrefix_, table_, field);
+      recordPrefix_.push_back(separator_);
+    }
+  }
+
+  // The input whose rows come next: its name as given ("-" for standard
+  // input) heads every row when there is more than one input.
+  void StartFile(std::string_view name) {
+    if (options_.files.size() <= 1) return;
+    file_ = name;
+    filePrefix_.clear();
+    if (options_.format != OutputFormat::Jsonl) {
+      AppendTableField(filePrefix_, table_, name);
+      filePrefix_.push_back(separator_);
+    }
+    // Line numbers start again.
+    lineText_.Set(0);
+    lastLine_ = 0;
+  }
+
+  // `record` is the CSV record's number (0 for lines); `missing` says the
+  // record lacks the wanted field, and `text` is empty.
+  void Judge(std::string_view text, bool truncated, std::uint64_t line,
+             std::uint64_t record = 0, bool missing = false) {
     bool changed = false;
     // An input longer than the reader keeps is far more than ten
     // characters, whatever normalising would drop.
     const IDShape shape = truncated            ? WrongLengthShape
                           : options_.normalise ? CheckNormalised(text, changed)
                                                : CheckIDShape(text);
-    if (options_.summary) {
+    if (Counting()) {
       ++shapes_[shape];
       return;
     }
     Tally(shape);
-    if (options_.onlyInvalid && ShapeResult(shape).valid()) return;
+    if (Skips(ShapeResult(shape).valid())) return;
     if (options_.format != OutputFormat::Jsonl && !truncated && !options_.normalise &&
-        WritePlainRow(text, shape, line)) {
+        !missing && WritePlainRow(text, shape, line, record)) {
+      // Rows in place go on to the output as they gather, so that memory
+      // stays the same however many there are.
+      if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
       return;
     }
-    ReportContext context;
-    context.line = line;
+    ReportContext context = Context(line);
+    context.record = record;
+    context.missingField = missing;
     context.normalised = changed;
     if (options_.normalise && !truncated) context.checked = normalised_;
     context.inputTruncated = truncated;
@@ -326,6 +387,7 @@ class Verifier {
     constexpr std::size_t PieceBytes = 256 * 1024;
     OutputBuffer helperOut(OutputBuffer::InMemory);
     Verifier helper(options_, helperOut);
+    if (file_) helper.StartFile(*file_);
     ShareLines(
         reader, line, progress, count, bytesBefore, PieceBytes,
         [&](const Line& one) {
@@ -372,7 +434,7 @@ class Verifier {
 
   void Finish() {
     PassRows();
-    if (!options_.summary) return;
+    if (!Counting()) return;
     for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
       const std::uint64_t count = shapes_[shape];
       if (count == 0) continue;
@@ -382,6 +444,11 @@ class Verifier {
       reasons_[static_cast<std::size_t>(check.reason)] += count;
       if (check.kind) kinds_[static_cast<std::size_t>(*check.kind)] += count;
       if (check.place) places_[*check.place] += count;
+    }
+    if (options_.quiet) return;
+    if (options_.summaryJson) {
+      WriteSummaryObject();
+      return;
     }
     static constexpr std::string_view Columns[] = {"group", "name", "count"};
     RowWriter rows(out_, options_.format, {std::begin(Columns), std::end(Columns)});
@@ -413,6 +480,45 @@ class Verifier {
   std::uint64_t Invalid() const noexcept { return invalid_; }
 
  private:
+  // --summary --format json: the counts as one object, by group.
+  void WriteSummaryObject() {
+    std::string& text = out_.Text();
+    const auto member = [&](std::string_view name, std::uint64_t count, bool first) {
+      if (!first) text.push_back(',');
+      AppendJsonString(text, name);
+      text.push_back(':');
+      text.append(std::to_string(count));
+    };
+    text.push_back('{');
+    member("inputs", inputs_, true);
+    member("valid", inputs_ - invalid_, false);
+    member("invalid", invalid_, false);
+    text.append(",\"reasons\":{");
+    bool first = true;
+    for (const IDReason reason : AllReasons) {
+      member(ReasonName(reason), reasons_[static_cast<std::size_t>(reason)], first);
+      first = false;
+    }
+    text.append("},\"kinds\":{");
+    first = true;
+    for (const IDKind kind : AllKinds) {
+      member(KindName(kind), kinds_[static_cast<std::size_t>(kind)], first);
+      first = false;
+    }
+    text.append("},\"places\":{");
+    first = true;
+    for (int place = 0; place < RegionCount; ++place) {
+      const std::uint64_t count = places_[static_cast<std::size_t>(place)];
+      if (count == 0) continue;
+      const char letter = LetterAt(place);
+      member(std::string_view(&letter, 1), count, first);
+      first = false;
+    }
+    text.append("}}\n");
+    out_.Commit();
+  }
+
+ private:
   // One counter for each shape a result can take: one increment a line, no
   // branch; Finish adds them up by reason, kind and place.
   using Shapes = std::array<std::uint64_t, IDShapeCount>;
@@ -425,6 +531,13 @@ class Verifier {
       ++count;
     });
     return count;
+  }
+
+  // Only the counts, no rows: --summary and --quiet.
+  bool Counting() const noexcept { return options_.summary || options_.quiet; }
+  // --only-invalid and --only-valid leave a row out.
+  bool Skips(bool valid) const noexcept {
+    return valid ? options_.onlyInvalid : options_.onlyValid;
   }
 
   void Tally(IDShape shape) noexcept {
@@ -455,10 +568,13 @@ class Verifier {
       // (a row's stores might otherwise change them); back in the members
       // before anything else writes a row.
       LineNumberText lineText = lineText_;
-      char* row = rows_.Room(PlainRowBytes);
+      char* row = rows_.Room(PlainRowBytes + filePrefix_.size());
       const char* rowsLimit = rows_.Limit();
       const char* tailSlots = tailSlots_.get();
-      const bool onlyInvalid = options_.onlyInvalid;
+      const std::string_view prefix = filePrefix_;
+      const std::size_t rowBytes = PlainRowBytes + prefix.size();
+      const bool skipValid = options_.onlyInvalid;
+      const bool skipInvalid = options_.onlyValid;
       std::uint64_t invalid = 0;
       // A row the other way, through the members.
       const auto otherRow = [&](std::string_view text, IDShape shape) {
@@ -466,7 +582,7 @@ class Verifier {
         lastLine_ = number;
         rows_.Keep(row);
         Row(text, shape, number);
-        row = rows_.Room(PlainRowBytes);
+        row = rows_.Room(rowBytes);
         rowsLimit = rows_.Limit();
         tailSlots = tailSlots_.get();
       };
@@ -510,19 +626,20 @@ class Verifier {
                                                                           : WrongLengthShape;
         const bool valid = ShapeResult(shape).valid();
         invalid += valid ? 0 : 1;
-        if (onlyInvalid && valid) continue;
+        if (valid ? skipValid : skipInvalid) continue;
         const std::size_t tailSize = tailSizes_[shape];
         if (tailSize - 1 >= TailSlotBytes) {
           // A tail not rendered yet, or too long for its slot.
           otherRow(text, shape);
           continue;
         }
-        if (static_cast<std::size_t>(rowsLimit - row) < PlainRowBytes) {
+        if (static_cast<std::size_t>(rowsLimit - row) < rowBytes) {
           rows_.Keep(row);
-          row = rows_.Room(PlainRowBytes);
+          row = rows_.Room(rowBytes);
           rowsLimit = rows_.Limit();
         }
-        row = PutPlainRow<Separator>(row, lineText, bytes, size,
+        std::memcpy(row, prefix.data(), prefix.size());
+        row = PutPlainRow<Separator>(row + prefix.size(), lineText, bytes, size,
                                      tailSlots + std::size_t{shape} * TailSlotBytes, tailSize);
       }
       lineText_ = lineText;
@@ -557,26 +674,34 @@ class Verifier {
 
   // The row of a counted line, unless --only-invalid leaves it out.
   void Row(std::string_view text, IDShape shape, std::uint64_t number) {
-    if ((options_.onlyInvalid && ShapeResult(shape).valid()) ||
+    if (Skips(ShapeResult(shape).valid()) ||
         WritePlainRow(text, shape, number)) {
       return;
     }
-    ReportContext context;
-    context.line = number;
-    WriteCarefulRow(text, shape, context);
+    WriteCarefulRow(text, shape, Context(number));
   }
 
   // The usual TSV or CSV row, built in place: an input with nothing to
   // escape, so that "input" is copied and "id" is its upper-cased copy.
   // False (and nothing written) for any other input.
-  bool WritePlainRow(std::string_view text, IDShape shape, std::uint64_t line) {
+  bool WritePlainRow(std::string_view text, IDShape shape, std::uint64_t line,
+                     std::uint64_t record = 0) {
     const std::size_t tailSize = PlainTailSize(shape);
     if (tailSize == 0) return false;
     const std::size_t size = text.size();
     // Copies of fixed size run past what they keep; the room allows for it.
-    char* const row = rows_.Room(LineNumberBytes + 2 * size + TailSlotBytes + 8);
-    char* const input = row + PutLineNumber(row, line) + 1;
+    char* row = rows_.Room(recordPrefix_.size() + filePrefix_.size() + 2 * LineNumberBytes +
+                           2 * size + TailSlotBytes + 8);
+    std::memcpy(row, recordPrefix_.data(), recordPrefix_.size());
+    row += recordPrefix_.size();
+    std::memcpy(row, filePrefix_.data(), filePrefix_.size());
+    row += filePrefix_.size();
+    char* input = row + PutLineNumber(row, line) + 1;
     input[-1] = separator_;
+    if (record > 0) {
+      input = std::to_chars(input, input + LineNumberBytes, record).ptr + 1;
+      input[-1] = separator_;
+    }
     char* const id = input + size + 1;
     id[-1] = separator_;
     if (!CopyInputAndId(text, input, id)) return false;
@@ -593,13 +718,30 @@ class Verifier {
     PassRows();
     std::string& text = out_.Text();
     if (options_.format == OutputFormat::Jsonl) {
-      AppendJsonReport(text, shown, ShapeResult(shape), context);
+      if (recordPrefix_.empty()) {
+        AppendJsonReport(text, shown, ShapeResult(shape), context);
+      } else {
+        // The record's fields first, then the report's keys.
+        text.append(recordPrefix_);
+        const std::size_t start = text.size();
+        AppendJsonReport(text, shown, ShapeResult(shape), context);
+        text.erase(start, 1);
+      }
     } else {
+      text.append(recordPrefix_);
       AppendTableReportHead(text, table_, shown, context);
       text.append(CarefulTail(shape, context));
     }
     text.push_back('\n');
     out_.Commit();
+  }
+
+  // The context of a row about line `line` of the current input.
+  ReportContext Context(std::uint64_t line) const noexcept {
+    ReportContext context;
+    context.file = file_;
+    context.line = line;
+    return context;
   }
 
   // Hands the rows in place on to the output.
@@ -634,7 +776,7 @@ class Verifier {
         const auto byte = static_cast<unsigned char>(text[i]);
         special |= escapes_[byte];
         input[i] = text[i];
-        id[i] = static_cast<char>(upper_[byte]);
+        id[i] = UpperAscii(text[i]);
       }
       return special == 0;
     }
@@ -647,10 +789,10 @@ class Verifier {
       std::memcpy(&word, text.data() + at, sizeof word);
       // Control characters cover the tab, line breaks and NUL; any of
       // them sends the row the careful way.
-      special |= words::BytesBelow(word, 0x20) | words::BytesEqual(word, special1_) |
-                 words::BytesEqual(word, special2_);
+      special |= BytesBelow(word, 0x20) | BytesEqual(word, special1_) |
+                 BytesEqual(word, special2_);
       std::memcpy(input + at, &word, sizeof word);
-      const std::uint64_t upper = words::UpperCaseAscii(word);
+      const std::uint64_t upper = UpperAsciiBytes(word);
       std::memcpy(id + at, &upper, sizeof upper);
       if (at + 8 == size) break;
     }
@@ -674,15 +816,6 @@ class Verifier {
       lastLine_ = line;
     }
     return lineText_.Put(to);
-  }
-
-  static std::array<unsigned char, 256> UpperTable() {
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-      table[static_cast<std::size_t>(c)] =
-          static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    }
-    return table;
   }
 
   static std::array<unsigned char, 256> EscapeTable(OutputFormat format) {
@@ -716,9 +849,10 @@ class Verifier {
   // The fields after "id" for the careful rows, which may carry notes of
   // their own: kept for every shape and context once rendered.
   std::string_view CarefulTail(IDShape shape, const ReportContext& context) {
-    const std::size_t notes = (context.normalised ? 1 : 0) | (context.inputTruncated ? 2 : 0);
-    if (carefulTails_.empty()) carefulTails_.resize(4 * IDShapeCount);
-    std::string& tail = carefulTails_[4 * std::size_t{shape} + notes];
+    const std::size_t notes = (context.normalised ? 1 : 0) | (context.inputTruncated ? 2 : 0) |
+                              (context.missingField ? 4 : 0);
+    if (carefulTails_.empty()) carefulTails_.resize(8 * IDShapeCount);
+    std::string& tail = carefulTails_[8 * std::size_t{shape} + notes];
     if (tail.empty()) AppendTableReportTail(tail, table_, ShapeResult(shape), context);
     return tail;
   }
@@ -738,8 +872,14 @@ class Verifier {
   std::array<std::uint64_t, AllKinds.size()> kinds_{};
   std::array<std::uint64_t, RegionCount> places_{};
   Shapes shapes_{};
+  // With more than one input: the current one's name, and its field with
+  // the separator after it, which begins every TSV or CSV row.
+  std::optional<std::string_view> file_;
+  std::string filePrefix_;
+  // --append: the current record's fields, before its verdict.
+  std::string recordPrefix_;
+  bool started_ = false;
 
-  std::array<unsigned char, 256> upper_;
   std::array<unsigned char, 256> escapes_;
   // The longest line number, and what PutLineNumber may write.
   static constexpr std::size_t LineNumberBytes = 24;
@@ -776,6 +916,12 @@ void Complain(const std::string& file, std::uint64_t line, const std::string& me
   }
 }
 
+// A word of about ten letters and digits, as a number would be.
+bool LooksLikeNumber(const std::string& text) {
+  return text.size() >= 8 && text.size() <= 12 &&
+         std::all_of(text.begin(), text.end(), IsAsciiAlnum);
+}
+
 // A column given by number: its 0-based index; none for a name.
 std::optional<std::size_t> ColumnNumber(const std::string& column) {
   std::size_t number = 0;
@@ -788,94 +934,188 @@ std::optional<std::size_t> ColumnNumber(const std::string& column) {
 
 }  // namespace
 
+char ParseDelimiter(const std::string& text) {
+  if (text == "tab") return '\t';
+  if (text.size() == 1 && text[0] != '"' && text[0] != '\r' && text[0] != '\n') return text[0];
+  throw CommandError("--delimiter: \"" + text +
+                     "\" is not one character (other than a quote) or tab");
+}
+
+void CheckVerifyOptions(const VerifyOptions& options) {
+  const bool column = options.column.has_value();
+  const bool only = options.onlyInvalid || options.onlyValid;
+  const auto refuse = [](const std::string& message) { throw CommandError(message); };
+  if (options.header && !column) {
+    refuse("--header goes with --column (the CSV input starts with a header record); "
+           "add --column N or leave --header out");
+  }
+  if (options.delimiterGiven && !column) {
+    refuse("--delimiter separates the fields of CSV input: add --column, or leave it out");
+  }
+  if (options.append && !column) {
+    refuse("--append writes each CSV record back with its verdict: add --column NAME|N");
+  }
+  if (options.onlyInvalid && options.onlyValid) {
+    refuse("--only-invalid and --only-valid together leave nothing: give one of them");
+  }
+  if (options.summary && only) {
+    refuse("--summary counts every input: leave out --only-invalid and --only-valid, "
+           "or --summary to list the rows");
+  }
+  if (options.summary && options.append) {
+    refuse("--summary writes counts, --append rows: give one of them");
+  }
+  if (options.quiet && (options.summary || options.formatGiven || only || options.append)) {
+    refuse("--quiet writes nothing, so --summary, --format, --only-invalid, --only-valid "
+           "and --append do nothing with it: leave them out");
+  }
+  if (options.summaryJson && !options.summary) {
+    refuse("--format json is the one object of --summary: add --summary, or use --format "
+           "jsonl for a row an input");
+  }
+  if (!options.ids.empty() && (!options.files.empty() || column)) {
+    refuse("--id checks the numbers given with it: leave out FILE and --column, "
+           "or check files without --id");
+  }
+}
+
 int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
+  CheckVerifyOptions(options);
   const std::vector<std::string> files =
       options.files.empty() ? std::vector<std::string>{"-"} : options.files;
   std::optional<std::size_t> columnIndex;
   if (options.column) columnIndex = ColumnNumber(*options.column);
+  const bool counting = options.summary || options.quiet;
 
   Verifier verifier(options, out);
   Progress progress("verify", options.column ? "records" : "lines");
-  progress.SetTotal(TotalRegularFileSize(files));
-  verifier.Start();
+  progress.SetTotal(options.ids.empty() ? TotalRegularFileSize(files) : 0);
+  if (!options.append) verifier.Start();
 
-  bool failed = false;
-  std::uint64_t lineOffset = 0;   // lines of the files before this one
+  // The numbers of --id, one a line.
+  std::string idLines;
+  for (const std::string& id : options.ids) idLines.append(id).push_back('\n');
+
   std::uint64_t bytesBefore = 0;  // bytes of the files before this one
   std::uint64_t count = 0;
-  for (const std::string& path : files) {
+  // Works through one input; throws CommandError.
+  const auto verifyInput = [&](ByteSource& raw, const std::string& name,
+                               std::uint64_t& errorLine) {
+    DecodingSource source(raw, options.encoding, name);
+    if (!options.column) {
+      LineReader reader(source);
+      reader.SkipByteOrderMark();
+      Line line;
+      if (counting && !options.normalise) {
+        verifier.CountLines(reader, line, progress, count, bytesBefore);
+      } else if (!counting && !options.normalise && options.format != OutputFormat::Jsonl) {
+        verifier.WriteLines(reader, line, progress, count, bytesBefore, 0);
+      }
+      while (reader.Next(line)) {
+        verifier.Judge(line.text, line.truncated, line.number);
+        progress.Tick(++count, bytesBefore + reader.BytesRead());
+      }
+      bytesBefore += reader.BytesRead();
+      return;
+    }
+    CsvReader reader(source);
+    reader.SetDelimiter(options.delimiter);
+    CsvField field;
+    // --append: the fields of the record being read.
+    std::vector<std::string> fields;
+    std::size_t wanted = columnIndex.value_or(0);
+    if (options.header || !columnIndex) {
+      bool found = columnIndex.has_value();
+      while (reader.Next(field)) {
+        if (IsBlankLine(field)) continue;
+        if (!columnIndex && !found && field.text == *options.column) {
+          wanted = field.index;
+          found = true;
+        }
+        if (options.append) fields.emplace_back(field.text);
+        if (field.endsRecord) break;
+      }
+      if (!found) {
+        errorLine = 1;
+        throw CommandError("no column named \"" + *options.column + "\" in the header");
+      }
+      if (options.append) verifier.StartWithHeader(fields, true);
+      fields.clear();
+    }
+    // A record too short for the column gets a verdict on an empty field,
+    // marked; a blank line is no record.
+    bool seen = false;
+    std::uint64_t record = 0;
+    while (reader.Next(field)) {
+      if (IsBlankLine(field)) continue;
+      if (field.index == 0) ++record;
+      if (options.append) {
+        fields.emplace_back(field.text);
+        if (!field.endsRecord) continue;
+        verifier.StartWithHeader(fields, false);
+        verifier.SetRecordFields(fields);
+        if (wanted < fields.size()) {
+          verifier.Judge(fields[wanted], false, field.recordLine, record);
+        } else {
+          verifier.Judge({}, false, field.recordLine, record, true);
+        }
+        fields.clear();
+        progress.Tick(++count, bytesBefore + reader.BytesRead());
+        continue;
+      }
+      if (field.index == wanted) {
+        seen = true;
+        verifier.Judge(field.text, field.truncated, field.recordLine, record);
+        progress.Tick(++count, bytesBefore + reader.BytesRead());
+      }
+      if (field.endsRecord) {
+        if (!seen) {
+          verifier.Judge({}, false, field.recordLine, record, true);
+          progress.Tick(++count, bytesBefore + reader.BytesRead());
+        }
+        seen = false;
+      }
+    }
+    bytesBefore += reader.BytesRead();
+  };
+
+  bool failed = false;
+  const auto report = [&](const std::string& name, std::uint64_t line,
+                          const std::string& message) {
+    failed = true;
+    progress.Finish();
+    if (line > 0) {
+      Complain(name, line, message);
+    } else {
+      // Errors of opening and reading carry the file's name already.
+      std::fprintf(stderr, "talvenor-cli: %s\n", message.c_str());
+    }
+  };
+  if (!options.ids.empty()) {
+    TextSource raw(idLines);
+    std::uint64_t errorLine = 0;
+    verifyInput(raw, "--id", errorLine);
+  }
+  for (const std::string& path : options.ids.empty() ? files : std::vector<std::string>{}) {
     std::string name = path == "-" ? "(standard input)" : path;
     std::uint64_t errorLine = 0;
     try {
+      verifier.StartFile(path == "-" ? StandardInputName : std::string_view(path));
       FileSource file(path);
-      DecodingSource source(file, options.encoding, name);
-      if (!options.column) {
-        LineReader reader(source);
-        reader.SkipByteOrderMark();
-        Line line;
-        if (options.summary && !options.normalise) {
-          verifier.CountLines(reader, line, progress, count, bytesBefore);
-        } else if (!options.summary && !options.normalise &&
-                   options.format != OutputFormat::Jsonl) {
-          verifier.WriteLines(reader, line, progress, count, bytesBefore, lineOffset);
-        }
-        while (reader.Next(line)) {
-          verifier.Judge(line.text, line.truncated, lineOffset + line.number);
-          progress.Tick(++count, bytesBefore + reader.BytesRead());
-        }
-        lineOffset += line.number;
-        bytesBefore += reader.BytesRead();
-      } else {
-        CsvReader reader(source);
-        CsvField field;
-        std::size_t wanted = columnIndex.value_or(0);
-        if (options.header || !columnIndex) {
-          bool found = columnIndex.has_value();
-          while (reader.Next(field)) {
-            if (!columnIndex && !found && field.text == *options.column) {
-              wanted = field.index;
-              found = true;
-            }
-            if (field.endsRecord) break;
-          }
-          if (!found) {
-            errorLine = 1;
-            throw CommandError("no column named \"" + *options.column + "\" in the header");
-          }
-        }
-        bool seen = false;
-        while (reader.Next(field)) {
-          if (field.index == wanted) {
-            seen = true;
-            verifier.Judge(field.text, field.truncated, lineOffset + field.recordLine);
-            progress.Tick(++count, bytesBefore + reader.BytesRead());
-          }
-          if (field.endsRecord) {
-            if (!seen) {
-              errorLine = field.recordLine;
-              throw CommandError("the record has " + std::to_string(field.index + 1) +
-                                 " fields; column " + std::to_string(wanted + 1) +
-                                 " is wanted");
-            }
-            seen = false;
-          }
-        }
-        lineOffset += reader.LinesRead();
-        bytesBefore += reader.BytesRead();
-      }
+      verifyInput(file, name, errorLine);
+    } catch (const OutputError&) {
+      progress.Finish();
+      throw;
     } catch (const CsvSyntaxError& error) {
-      failed = true;
-      progress.Finish();
-      Complain(name, error.Line(), error.what());
+      report(name, error.Line(), error.what());
     } catch (const CommandError& error) {
-      failed = true;
-      progress.Finish();
-      // Errors of opening and reading carry the file's name already.
-      if (errorLine > 0) {
-        Complain(name, errorLine, error.what());
-      } else {
-        std::fprintf(stderr, "talvenor-cli: %s\n", error.what());
+      std::string message = error.what();
+      // A number where a file was expected.
+      if (errorLine == 0 && LooksLikeNumber(path) &&
+          message.ends_with(std::strerror(ENOENT))) {
+        message += " (to check a number given here, use --id " + path + ")";
       }
+      report(name, errorLine, message);
     }
   }
   verifier.Finish();

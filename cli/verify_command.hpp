@@ -23,9 +23,31 @@ struct VerifyOptions {
   bool summary = false;
   bool onlyInvalid = false;
   bool normalise = false;
+  // Numbers given on the command line, checked instead of files.
+  std::vector<std::string> ids;
+  // Field separator of CSV input.
+  char delimiter = ',';
+  bool delimiterGiven = false;
+  // Each record whole before its verdict (with --column).
+  bool append = false;
+  bool onlyValid = false;
+  // Nothing written: the exit status answers.
+  bool quiet = false;
+  // --summary as one JSON object.
+  bool summaryJson = false;
+  // --format was given (for the options it does not go with).
+  bool formatGiven = false;
   // What the input files are written in; the output is UTF-8.
   InputEncoding encoding = InputEncoding::Utf8;
 };
+
+// The text of -d/--delimiter as a byte: one character, or "tab". Throws
+// CommandError saying what it takes.
+char ParseDelimiter(const std::string& text);
+
+// Throws CommandError (status 2) for options that do not go together,
+// saying what to do instead.
+void CheckVerifyOptions(const VerifyOptions& options);
 
 // Writes the results to `out`; error messages go to standard error.
 // Returns 0 when every input was valid, 1 when one was not, 2 after an

@@ -2,6 +2,7 @@
 
 #include "command_error.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,6 +24,13 @@ FileSource::FileSource(const std::string& path) {
     ownsFd_ = true;
   }
   struct stat info {};
+  struct stat output {};
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) &&
+      ::fstat(STDOUT_FILENO, &output) == 0 && info.st_dev == output.st_dev &&
+      info.st_ino == output.st_ino) {
+    if (ownsFd_) ::close(fd_);
+    throw CommandError(name_ + ": input file is output file");
+  }
   if (::fstat(fd_, &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
       if (ownsFd_) ::close(fd_);
@@ -46,6 +54,13 @@ std::size_t FileSource::Read(char* buffer, std::size_t capacity) {
     if (errno == EINTR) continue;
     throw CommandError(name_ + ": " + std::strerror(errno));
   }
+}
+
+std::size_t TextSource::Read(char* buffer, std::size_t capacity) {
+  const std::size_t got = std::min(capacity, text_.size());
+  std::memcpy(buffer, text_.data(), got);
+  text_.remove_prefix(got);
+  return got;
 }
 
 std::uint64_t TotalRegularFileSize(const std::vector<std::string>& paths) {

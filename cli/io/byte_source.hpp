@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvenor::cli {
@@ -21,7 +22,9 @@ class ByteSource {
 // A file by name, or standard input for "-", read with read(2).
 class FileSource : public ByteSource {
  public:
-  // Throws CommandError naming the file when it cannot be opened.
+  // Throws CommandError naming the file when it cannot be opened, or when
+  // it is the regular file standard output writes to (as cat(1) refuses
+  // it: reading what one writes never ends).
   explicit FileSource(const std::string& path);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
@@ -39,6 +42,16 @@ class FileSource : public ByteSource {
   bool ownsFd_ = false;
   std::string name_;
   std::optional<std::uint64_t> size_;
+};
+
+// The bytes of a string, for text given on the command line and in tests.
+class TextSource : public ByteSource {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  std::size_t Read(char* buffer, std::size_t capacity) override;
+
+ private:
+  std::string_view text_;
 };
 
 // The total size of the named files when all are regular files (for the

@@ -1,10 +1,8 @@
-// Tests and changes on each of the eight bytes of a 64-bit word at once,
-// for the hot loops that split lines and build rows. Each result has the
-// high bit set in the bytes it names and nothing else; no carry crosses
-// from byte to byte, so the answers are exact and the byte order of the
-// word does not matter. The same on sixteen bytes in a vector register
-// follows (GCC's and Clang's vector extensions: SSE2 on x86-64, split into
-// words where a machine has no such registers).
+// Tests and changes on sixteen bytes at once in a vector register, for the
+// hot loops that split lines and build rows (GCC's and Clang's vector
+// extensions: SSE2 on x86-64, split into words where a machine has no such
+// registers). The same on the eight bytes of a 64-bit word is the rules'
+// (talvenor/bytes.hpp).
 #pragma once
 
 #include "talvenor/bytes.hpp"
@@ -16,19 +14,6 @@
 #include <string_view>
 
 namespace talvenor::cli::words {
-
-// The word-at-a-time helpers live with the rules (talvenor/bytes.hpp); these
-// are their names here until every caller uses those.
-inline constexpr std::uint64_t HighBits = HighBitOfEveryByte;
-inline constexpr std::uint64_t LowSeven = LowSevenOfEveryByte;
-using talvenor::BytesBelow;
-using talvenor::BytesBetween;
-using talvenor::BytesEqual;
-using talvenor::EveryByte;
-
-constexpr std::uint64_t UpperCaseAscii(std::uint64_t word) noexcept { return UpperAsciiBytes(word); }
-inline std::uint64_t LoadLittleEndian(const char* from) noexcept { return LoadLittleEndian64(from); }
-inline void StoreLittleEndian(char* to, std::uint64_t word) noexcept { StoreLittleEndian64(to, word); }
 
 // Sixteen bytes, signed: those beyond ASCII are negative.
 using Bytes16 = signed char __attribute__((vector_size(16)));
@@ -52,8 +37,8 @@ inline void SplitLanes(Bytes16 lanes, std::uint64_t& low, std::uint64_t& high) n
   std::uint64_t halves[2];
   std::memcpy(halves, &lanes, sizeof halves);
   if constexpr (std::endian::native == std::endian::big) {
-    halves[0] = __builtin_bswap64(halves[0]);
-    halves[1] = __builtin_bswap64(halves[1]);
+    halves[0] = SwapBytes64(halves[0]);
+    halves[1] = SwapBytes64(halves[1]);
   }
   low = halves[0];
   high = halves[1];

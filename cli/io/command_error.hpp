@@ -12,6 +12,13 @@ class CommandError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Standard output cannot be written (a full disk, a closed pipe): the
+// command stops at once, since nothing more it does can be seen.
+class OutputError : public CommandError {
+ public:
+  using CommandError::CommandError;
+};
+
 // Exit statuses shared by every command.
 inline constexpr int ExitAllGood = 0;   // all valid / nothing found
 inline constexpr int ExitFindings = 1;  // something invalid / something found

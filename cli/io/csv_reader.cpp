@@ -98,13 +98,36 @@ bool CsvReader::Next(CsvField& field) {
       Keep(static_cast<char>(c));
     }
   } else {
+    // The usual field: whole in the buffer, ended by a separator or LF in
+    // it. Handed out where it lies, without a copy.
+    const char* start = buffer_.data() + pos_;
+    const char* limit = buffer_.data() + end_;
+    const char* stop = start;
+    while (stop < limit && *stop != delimiter_ && *stop != '\n' && *stop != '\r') ++stop;
+    // A CR ends the field only before an LF (CR LF), which must be here too.
+    const bool crlf = stop + 1 < limit && stop[0] == '\r' && stop[1] == '\n';
+    if (stop < limit && (*stop != '\r' || crlf)) {
+      const std::size_t length = static_cast<std::size_t>(stop - start);
+      const bool endsRecord = *stop != delimiter_;
+      pos_ += length + (crlf ? 2 : 1);
+      if (endsRecord) ++line_;
+      recordOpen_ = !endsRecord;
+      if (length <= keptBytes_) {
+        field = {std::string_view(start, length), length, false, false, nextIndex_++,
+                 endsRecord, recordLine_};
+        return true;
+      }
+      KeepRun(start, length);
+      field = {text_, length_, true, false, nextIndex_++, endsRecord, recordLine_};
+      return true;
+    }
     for (;;) {
       if (Peek() < 0) break;
-      // Copy the run up to the next comma or line end in one go.
+      // Copy the run up to the next separator or line end in one go.
       const char* start = buffer_.data() + pos_;
       const char* stop = start;
       const char* limit = buffer_.data() + end_;
-      while (stop < limit && *stop != ',' && *stop != '\n' && *stop != '\r') ++stop;
+      while (stop < limit && *stop != delimiter_ && *stop != '\n' && *stop != '\r') ++stop;
       KeepRun(start, static_cast<std::size_t>(stop - start));
       pos_ += static_cast<std::size_t>(stop - start);
       if (stop < limit) {
@@ -125,7 +148,7 @@ bool CsvReader::Next(CsvField& field) {
     next = '\n';
   }
   bool endsRecord = true;
-  if (next == ',') {
+  if (next == static_cast<unsigned char>(delimiter_)) {
     Get();
     endsRecord = false;
   } else if (next == '\n') {

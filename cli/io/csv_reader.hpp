@@ -30,6 +30,12 @@ struct CsvField {
   std::uint64_t recordLine = 0;
 };
 
+// The record of an empty line (one empty field, not quoted), which
+// readers of CSV pass over.
+inline bool IsBlankLine(const CsvField& field) noexcept {
+  return field.index == 0 && field.endsRecord && field.length == 0 && !field.quoted;
+}
+
 // Text that RFC 4180 does not allow, with the line where it is.
 class CsvSyntaxError : public std::runtime_error {
  public:
@@ -46,7 +52,8 @@ class CsvReader {
   static constexpr std::size_t DefaultBufferBytes = std::size_t{1} << 20;
   static constexpr std::size_t DefaultKeptBytes = std::size_t{64} << 10;
 
-  // A UTF-8 byte order mark at the start of the input is dropped.
+  // A UTF-8 byte order mark at the start of the input is dropped. Fields
+  // are separated by commas, or by the delimiter SetDelimiter gives.
   explicit CsvReader(ByteSource& source,
                      std::size_t bufferBytes = DefaultBufferBytes,
                      std::size_t keptBytes = DefaultKeptBytes);
@@ -56,6 +63,10 @@ class CsvReader {
   // empty line is a record of one empty field; a quote inside an unquoted
   // field is taken as it is.
   bool Next(CsvField& field);
+
+  // Another separator than the comma: a tab, a semicolon... (not a quote,
+  // CR or LF). Call before the first Next.
+  void SetDelimiter(char delimiter) noexcept { delimiter_ = delimiter; }
 
   std::uint64_t BytesRead() const noexcept { return bytesRead_; }
   // Lines read so far, a last line without newline included.
@@ -84,6 +95,7 @@ class CsvReader {
   std::uint64_t recordLine_ = 1;
   std::uint64_t bytesRead_ = 0;
   bool lastWasNewline_ = false;
+  char delimiter_ = ',';
   std::size_t keptBytes_;
   std::string text_;
   std::uint64_t length_ = 0;

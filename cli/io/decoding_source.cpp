@@ -2,6 +2,8 @@
 
 #include "command_error.hpp"
 
+#include "talvenor/bytes.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -136,35 +138,25 @@ std::size_t DecodingSource::Read(char* buffer, std::size_t capacity) {
 
 void DecodingSource::Examine(std::string_view bytes) {
   examined_ += bytes.size();
-  // A sequence may go on from one read into the next: the state is kept.
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (continuations_ > 0) {
-      if (byte >= nextLow_ && byte <= nextHigh_) {
-        nextLow_ = 0x80;
-        nextHigh_ = 0xBF;
-        if (--continuations_ == 0) ++validSequences_;
-        continue;
-      }
-      ++invalidSequences_;
-      continuations_ = 0;
+  // A sequence cut by the end of a read is passed over, its start here
+  // and its end at the start of the next read: counts need not be exact.
+  std::size_t at = 0;
+  for (int i = 0; i < 3 && at < bytes.size() && IsUtf8Continuation(bytes[at]); ++i) ++at;
+  while (at < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0x80) {
+      if (byte == 0) ++nulBytes_;
+      ++at;
+      continue;
     }
-    if (byte == 0) ++nulBytes_;
-    if (byte < 0x80) continue;
-    nextLow_ = 0x80;
-    nextHigh_ = 0xBF;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-      continuations_ = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      continuations_ = 2;
-      if (byte == 0xE0) nextLow_ = 0xA0;
-      if (byte == 0xED) nextHigh_ = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      continuations_ = 3;
-      if (byte == 0xF0) nextLow_ = 0x90;
-      if (byte == 0xF4) nextHigh_ = 0x8F;
-    } else {
+    if (bytes.size() - at < Utf8SequenceLength(byte)) break;
+    const std::size_t length = WellFormedUtf8Length(bytes, at);
+    if (length == 0) {
       ++invalidSequences_;
+      ++at;
+    } else {
+      ++validSequences_;
+      at += length;
     }
   }
   // Between the characters of UTF-16 text, or in place of its letters'
@@ -241,25 +233,6 @@ std::size_t DecodingSource::ReadDecoded(char* buffer, std::size_t capacity) {
   outBegin_ += got;
   return got;
 }
-
-namespace {
-
-// The bytes of a string as a ByteSource.
-class TextSource : public ByteSource {
- public:
-  explicit TextSource(std::string_view text) : text_(text) {}
-  std::size_t Read(char* buffer, std::size_t capacity) override {
-    const std::size_t got = std::min(capacity, text_.size());
-    std::memcpy(buffer, text_.data(), got);
-    text_.remove_prefix(got);
-    return got;
-  }
-
- private:
-  std::string_view text_;
-};
-
-}  // namespace
 
 std::string DecodeToUtf8(std::string_view bytes, InputEncoding encoding) {
   if (encoding == InputEncoding::Utf8 &&

@@ -92,11 +92,6 @@ class DecodingSource : public ByteSource {
   std::uint64_t nulBytes_ = 0;
   std::uint64_t invalidSequences_ = 0;
   std::uint64_t validSequences_ = 0;
-  // Within a UTF-8 sequence: the bytes still to come, and the range of the
-  // next one.
-  int continuations_ = 0;
-  unsigned char nextLow_ = 0x80;
-  unsigned char nextHigh_ = 0xBF;
 };
 
 // The whole of `bytes` in `encoding` as UTF-8 (a UTF-16 byte order mark is

@@ -1,7 +1,7 @@
 // Line numbers as decimal text for rows of output, counted on by one.
 #pragma once
 
-#include "byte_words.hpp"
+#include "talvenor/bytes.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,25 +49,25 @@ class LineNumberText {
     // Most significant digit lowest, as the bytes go in memory.
     const std::uint64_t low = Reversed(low_ - Bias);
     if (digits_ <= 8) {
-      words::StoreLittleEndian(to, low >> (8 * (8 - digits_)));
+      StoreLittleEndian64(to, low >> (8 * (8 - digits_)));
     } else {
       const std::uint64_t high = Reversed(high_ - Bias);
       const std::size_t skip = 8 * (16 - digits_);
-      words::StoreLittleEndian(to, skip == 0 ? high : (high >> skip) | (low << (64 - skip)));
-      words::StoreLittleEndian(to + 8, low >> skip);
+      StoreLittleEndian64(to, skip == 0 ? high : (high >> skip) | (low << (64 - skip)));
+      StoreLittleEndian64(to + 8, low >> skip);
     }
     return digits_;
   }
 
  private:
   // From a byte of 0xF6 + digit to the digit's character.
-  static constexpr std::uint64_t Bias = words::EveryByte(0xF6 - '0');
-  static constexpr std::uint64_t Zeros = words::EveryByte(0xF6);
+  static constexpr std::uint64_t Bias = EveryByte(0xF6 - '0');
+  static constexpr std::uint64_t Zeros = EveryByte(0xF6);
 
   // Bytes that wrapped to 0x00 (the only ones with the high bit clear)
   // back to 0xF6.
   static std::uint64_t Unwrapped(std::uint64_t word) noexcept {
-    return word | (((~word & words::HighBits) >> 7) * 0xF6);
+    return word | (((~word & HighBitOfEveryByte) >> 7) * 0xF6);
   }
 
   static std::uint64_t Reversed(std::uint64_t word) noexcept { return __builtin_bswap64(word); }

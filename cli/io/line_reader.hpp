@@ -4,7 +4,7 @@
 #pragma once
 
 #include "byte_source.hpp"
-#include "byte_words.hpp"
+#include "talvenor/bytes.hpp"
 
 #include <bit>
 #include <cstddef>
@@ -30,15 +30,8 @@ void ForEachLineOf(std::string_view lines, Visit&& visit) {
     start = newline + 1;
   };
   for (; end - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) {
-      // Byte 0 lowest, as on little-endian machines.
-      std::uint64_t swapped = 0;
-      for (int i = 0; i < 8; ++i) swapped |= ((word >> (56 - 8 * i)) & 0xFF) << (8 * i);
-      word = swapped;
-    }
-    for (std::uint64_t newlines = words::BytesEqual(word, '\n'); newlines != 0; newlines &= newlines - 1) {
+    const std::uint64_t word = LoadLittleEndian64(p);
+    for (std::uint64_t newlines = BytesEqual(word, '\n'); newlines != 0; newlines &= newlines - 1) {
       lineEndingAt(p + std::countr_zero(newlines) / 8);
     }
   }

@@ -43,7 +43,7 @@ void OutputBuffer::WriteAll(std::string_view text) {
       if (errno == EINTR) continue;
       const int error = errno;
       text_.clear();
-      throw CommandError(std::string("standard output: ") + std::strerror(error));
+      throw OutputError(std::string("standard output: ") + std::strerror(error));
     }
     done += static_cast<std::size_t>(wrote);
   }

@@ -234,6 +234,140 @@ function createTalvenor(wasm) {
     return readOutput();
   }
 
+  // generate()'s options, in the order of the module's arguments, with the
+  // JavaScript types each takes (turned into the text the rules read).
+  const GENERATE_OPTIONS = [
+    ['count', ['number', 'bigint', 'string']],
+    ['kind', ['string']],
+    ['place', ['string']],
+    ['gender', ['string']],
+    ['category', ['string']],
+    ['seed', ['number', 'bigint', 'string']],
+    ['unique', ['boolean']],
+    ['invalid', ['number', 'string']],
+  ];
+  const GENERATE_NAMES = GENERATE_OPTIONS.map(([name]) => name);
+  // The most elements an array can hold.
+  const MOST_ROWS = 2 ** 32 - 1;
+
+  function optionText(name, types, value) {
+    if (!types.includes(typeof value)) {
+      const wanted = types.map((type) => (type === 'bigint' ? 'a bigint' : `a ${type}`)).join(' or ');
+      throw new TypeError(`talvenor: generate expects options.${name} to be ${wanted}, got ${describe(value)}`);
+    }
+    if (typeof value === 'number' && Number.isInteger(value) && !Number.isSafeInteger(value)) {
+      throw new RangeError(`talvenor: generate: options.${name} ${value} is past the integers a number holds exactly; give it as a bigint or a string`);
+    }
+    return String(value);
+  }
+
+  function generate(options) {
+    if (options === null || typeof options !== 'object' || Array.isArray(options)) {
+      throw new TypeError(`talvenor: generate expects an options object such as { count: 10 }, got ${describe(options)}`);
+    }
+    for (const key of Object.keys(options)) {
+      if (!GENERATE_NAMES.includes(key)) {
+        throw new TypeError(`talvenor: generate has no option ${JSON.stringify(key)}; it takes ${GENERATE_NAMES.join(', ')}`);
+      }
+    }
+    if (options.count === undefined) throw new TypeError('talvenor: generate expects options.count, the number of numbers');
+    const texts = [];
+    GENERATE_OPTIONS.forEach(([name, types], argument) => {
+      const value = options[name];
+      if (value === undefined) return;
+      if (name === 'place' && Array.isArray(value)) {
+        for (const place of value) texts.push([argument, optionText(name, types, place)]);
+      } else {
+        texts.push([argument, optionText(name, types, value)]);
+      }
+    });
+    if (options.seed === undefined) {
+      const [low, high] = randomSeedWords();
+      texts.push([GENERATE_NAMES.indexOf('seed'), ((BigInt(high) << 32n) | BigInt(low)).toString()]);
+    }
+    wasm.talvenor_batch_reset();
+    for (const [argument, text] of texts) {
+      guarded('generate', () => wasm.talvenor_batch_argument(argument, put(text)));
+    }
+    const count = Number(String(options.count));
+    if (count > MOST_ROWS) {
+      throw new RangeError(`talvenor: generate: count ${options.count} is more than an array holds (${MOST_ROWS})`);
+    }
+    guarded('generate', () => wasm.talvenor_batch_open());
+    const rows = [];
+    while (rows.length < count) {
+      if (guarded('generate', () => wasm.talvenor_batch_next(65536)) === 0) break;
+      const chunk = readOutput().split('\n');
+      chunk.pop();
+      for (const row of chunk) rows.push(row);
+    }
+    return rows;
+  }
+
+  function normalise(text) {
+    requireString('normalise', text);
+    guarded('normalise', () => wasm.talvenor_normalise(put(text)));
+    return readOutput();
+  }
+
+  // The options scan and mask share; keywords go to the module one by one.
+  function scanOptions(name, options, allowed) {
+    if (options === undefined) options = {};
+    if (options === null || typeof options !== 'object' || Array.isArray(options)) {
+      throw new TypeError(`talvenor: ${name} expects an options object as its second argument, got ${describe(options)}`);
+    }
+    for (const key of Object.keys(options)) {
+      if (!allowed.includes(key)) {
+        throw new TypeError(`talvenor: ${name} has no option ${JSON.stringify(key)}; it takes ${allowed.join(', ')}`);
+      }
+    }
+    const { all = false, keywords = [] } = options;
+    if (typeof all !== 'boolean') throw new TypeError(`talvenor: ${name} expects options.all to be a boolean, got ${describe(all)}`);
+    if (!Array.isArray(keywords) || !keywords.every((word) => typeof word === 'string')) {
+      throw new TypeError(`talvenor: ${name} expects options.keywords to be an array of strings, got ${describe(keywords)}`);
+    }
+    wasm.talvenor_scan_reset();
+    for (const word of keywords) guarded(name, () => wasm.talvenor_scan_keyword(put(word)));
+    return { all, options };
+  }
+
+  function scan(text, options) {
+    requireString('scan', text);
+    const { all } = scanOptions('scan', options, ['all', 'keywords']);
+    guarded('scan', () => wasm.talvenor_scan(put(text), all));
+    return JSON.parse(readOutput()).map((find) => ({
+      line: find.line,
+      column: find.column,
+      offset: find.offset,
+      length: find.length,
+      found: text.slice(find.offset, find.offset + find.length),
+      id: find.id,
+      kind: find.kind,
+      valid: find.valid,
+      reason: find.reason,
+      confidence: find.confidence,
+    }));
+  }
+
+  function mask(text, options) {
+    requireString('mask', text);
+    const { all, options: given } = scanOptions('mask', options, ['keep', 'all', 'keywords']);
+    const { keep } = given;
+    if (keep !== undefined) {
+      let keepText;
+      if (typeof keep === 'string') {
+        keepText = keep;
+      } else if (Array.isArray(keep) && keep.length === 2 && keep.every((n) => typeof n === 'number')) {
+        keepText = keep.join(',');
+      } else {
+        throw new TypeError(`talvenor: mask expects options.keep to be "HEAD,TAIL" or [head, tail], got ${describe(keep)}`);
+      }
+      guarded('mask: keep', () => wasm.talvenor_mask_keep(put(keepText)));
+    }
+    guarded('mask', () => wasm.talvenor_mask(put(text), all));
+    return readOutput();
+  }
+
   let placeList;
   function places() {
     if (placeList === undefined) {
@@ -250,6 +384,10 @@ function createTalvenor(wasm) {
     reasons: REASONS,
     verifyId,
     generateId,
+    generate,
+    normalise,
+    scan,
+    mask,
     places,
   };
 }

@@ -55,3 +55,23 @@ test('check, isValid and checkMany agree with talvenor-cli verify on its own cor
   for (const reason of talvenor.reasons) assert.ok([...verdicts].some((v) => v.startsWith(reason + ' ')), reason);
   for (const kind of ['national', 'resident', 'resident-old']) assert.ok(verdicts.has(`ok ${kind}`), kind);
 });
+
+test('generate gives the numbers talvenor-cli generate gives for the same options and seed', () => {
+  const cases = [
+    [{ count: 2000, seed: 7 }, ['-n', '2000', '--seed', '7']],
+    [{ count: 2000, seed: 18446744073709551615n, unique: true }, ['-n', '2000', '--seed', '18446744073709551615', '--unique']],
+    [{ count: 1000, seed: '42', kind: 'resident', category: 'mainland', gender: 'female' },
+      ['-n', '1000', '--seed', '42', '--kind', 'resident', '--category', 'mainland', '--gender', 'female']],
+    [{ count: 1000, seed: 3, kind: 'resident-old', place: ['臺中市', 'o'], unique: true },
+      ['-n', '1000', '--seed', '3', '--kind', 'resident-old', '--place', '臺中市', '--place', 'o', '--unique']],
+    [{ count: 3000, seed: 9, invalid: 0.35, gender: 'any', place: '新竹縣' },
+      ['-n', '3000', '--seed', '9', '--invalid', '0.35', '--gender', 'any', '--place', '新竹縣']],
+    [{ count: 500, seed: 0, invalid: '100%' }, ['-n', '500', '--seed', '0', '--invalid', '100%']],
+    [{ count: 0, seed: 1 }, ['-n', '0', '--seed', '1']],
+  ];
+  for (const [options, args] of cases) {
+    const rows = cli(['generate', '--format', 'jsonl', ...args], '').split('\n').slice(0, -1).map((row) => JSON.parse(row).id);
+    assert.equal(rows.length, Number(options.count));
+    assert.deepEqual(talvenor.generate(options), rows, JSON.stringify(options, (_, v) => (typeof v === 'bigint' ? String(v) : v)));
+  }
+});

@@ -10,6 +10,7 @@
 #include "talvenor/id_report.hpp"
 #include "talvenor/id_verify.hpp"
 #include "talvenor/region_letters.hpp"
+#include "module_io.hpp"
 #include "utf16.hpp"
 
 #include <cstddef>
@@ -17,24 +18,14 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #define TALVENOR_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
-// Where JavaScript writes the units of the texts of a call.
-std::vector<std::uint16_t> units;
-// The UTF-8 text of the current call, its capacity kept between calls.
-std::string text;
-// The text result of the last call that gives one.
-std::string output;
-
-std::string_view TextOfUnits(const std::uint16_t* from, std::size_t count) {
-  text.clear();
-  talvenor::js::AppendUtf8(text, from, count);
-  return text;
-}
+using talvenor::js::Output;
+using talvenor::js::TextOfUnits;
+using talvenor::js::Units;
 
 // Ten ASCII units as ten bytes, the common case of every check: true when
 // all ten are below 0x80, with the bytes written to `bytes`.
@@ -66,15 +57,14 @@ TALVENOR_EXPORT(talvenor_free) void Free(void* pointer) { std::free(pointer); }
 
 // Room for `count` units; the address stays valid until the next call of
 // units().
-TALVENOR_EXPORT(talvenor_units) std::uint16_t* Units(std::size_t count) {
-  if (units.size() < count) units.resize(count);
-  return units.data();
+TALVENOR_EXPORT(talvenor_units) std::uint16_t* UnitsRoom(std::size_t count) {
+  return talvenor::js::UnitsRoom(count);
 }
 
-TALVENOR_EXPORT(talvenor_output) const char* Output() { return output.data(); }
+TALVENOR_EXPORT(talvenor_output) const char* OutputData() { return Output().data(); }
 
 TALVENOR_EXPORT(talvenor_output_size) std::size_t OutputSize() {
-  return output.size();
+  return Output().size();
 }
 
 TALVENOR_EXPORT(talvenor_shape_count) unsigned ShapeCount() {
@@ -84,9 +74,10 @@ TALVENOR_EXPORT(talvenor_shape_count) unsigned ShapeCount() {
 // The report of a shape as talvenor-cli writes it for an empty input:
 // every field but "input" and "id" depends on the shape alone.
 TALVENOR_EXPORT(talvenor_shape_report) void ShapeReport(unsigned shape) {
-  output.clear();
+  std::string& out = Output();
+  out.clear();
   talvenor::AppendJsonReport(
-      output, {}, talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)));
+      out, {}, talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)));
 }
 
 TALVENOR_EXPORT(talvenor_shape_reason) unsigned ShapeReason(unsigned shape) {
@@ -99,7 +90,7 @@ TALVENOR_EXPORT(talvenor_shape_reason) unsigned ShapeReason(unsigned shape) {
 // then hold the id instead (as many units: a-z upper-cased, a lone
 // surrogate as U+FFFD).
 TALVENOR_EXPORT(talvenor_check) unsigned Check(std::size_t count) {
-  std::uint16_t* const from = units.data();
+  std::uint16_t* const from = Units();
   char bytes[talvenor::IDLength];
   const bool ascii = TenAsciiBytes(from, count, bytes);
   const std::string_view utf8 =
@@ -112,7 +103,7 @@ TALVENOR_EXPORT(talvenor_check) unsigned Check(std::size_t count) {
 }
 
 TALVENOR_EXPORT(talvenor_is_valid) bool IsValid(std::size_t count) {
-  return talvenor::ShapeResult(ShapeOfUnits(units.data(), count)).valid();
+  return talvenor::ShapeResult(ShapeOfUnits(Units(), count)).valid();
 }
 
 // IsValid for a text of ten units handed over in the arguments, two to
@@ -153,14 +144,15 @@ TALVENOR_EXPORT(talvenor_check_many) void CheckMany(
 // {"text","message","caption"} as JSON in the output.
 TALVENOR_EXPORT(talvenor_verify) unsigned Verify(std::size_t count) {
   const talvenor::IDVerification verification =
-      talvenor::VerifyID(TextOfUnits(units.data(), count));
-  output.assign("{\"text\":");
-  talvenor::AppendJsonString(output, verification.text);
-  output.append(",\"message\":");
-  talvenor::AppendJsonString(output, verification.message());
-  output.append(",\"caption\":");
-  talvenor::AppendJsonString(output, verification.caption);
-  output.push_back('}');
+      talvenor::VerifyID(TextOfUnits(Units(), count));
+  std::string& out = Output();
+  out.assign("{\"text\":");
+  talvenor::AppendJsonString(out, verification.text);
+  out.append(",\"message\":");
+  talvenor::AppendJsonString(out, verification.message());
+  out.append(",\"caption\":");
+  talvenor::AppendJsonString(out, verification.caption);
+  out.push_back('}');
   return static_cast<unsigned>(verification.outcome);
 }
 
@@ -172,7 +164,7 @@ TALVENOR_EXPORT(talvenor_generate_id) void GenerateId(int placePosition,
                                                       std::uint32_t seedLow,
                                                       std::uint32_t seedHigh) {
   const std::uint64_t seed = (std::uint64_t{seedHigh} << 32) | seedLow;
-  output = talvenor::ComposeID(
+  Output() = talvenor::ComposeID(
       placePosition,
       gender == 0 ? talvenor::Gender::Male : talvenor::Gender::Female,
       talvenor::DrawSerial(seed));
@@ -185,19 +177,20 @@ TALVENOR_EXPORT(talvenor_region_count) int RegionCount() {
 // The region letters in code order, as a JSON array of
 // {"letter","code","place","currentPlace"}.
 TALVENOR_EXPORT(talvenor_places) void Places() {
-  output.assign("[");
+  std::string& out = Output();
+  out.assign("[");
   for (int position = 0; position < talvenor::RegionCount; ++position) {
-    if (position > 0) output.push_back(',');
+    if (position > 0) out.push_back(',');
     const char letter = talvenor::LetterAt(position);
-    output.append("{\"letter\":");
-    talvenor::AppendJsonString(output, std::string_view(&letter, 1));
-    output.append(",\"code\":");
-    output.append(std::to_string(*talvenor::LetterCode(letter)));
-    output.append(",\"place\":");
-    talvenor::AppendJsonString(output, talvenor::PlaceNameAt(position));
-    output.append(",\"currentPlace\":");
-    talvenor::AppendJsonString(output, talvenor::CurrentPlaceNameAt(position));
-    output.push_back('}');
+    out.append("{\"letter\":");
+    talvenor::AppendJsonString(out, std::string_view(&letter, 1));
+    out.append(",\"code\":");
+    out.append(std::to_string(*talvenor::LetterCode(letter)));
+    out.append(",\"place\":");
+    talvenor::AppendJsonString(out, talvenor::PlaceNameAt(position));
+    out.append(",\"currentPlace\":");
+    talvenor::AppendJsonString(out, talvenor::CurrentPlaceNameAt(position));
+    out.push_back('}');
   }
-  output.push_back(']');
+  out.push_back(']');
 }

@@ -102,6 +102,17 @@ bool SameText(std::string_view utf8, const std::uint16_t* units, std::size_t cou
   return unit == count;
 }
 
+std::size_t Utf16Units(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char byte : utf8) {
+    const auto value = static_cast<unsigned char>(byte);
+    // One unit for each character, two for those of four bytes.
+    if ((value & 0xC0) != 0x80) ++units;
+    if (value >= 0xF0) ++units;
+  }
+  return units;
+}
+
 std::size_t Utf8AfterUnits(const char* utf8, std::size_t size, std::size_t at,
                            std::size_t units) {
   while (units > 0 && at < size) {

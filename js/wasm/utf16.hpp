@@ -20,6 +20,9 @@ void WriteUtf16(std::string_view utf8, std::uint16_t* out);
 // Whether the UTF-8 text, as UTF-16, is exactly the `count` units.
 bool SameText(std::string_view utf8, const std::uint16_t* units, std::size_t count);
 
+// How many UTF-16 units well-formed UTF-8 text makes.
+std::size_t Utf16Units(std::string_view utf8);
+
 // The end of the text that starts at byte `at` of well-formed UTF-8 and
 // is `units` UTF-16 units long (never past `size`).
 std::size_t Utf8AfterUnits(const char* utf8, std::size_t size, std::size_t at,

@@ -28,6 +28,7 @@ void ForEachNote(const IDCheck& check, const ReportContext& context,
   }
   if (context.normalised) emit(NormalisedNoteName);
   if (context.inputTruncated) emit(TruncatedNoteName);
+  if (context.missingField) emit(MissingFieldNoteName);
 }
 
 // The window's place names as views, measured once.
@@ -119,9 +120,19 @@ void AppendJsonString(std::string& out, std::string_view text) {
 void AppendJsonReport(std::string& out, std::string_view input,
                       const IDCheck& check, const ReportContext& context) {
   out.push_back('{');
+  if (context.file) {
+    out.append("\"file\":");
+    AppendJsonString(out, *context.file);
+    out.push_back(',');
+  }
   if (context.line > 0) {
     out.append("\"line\":");
     AppendUnsigned(out, context.line);
+    out.push_back(',');
+  }
+  if (context.record > 0) {
+    out.append("\"record\":");
+    AppendUnsigned(out, context.record);
     out.push_back(',');
   }
   out.append("\"input\":");
@@ -270,13 +281,25 @@ void AppendTableField(std::string& out, TableFormat format,
 }
 
 void AppendTableHeader(std::string& out, TableFormat format, bool withLine) {
+  ReportColumns columns;
+  columns.line = withLine;
+  AppendTableHeader(out, format, columns);
+}
+
+void AppendTableHeader(std::string& out, TableFormat format, const ReportColumns& columns) {
   const char separator = format == TableFormat::Csv ? ',' : '\t';
-  bool first = true;
+  if (columns.file) {
+    out.append(FileFieldName);
+    out.push_back(separator);
+  }
   for (const std::string_view name : ReportFieldNames) {
-    if (name == "line" && !withLine) continue;
-    if (!first) out.push_back(separator);
-    first = false;
+    if (name == "line" && !columns.line) continue;
     out.append(name);
+    if (name == "line" && columns.record) {
+      out.push_back(separator);
+      out.append(RecordFieldName);
+    }
+    if (name != ReportFieldNames.back()) out.push_back(separator);
   }
 }
 
@@ -290,10 +313,20 @@ void AppendTableReport(std::string& out, TableFormat format,
 void AppendTableReportHead(std::string& out, TableFormat format,
                            std::string_view input, const ReportContext& context) {
   const char separator = format == TableFormat::Csv ? ',' : '\t';
-  if (context.line > 0) {
+  if (context.file) {
+    AppendField(out, format, *context.file, false);
+    out.push_back(separator);
+  }
+  if (context.line > 0 || context.record > 0) {
     RowPart head;
-    head.PutNumber(context.line);
-    head.Put(separator);
+    if (context.line > 0) {
+      head.PutNumber(context.line);
+      head.Put(separator);
+    }
+    if (context.record > 0) {
+      head.PutNumber(context.record);
+      head.Put(separator);
+    }
     head.AppendTo(out);
   }
   AppendField(out, format, input, false);
@@ -330,7 +363,7 @@ void AppendTableReportTail(std::string& out, TableFormat format,
   if (check.category) tail.Put(CategoryName(*check.category));
   tail.Put(separator);
   // The joined notes hold a comma as soon as there are two: quote for CSV.
-  std::string_view notes[4];
+  std::string_view notes[5];
   std::size_t count = 0;
   ForEachNote(check, context, [&](std::string_view name) { notes[count++] = name; });
   const bool quote = format == TableFormat::Csv && count > 1;

@@ -95,7 +95,10 @@ class ContextSearch {
     for (const std::string& word : options.keywords) {
       if (!word.empty() && IsWellFormedUtf8(word)) words_.push_back(word);
     }
-    for (const std::string_view word : words_) longest_ = std::max(longest_, word.size());
+    for (std::size_t index = 0; index < words_.size(); ++index) {
+      longest_ = std::max(longest_, words_[index].size());
+      startingWith_[static_cast<unsigned char>(UpperAscii(words_[index].front()))].push_back(index);
+    }
   }
 
   // The nearest word, or an empty view. Nearest: fewest characters between;
@@ -107,9 +110,11 @@ class ContextSearch {
     const std::size_t to = std::min(text.size(), end + Reach + longest_);
     std::string_view best;
     std::tuple<std::size_t, int, std::size_t, std::size_t> bestKey{};
-    for (std::size_t index = 0; index < words_.size(); ++index) {
-      const std::string_view word = words_[index];
-      for (std::size_t at = from; at + word.size() <= to; ++at) {
+    for (std::size_t at = from; at < to; ++at) {
+      // Only the words that start with this byte are compared.
+      for (const std::size_t index : startingWith_[static_cast<unsigned char>(UpperAscii(text[at]))]) {
+        const std::string_view word = words_[index];
+        if (at + word.size() > to) continue;
         const bool before = at + word.size() <= begin;
         if (!before && at < end) continue;  // overlaps the number
         if (!EqualsFolded(text, at, word) || !WholeWord(text, at, word)) continue;
@@ -136,6 +141,8 @@ class ContextSearch {
   }
 
   std::vector<std::string_view> words_;
+  // The words' indices by their first byte, a-z as A-Z.
+  std::array<std::vector<std::size_t>, 256> startingWith_;
   std::size_t longest_ = 0;
 };
 

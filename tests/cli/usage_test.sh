@@ -19,6 +19,56 @@ for command in verify generate scan; do
   expect_out_has "--format" "$command --help lists --format"
 done
 
+# Each command's --help tells its own exit statuses, and only those.
+while IFS='|' read -r command says; do
+  run $command --help
+  expect_eq "$(grep -c '^Exit status' <<<"$out")" 1 "$command --help: one exit status line"
+  expect_out_has "$says" "$command --help: its own exit statuses"
+done <<'CASES'
+verify|Exit status: 0 every input valid, 1 one or more invalid, 2
+generate|Exit status: 0 numbers written, 2
+scan|Exit status: 0 nothing found, 1 something found
+places|Exit status: 0 places listed, 1 none matches FILTER, 2
+CASES
+
+# places: every letter with its names then and now and the kinds issued;
+# a filter by letter or part of a name (台 and 臺 alike).
+run places
+expect_status 0 "places"
+expect_eq "$(wc -l <<<"$out")" 27 "places: a header and 26 letters"
+expect_eq "$(sed -n 7p <<<"$out")" $'F\t15\t台北縣\t新北市\tnational resident resident-old' "places: F, then and now"
+expect_eq "$(grep '^L' <<<"$out")" $'L\t20\t台中縣\t臺中市\t' "places: L, issued no more"
+run places 臺北 -f csv
+expect_eq "$(cut -d, -f1 <<<"$out" | tr '\n' ' ')" "letter A F Y " "places 臺北: every place named so, then or now"
+run places o -f jsonl
+expect_eq "$out" '{"letter":"O","code":35,"place":"新竹市","current_place":"新竹市","kinds":"national resident resident-old"}' "places by letter, jsonl"
+run places 東京
+expect_status 1 "places: none matches"
+
+# Completions: bash offers each command's options (those of its --help,
+# in every shell's file), and the values of --format and --encoding.
+completions=$(dirname "$0")/../../cli/completions
+source "$completions/talvenor-cli.bash"
+complete_words() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _talvenor_cli
+  echo "${COMPREPLY[*]}"
+}
+expect_eq "$(complete_words talvenor-cli '')" "verify generate scan places --help --version" "bash: the commands"
+expect_eq "$(complete_words talvenor-cli verify --encoding u)" "utf-8 utf-16 utf-16le utf-16be" "bash: --encoding"
+expect_eq "$(complete_words talvenor-cli verify -f j)" "jsonl json" "bash: verify --format"
+for command in verify generate scan places; do
+  run "$command" --help
+  offered=$(complete_words talvenor-cli "$command" --)
+  for option in $(grep -oE -- '--[a-z][a-z-]+' <<<"$out" | sort -u); do
+    [[ " $offered --help " == *" $option "* ]] || fail "bash: $command $option not offered"
+    grep -q -- "$option" "$completions/_talvenor-cli" || fail "zsh: $option missing"
+    grep -q -- "-l ${option#--}" "$completions/talvenor-cli.fish" || fail "fish: $option missing"
+  done
+done
+
 usage_error() {
   run "$@"
   expect_status 2 "$*"

@@ -29,7 +29,7 @@ done
 
 # The same in a CSV column, by name, across a CRLF.
 run verify --column id --format csv --encoding utf-16 "$work/people-utf16.csv"
-expect_eq "$(tail -n +2 "$work/out")" '2,a123456789,A123456789,true,ok,,national,male,A,台北市,臺北市,,' \
+expect_eq "$(tail -n +2 "$work/out")" '2,1,a123456789,A123456789,true,ok,,national,male,A,台北市,臺北市,,' \
   "UTF-16 CSV by column name"
 
 # Without --encoding: the bytes as they are, and one warning naming it.

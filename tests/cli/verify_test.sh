@@ -56,15 +56,39 @@ run verify
 expect_status 0 "empty input"
 expect_out_printf "$H" "empty input: the header alone"
 
-# --- Files: several, "-" for standard input, line numbers run on.
+# --- Files: several, "-" for standard input; each row names its file,
+# lines count within it (as grep -n does), in every format and mode.
 printf 'A123456789\nA123456789' >"$work/one.txt"
 printf '\xEF\xBB\xBFB123456780\n' >"$work/two.txt"   # with a byte order mark
 input 'X\n'
 run verify "$work/one.txt" - "$work/two.txt" --format csv
 expect_status 1 "three inputs"
-expect_eq "$(cut -d, -f1,2,5 "$work/out" | tr '\n' ' ')" \
-  "line,input,reason 1,A123456789,ok 2,A123456789,ok 3,X,wrong-length 4,B123456780,ok " \
-  "three inputs in order, numbered on, byte order mark dropped"
+expect_eq "$(cut -d, -f1,2,3,6 "$work/out" | sed "s|$work/||" | tr '\n' ' ')" \
+  "file,line,input,reason one.txt,1,A123456789,ok one.txt,2,A123456789,ok -,1,X,wrong-length two.txt,1,B123456780,ok " \
+  "three inputs in order, numbered per file, byte order mark dropped"
+seq -f x%g 3 >"$work/f3"
+seq -f x%g 2 >"$work/f2"
+printf 'id\nA123456789\n\nx,y\n' >"$work/c3"
+printf 'id\nB123456780\n' >"$work/c2"
+for format in tsv csv jsonl; do
+  for options in "" "--only-invalid" "--normalise" "--column id"; do
+    files="$work/f3 $work/f2"
+    [[ "$options" == --column* ]] && files="$work/c3 $work/c2"
+    run verify --format "$format" $options $files
+    sep=$'\t'; [[ $format == csv ]] && sep=,
+    if [[ $format == jsonl ]]; then
+      got=$(sed -E 's/^\{"file":"([^"]*)","line":([0-9]+),.*/\1 \2/' "$work/out" | sed "s|$work/||" | tr '\n' ' ')
+    else
+      got=$(cut -d"$sep" -f1,2 "$work/out" | tr "$sep" ' ' | sed "s|$work/||" | tr '\n' ' ')
+    fi
+    expected="f3 1 f3 2 f3 3 f2 1 f2 2 "
+    [[ "$options" == --column* ]] && expected="c3 2 c3 4 c2 2 "
+    [[ $format != jsonl ]] && expected="file line $expected"
+    expect_eq "$got" "$expected" "several files, $format $options: file and line of each row"
+  done
+done
+run verify "$work/f3"
+expect_eq "$(cut -f1 "$work/out" | tr '\n' ' ')" "line 1 2 3 " "one file: no file column"
 
 # A missing file: named on standard error, status 2, the others still read.
 run verify "$work/one.txt" "$work/missing.txt" "$work/two.txt"
@@ -148,20 +172,20 @@ printf 'name,"id ""no.""",city\r\n"Lin, Mei",a123456789,Taipei\r\n"two\r\nlines"
 no_input
 run verify --column 'id "no."' --format csv "$work/people.csv"
 expect_status 1 "column by name"
-expect_out_printf 'line,input,id,valid,reason,position,kind,gender,letter,place,current_place,category,notes
-2,a123456789,A123456789,true,ok,,national,male,A,台北市,臺北市,,
-3,A123456780,A123456780,false,bad-checksum,9,national,male,A,台北市,臺北市,,
-5,B123456780,B123456780,true,ok,,national,male,B,台中市,臺中市,,
-' "column by name: records and their first lines"
+expect_out_printf 'line,record,input,id,valid,reason,position,kind,gender,letter,place,current_place,category,notes
+2,1,a123456789,A123456789,true,ok,,national,male,A,台北市,臺北市,,
+3,2,A123456780,A123456780,false,bad-checksum,9,national,male,A,台北市,臺北市,,
+5,3,B123456780,B123456780,true,ok,,national,male,B,台中市,臺中市,,
+' "column by name: records, their numbers and first lines"
 run verify --column 2 --header --format csv "$work/people.csv"
-expect_eq "$(cut -d, -f1,5 "$work/out" | tr '\n' ' ')" "line,reason 2,ok 3,bad-checksum 5,ok " "column by number with --header"
+expect_eq "$(cut -d, -f1,2,6 "$work/out" | tr '\n' ' ')" "line,record,reason 2,1,ok 3,2,bad-checksum 5,3,ok " "column by number with --header"
 run verify --column 2 --format csv "$work/people.csv"
-expect_eq "$(sed -n 2p "$work/out" | cut -d, -f1-2)" '1,"id ""no."""' "column by number: no header, quotes written back"
+expect_eq "$(sed -n 2p "$work/out" | cut -d, -f1-3)" '1,1,"id ""no."""' "column by number: no header, quotes written back"
 run verify --column 1 --format jsonl "$work/people.csv"
-expect_eq "$(grep -o '"line":[0-9]*' "$work/out" | tr '\n' ' ')" '"line":1 "line":2 "line":3 "line":5 ' "column 1: every record, by its first line"
+expect_eq "$(grep -o '"line":[0-9]*,"record":[0-9]*' "$work/out" | tr '\n' ' ')" '"line":1,"record":1 "line":2,"record":2 "line":3,"record":3 "line":5,"record":4 ' "column 1: every record, by its first line"
 expect_eq "$(sed -n 3p "$work/out" | grep -o '"input":"[^"]*".*"position":[0-9]*')" '"input":"two\u000d\u000alines","id":"TWO\u000d\u000aLINES","valid":false,"reason":"bad-form","position":1' "column 1: a line break inside quotes is text"
 run verify --column 3 --format jsonl "$work/people.csv"
-expect_eq "$(sed -n 4p "$work/out" | cut -c1-40)" '{"line":5,"input":"","id":"","valid":fal' "an empty last field"
+expect_eq "$(sed -n 4p "$work/out" | cut -c1-51)" '{"line":5,"record":4,"input":"","id":"","valid":fal' "an empty last field"
 printf 'id\n"a123456789\nA123456789\n' >"$work/open.csv"
 run verify --column id "$work/open.csv"
 expect_status 2 "unclosed quote"
@@ -173,12 +197,29 @@ expect_err_has "$work/after.csv:2: text after the closing quote" "text after a q
 run verify --column phone "$work/people.csv"
 expect_status 2 "unknown column"
 expect_err_has "$work/people.csv:1: no column named \"phone\"" "unknown column named"
-printf 'a,b\nA123456789,x\nshort\n' >"$work/short.csv"
-run verify --column 1 --header "$work/short.csv"
-expect_status 1 "column 1 of a short record is there"
-run verify --column 2 --header "$work/short.csv"
-expect_status 2 "short record"
-expect_err_has "$work/short.csv:3: the record has 1 fields; column 2 is wanted" "short record: file and line"
+# Blank lines are no records; a record too short for the column gets a
+# verdict (empty, marked missing-field) and the run goes on, the same
+# verdicts wherever the column is.
+printf 'name,id\na,A123456789\n\nb,B123456780\nshort\n\r\nc,A123456788\n' >"$work/short.csv"
+printf 'id,name\nA123456789,a\n\nB123456780,b\n\n\r\nA123456788,c\n' >"$work/first.csv"
+for format in tsv csv jsonl; do
+  run verify --column id --format "$format" "$work/short.csv"
+  expect_status 1 "blank lines and a short record, $format"
+  expect_eq "$err" "" "blank lines and a short record, $format: no error"
+  rows=5; [[ $format == jsonl ]] && rows=4
+  expect_eq "$(grep -c . "$work/out")" $rows "blank lines and a short record, $format: a row a record"
+  expect_out_has "missing-field" "short record, $format: noted"
+  "$CLI" verify --column 1 --header --format "$format" "$work/first.csv" | grep -o 'ok\|bad-checksum\|empty' >"$work/v1"
+  grep -o 'ok\|bad-checksum\|empty' "$work/out" | grep -v '^empty$' >"$work/v2"
+  cmp -s "$work/v1" "$work/v2" || fail "the same verdicts wherever the column is, $format"
+done
+run verify --column id --format csv "$work/short.csv"
+expect_eq "$(tail -n +2 "$work/out" | cut -d, -f1,2,3,6,14)" '2,1,A123456789,ok,
+4,2,B123456780,ok,
+5,3,,empty,missing-field
+7,4,A123456788,bad-checksum,' "short record: its verdict, line and record"
+run verify --column id --summary "$work/short.csv"
+expect_eq "$(grep -E $'^(total\tinputs|reason\tempty)' "$work/out" | tr '\t\n' '  ')" "total inputs 4 reason empty 1 " "short record counted in the summary"
 run verify --column 0 "$work/people.csv"
 expect_status 2 "column 0"
 

@@ -14,8 +14,15 @@
 namespace talvenor {
 
 struct ReportContext {
-  // 1-based line number; 0 leaves the "line" key out.
+  // The input's name (as given, "-" for standard input) when a program
+  // reads more than one: a "file" key or column comes first. None leaves
+  // it out.
+  std::optional<std::string_view> file = std::nullopt;
+  // 1-based line number (within its file); 0 leaves the "line" key out.
   std::uint64_t line = 0;
+  // 1-based number of a CSV record, the header not counted (a record may
+  // span lines); 0 leaves the "record" key, after "line", out.
+  std::uint64_t record = 0;
   // The input was normalised before the check (talvenor-cli --normalise);
   // the report then says so.
   bool normalised = false;
@@ -25,13 +32,17 @@ struct ReportContext {
   // The input is only the start of a longer text (talvenor-cli keeps a
   // bounded part of an over-long line); the report then says so.
   bool inputTruncated = false;
+  // The input is the empty stand-in for a field its CSV record lacks; the
+  // report then says so.
+  bool missingField = false;
 };
 
 // The text as checked: a-z upper-cased, every other byte unchanged.
 std::string UpperCasedID(std::string_view input);
 
 // Appends one JSON object, without a line ending, with exactly these keys
-// in this order: "line" (only when context.line > 0), "input", "id",
+// in this order: "file" (only when context.file is set), "line" (only when
+// context.line > 0), "record" (only when context.record > 0), "input", "id",
 // "valid", "reason", "position", "kind", "gender", "letter", "place" (the
 // window's name for the letter), "current_place", "category", "notes" (an
 // array of names). Missing values are null. Bytes that are not well-formed
@@ -58,6 +69,15 @@ inline constexpr std::array<std::string_view, 13> ReportFieldNames = {
 // them.
 inline constexpr std::string_view NormalisedNoteName = "normalised";
 inline constexpr std::string_view TruncatedNoteName = "input-truncated";
+inline constexpr std::string_view MissingFieldNoteName = "missing-field";
+
+// The columns a row of many inputs begins with: "file" (the input's name as
+// given, "-" for standard input; only with more than one input), then
+// "line" (within that input), then "record" (CSV input only). Every
+// program writing rows about several inputs uses them, in this order.
+inline constexpr std::string_view FileFieldName = "file";
+inline constexpr std::string_view RecordFieldName = "record";
+inline constexpr std::string_view StandardInputName = "-";
 
 enum class TableFormat : std::uint8_t { Tsv, Csv };
 
@@ -75,6 +95,13 @@ void AppendTableField(std::string& out, TableFormat format,
 // Appends the column names as one row, without a line ending; the "line"
 // column only when `withLine`.
 void AppendTableHeader(std::string& out, TableFormat format, bool withLine);
+// The same, with "file" first and "record" after "line" when asked for.
+struct ReportColumns {
+  bool file = false;
+  bool line = true;
+  bool record = false;
+};
+void AppendTableHeader(std::string& out, TableFormat format, const ReportColumns& columns);
 
 // Appends the report as one TSV or CSV row, without a line ending: the
 // fields of AppendJsonReport in the same order ("line" only when
@@ -85,7 +112,8 @@ void AppendTableReport(std::string& out, TableFormat format,
                        const ReportContext& context = {});
 
 // AppendTableReport in two parts, for programs that write many rows: the
-// head is "line" (when context.line > 0), "input" and "id"; the tail every
+// head is "file" (when context.file is set), "line" (when context.line >
+// 0), "record" (when context.record > 0), "input" and "id"; the tail every
 // later field, each with the separator before it.
 void AppendTableReportHead(std::string& out, TableFormat format,
                            std::string_view input, const ReportContext& context = {});

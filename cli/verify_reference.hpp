@@ -1,0 +1,29 @@
+// verify read the plain way: each input whole in memory, split into lines
+// (or read by the plain CSV reader), each text checked with CheckID and its
+// row rendered by the rules' report functions, one at a time. Slow and
+// obvious on purpose: the differential test and the fuzz target hold the
+// rows RunVerify builds in place, on two threads, to it byte for byte.
+#pragma once
+
+#include "verify_command.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvenor::cli {
+
+struct ReferenceInput {
+  std::string name;   // as given, "-" for standard input
+  std::string bytes;  // the whole input, in options.encoding
+};
+
+// What RunVerify writes for these inputs and options (files and ids in
+// `options` are not read; inputs.size() > 1 adds the file column); none
+// where RunVerify ends with an error (options refused, a CSV syntax error,
+// no such column). Inputs with a line or CSV field longer than the readers
+// keep are outside its reach.
+std::optional<std::string> ReferenceVerify(const VerifyOptions& options,
+                                           const std::vector<ReferenceInput>& inputs);
+
+}  // namespace talvenor::cli

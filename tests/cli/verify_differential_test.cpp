@@ -1,0 +1,201 @@
+// RunVerify's rows (built in place, on two threads, through the fast CSV
+// and line paths) against the plain reading of ReferenceVerify, byte for
+// byte: random inputs of awkward lines and CSV records, one to three files,
+// small and large enough to be shared between threads, in every format and
+// with every option that changes a row.
+#include "io/output_buffer.hpp"
+#include "verify_command.hpp"
+#include "verify_reference.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace talvenor::cli {
+namespace {
+
+// Texts a field or line is made of: valid numbers of each kind, near
+// misses, and bytes that rows escape or that are not ASCII.
+const std::vector<std::string> Pieces = {
+    "A123456789", "a123456789", "A123456788", "F912345678", "B800000015", "AB12345678",
+    "", "x", "A12345678", "A1234567890", "A123456789012345", "A1234567890123456789",
+    "A1\t3456789", "A1\\3456789", "A1,3456789", "A1\"3456789", "A1 345-6789",
+    "\xEF\xBC\xA1" "123456789", "A12345678\xC3\xA9", "B\xFF", "A1234\x00" "6789",
+    "\xE3\x80\x80" "A123456789", "\xE8\xBA\xAB\xE5\x88\x86\xE8\xAD\x89"};
+
+std::string Piece(std::mt19937& random) {
+  return Pieces[std::uniform_int_distribution<std::size_t>(0, Pieces.size() - 1)(random)];
+}
+
+// Lines, each ending in LF or CR LF, the last maybe in neither.
+std::string RandomLines(std::mt19937& random, std::size_t lines) {
+  std::string text;
+  if (random() % 8 == 0) text = "\xEF\xBB\xBF";
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::string piece = Piece(random);
+    // No LF inside a line; a CR stays where a line ending cannot take it.
+    std::erase(piece, '\n');
+    text += piece;
+    if (i + 1 < lines || random() % 2 == 0) text += random() % 5 == 0 ? "\r\n" : "\n";
+  }
+  return text;
+}
+
+// CSV records of one to four fields (some quoted, with separators, quotes
+// and line breaks inside), blank lines, short records.
+std::string RandomRecords(std::mt19937& random, std::size_t records, char delimiter,
+                          bool header) {
+  std::string text;
+  if (header) text += std::string("name") + delimiter + "id" + delimiter + "city\n";
+  for (std::size_t i = 0; i < records; ++i) {
+    if (random() % 23 == 0) text += random() % 2 ? "\n" : "\r\n";
+    const std::size_t fields = random() % 9 == 0 ? 1 : 2 + random() % 3;
+    for (std::size_t f = 0; f < fields; ++f) {
+      if (f > 0) text += delimiter;
+      std::string piece = Piece(random);
+      const bool mustQuote = piece.find_first_of(std::string("\"\r\n") + delimiter) !=
+                             std::string::npos;
+      if (mustQuote || random() % 7 == 0) {
+        std::string quoted = "\"";
+        for (const char c : piece) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        if (random() % 11 == 0) quoted += "\r\nline";
+        text += quoted + "\"";
+      } else {
+        text += piece;
+      }
+    }
+    text += random() % 4 == 0 ? "\r\n" : "\n";
+  }
+  return text;
+}
+
+class VerifyDifferential : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("talvenor-differential-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // RunVerify on the inputs written to files, against the reference.
+  void Compare(VerifyOptions options, const std::vector<std::string>& texts,
+               const std::string& what) {
+    std::vector<ReferenceInput> inputs;
+    options.files.clear();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::string path = (dir_ / ("in" + std::to_string(i) + ".txt")).string();
+      std::ofstream(path, std::ios::binary) << texts[i];
+      options.files.push_back(path);
+      inputs.push_back({path, texts[i]});
+    }
+    const std::optional<std::string> expected = ReferenceVerify(options, inputs);
+    OutputBuffer out(OutputBuffer::InMemory);
+    int status = 2;
+    try {
+      status = RunVerify(options, out);
+    } catch (const std::exception&) {
+    }
+    if (!expected) {
+      EXPECT_EQ(status, 2) << what << ": the reference found an error";
+      return;
+    }
+    ASSERT_NE(status, 2) << what;
+    const std::string& got = out.Text();
+    if (got != *expected) {
+      std::size_t at = 0;
+      while (at < got.size() && at < expected->size() && got[at] == (*expected)[at]) ++at;
+      const std::size_t from = expected->rfind('\n', at == 0 ? 0 : at - 1);
+      const std::size_t start = from == std::string::npos ? 0 : from + 1;
+      ADD_FAILURE() << what << ": differs at byte " << at << " of " << expected->size()
+                    << "\n  expected: " << expected->substr(start, 200)
+                    << "\n  got:      " << got.substr(start, 200);
+    }
+  }
+
+  std::filesystem::path dir_;
+};
+
+struct OptionCase {
+  const char* name;
+  void (*apply)(VerifyOptions&);
+};
+
+const OptionCase RowOptions[] = {
+    {"plain", [](VerifyOptions&) {}},
+    {"--only-invalid", [](VerifyOptions& o) { o.onlyInvalid = true; }},
+    {"--only-valid", [](VerifyOptions& o) { o.onlyValid = true; }},
+    {"--normalise", [](VerifyOptions& o) { o.normalise = true; }},
+    {"--summary", [](VerifyOptions& o) { o.summary = true; }},
+    {"--summary --normalise", [](VerifyOptions& o) { o.summary = o.normalise = true; }},
+};
+
+TEST_F(VerifyDifferential, LinesInEveryFormatAndOption) {
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 6; ++round) {
+    std::vector<std::string> texts;
+    const std::size_t files = 1 + round % 3;
+    for (std::size_t f = 0; f < files; ++f) {
+      // Some large enough for the second thread, some of a few lines.
+      const std::size_t lines = (round + f) % 2 == 0 ? 60000 + random() % 40000 : random() % 40;
+      texts.push_back(RandomLines(random, lines));
+    }
+    for (const OutputFormat format : {OutputFormat::Tsv, OutputFormat::Csv, OutputFormat::Jsonl}) {
+      for (const OptionCase& option : RowOptions) {
+        VerifyOptions options;
+        options.format = format;
+        option.apply(options);
+        Compare(options, texts,
+                "round " + std::to_string(round) + ", format " +
+                    std::to_string(static_cast<int>(format)) + ", " + option.name);
+      }
+    }
+    VerifyOptions json;
+    json.summary = json.summaryJson = true;
+    json.format = OutputFormat::Jsonl;
+    Compare(json, texts, "round " + std::to_string(round) + ", --summary -f json");
+  }
+}
+
+TEST_F(VerifyDifferential, CsvColumnsInEveryFormatAndOption) {
+  std::mt19937 random(16122026);
+  for (int round = 0; round < 6; ++round) {
+    const char delimiter = round % 3 == 2 ? '\t' : ',';
+    const bool header = round % 2 == 0;
+    std::vector<std::string> texts;
+    const std::size_t files = 1 + round % 3;
+    for (std::size_t f = 0; f < files; ++f) {
+      const std::size_t records = (round + f) % 2 == 0 ? 20000 + random() % 20000 : random() % 30;
+      texts.push_back(RandomRecords(random, records, delimiter, header));
+    }
+    for (const OutputFormat format : {OutputFormat::Tsv, OutputFormat::Csv, OutputFormat::Jsonl}) {
+      for (const OptionCase& option : RowOptions) {
+        for (const bool append : {false, true}) {
+          if (append && option.apply != RowOptions[0].apply &&
+              std::string(option.name).starts_with("--summary")) {
+            continue;
+          }
+          VerifyOptions options;
+          options.format = format;
+          option.apply(options);
+          options.append = append;
+          options.column = header ? "id" : std::to_string(1 + round % 3);
+          options.delimiter = delimiter;
+          options.delimiterGiven = delimiter != ',';
+          Compare(options, texts,
+                  "round " + std::to_string(round) + ", format " +
+                      std::to_string(static_cast<int>(format)) + ", " + option.name +
+                      (append ? " --append" : "") + ", column " + *options.column);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvenor::cli
