@@ -1,5 +1,6 @@
 #include "text_of.hpp"
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_report.hpp"
 
 #include <pybind11/numpy.h>
@@ -19,6 +20,12 @@ std::string TypeName(py::handle value) { return Py_TYPE(value.ptr())->tp_name; }
 // A str or bytes as text; false for any other object.
 bool AsText(PyObject* value, std::string_view& text) {
   if (PyUnicode_Check(value)) {
+    if (PyUnicode_IS_COMPACT_ASCII(value)) {
+      // Most texts: ASCII, which is its own UTF-8, stored inside the object.
+      text = std::string_view(static_cast<const char*>(PyUnicode_DATA(value)),
+                              static_cast<std::size_t>(PyUnicode_GET_LENGTH(value)));
+      return true;
+    }
     Py_ssize_t size = 0;
     const char* utf8 = PyUnicode_AsUTF8AndSize(value, &size);
     if (utf8 == nullptr) throw py::error_already_set();
@@ -33,12 +40,25 @@ bool AsText(PyObject* value, std::string_view& text) {
   return false;
 }
 
-// The items of the container, borrowed.
-std::vector<PyObject*> ItemsOf(py::handle values, const char* function) {
+// The items of a container, borrowed: where the first is and how far apart
+// (in bytes) they are.
+struct Items {
+  const char* first = nullptr;
+  std::ptrdiff_t stride = sizeof(PyObject*);
+  std::size_t count = 0;
+
+  PyObject* operator[](std::size_t i) const noexcept {
+    PyObject* item;
+    std::memcpy(&item, first + static_cast<std::ptrdiff_t>(i) * stride, sizeof item);
+    return item;
+  }
+};
+
+Items ItemsOf(py::handle values, const char* function) {
   PyObject* container = values.ptr();
   if (PyList_Check(container) || PyTuple_Check(container)) {
-    PyObject** const items = PySequence_Fast_ITEMS(container);
-    return {items, items + PySequence_Fast_GET_SIZE(container)};
+    return {reinterpret_cast<const char*>(PySequence_Fast_ITEMS(container)), sizeof(PyObject*),
+            static_cast<std::size_t>(PySequence_Fast_GET_SIZE(container))};
   }
   if (py::isinstance<py::array>(values)) {
     const auto array = py::reinterpret_borrow<py::array>(values);
@@ -46,13 +66,8 @@ std::vector<PyObject*> ItemsOf(py::handle values, const char* function) {
       throw py::type_error(std::string(function) +
                            "() takes a one-dimensional array of objects");
     }
-    const auto* bytes = static_cast<const char*>(array.data());
-    const py::ssize_t stride = array.strides(0);
-    std::vector<PyObject*> items(static_cast<std::size_t>(array.shape(0)));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      std::memcpy(&items[i], bytes + static_cast<py::ssize_t>(i) * stride, sizeof items[i]);
-    }
-    return items;
+    return {static_cast<const char*>(array.data()), array.strides(0),
+            static_cast<std::size_t>(array.shape(0))};
   }
   throw py::type_error(std::string(function) + "() takes a list, tuple or array, not " +
                        TypeName(values));
@@ -80,8 +95,8 @@ std::string_view TextOfScalar(py::handle value, const char* function) {
 
 BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, const py::object& ids,
                       const char* function) {
-  const std::vector<PyObject*> items = ItemsOf(values, function);
-  const std::size_t count = items.size();
+  const Items items = ItemsOf(values, function);
+  const std::size_t count = items.count;
   BulkTexts bulk;
   bulk.texts.resize(count);
   // New references go straight into the list's or array's slots.
@@ -112,12 +127,13 @@ BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, const py::obj
     std::string_view utf8;
     PyObject* id = nullptr;
     if (AsText(item, utf8)) {
-      text.checked = utf8.size() > BulkText::CopiedBytes;
+      // Only ten bytes can make a number; the rules tell any other length
+      // by its size alone, or (ten characters in more bytes) at once.
+      text.checked = utf8.size() != static_cast<std::size_t>(IDLength);
       if (text.checked) {
         text.shape = CheckIDShape(utf8);
       } else {
-        std::memcpy(text.bytes, utf8.data(), utf8.size());
-        text.size = static_cast<std::uint8_t>(utf8.size());
+        std::memcpy(text.bytes, utf8.data(), sizeof text.bytes);
       }
       if (idSlots != nullptr) {
         if (PyUnicode_Check(item) && !HasLowerAscii(utf8)) {
@@ -154,9 +170,7 @@ py::object UpperCasedText(std::string_view utf8) {
     PyObject* text = PyUnicode_New(static_cast<Py_ssize_t>(utf8.size()), 127);
     if (text == nullptr) throw py::error_already_set();
     auto* out = static_cast<char*>(PyUnicode_DATA(text));
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-      out[i] = UpperAscii(utf8[i]);
-    }
+    for (std::size_t i = 0; i < utf8.size(); ++i) out[i] = UpperAscii(utf8[i]);
     return py::reinterpret_steal<py::object>(text);
   }
   const std::string upper = UpperCasedID(utf8);
@@ -167,8 +181,13 @@ py::object UpperCasedText(std::string_view utf8) {
 }
 
 bool HasLowerAscii(std::string_view utf8) noexcept {
-  for (const char c : utf8) {
-    if (c >= 'a' && c <= 'z') return true;
+  // Eight bytes at a time.
+  std::size_t at = 0;
+  for (; at + 8 <= utf8.size(); at += 8) {
+    if (BytesBetween(LoadLittleEndian64(utf8.data() + at), 'a', 'z') != 0) return true;
+  }
+  for (; at < utf8.size(); ++at) {
+    if (utf8[at] >= 'a' && utf8[at] <= 'z') return true;
   }
   return false;
 }

@@ -22,19 +22,18 @@ std::string_view TextOfScalar(pybind11::handle value, const char* function);
 
 // One text of a column, kept apart from its Python object: the checks then
 // read neither Python objects (which other threads may change once the
-// GIL is released) nor memory scattered across the heap.
+// GIL is released) nor memory scattered across the heap. Only a text of
+// ten bytes can be a valid number and is kept for the check; the rules
+// decide any other at once (by its length, or, for ten characters in more
+// bytes, in full).
 struct BulkText {
-  // Texts of up to this many bytes are copied; any longer one (only up to
-  // 40 bytes can be ten characters) is rare and checked at once.
-  static constexpr std::size_t CopiedBytes = 16;
-  char bytes[CopiedBytes];
-  std::uint8_t size;
-  // Whether the shape is already known (a longer text, a missing value).
+  char bytes[IDLength];
+  // Whether the shape is already known.
   bool checked;
   IDShape shape;
 
   IDShape Shape() const noexcept {
-    return checked ? shape : CheckIDShape(std::string_view(bytes, size));
+    return checked ? shape : CheckIDShape(std::string_view(bytes, sizeof bytes));
   }
 };
 

@@ -88,3 +88,28 @@ def test_a_seed_gives_the_command_lines_numbers(cli, options):
                 arguments += [f"--{name}", f"{value * 100:g}%" if isinstance(value, float)
                               else str(one)]
     assert talvenor.generate(2000, seed=2**64 - 1, **options) == generated_ids(cli, *arguments)
+
+
+SCAN_TEXT = (
+    "客戶：王小明，身分證 A123456789，電話 0912-345-678\n"
+    "備用 Ｆ９１２３４５６７８ 與 a123-456-788、L 812345678\n"
+    "No number here; ID number: B123456789 or XB123456789\n"
+)
+
+
+def test_scan_and_mask_are_those_of_the_command_line(cli):
+    reports = [json.loads(line) for line in
+               run(cli, "scan", "--all", "--format", "jsonl", input=SCAN_TEXT).splitlines()]
+    finds = talvenor.scan(SCAN_TEXT, all=True)
+    assert len(finds) == len(reports) >= 3
+    encoded = SCAN_TEXT.encode()
+    for find, report in zip(finds, reports):
+        # The command line counts bytes, the module characters of the str.
+        assert find.offset == len(encoded[:report.pop("offset")].decode())
+        assert find.length == len(report.pop("found"))
+        report.pop("length")
+        assert {**find._asdict(), "offset": None, "length": None, "found": None} == {
+            **report, "offset": None, "length": None, "found": None}
+    for keep in ("3,3", "2,2", "0,4"):
+        assert talvenor.mask(SCAN_TEXT, keep=keep) == run(
+            cli, "scan", "--mask", "--mask-keep", keep, input=SCAN_TEXT)

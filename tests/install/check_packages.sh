@@ -56,6 +56,12 @@ expected_files() {
     talvenor-web)
       echo usr/share/talvenor/web/index.html usr/share/talvenor/web/style.css \
         usr/share/talvenor/web/rules-worker.js usr/share/talvenor/web/rules-client.js ;;
+    python3-talvenor)
+      echo usr/lib/python3/dist-packages/talvenor/__init__.py \
+        usr/lib/python3/dist-packages/talvenor/pandas.py \
+        usr/lib/python3/dist-packages/talvenor/__init__.pyi \
+        usr/lib/python3/dist-packages/talvenor/py.typed \
+        "usr/lib/python3/dist-packages/talvenor/_talvenor.cpython-311-$multiarch.so" ;;
   esac
 }
 
@@ -66,6 +72,7 @@ expected_depends() {
       echo libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins \
         fonts-arphic-uming qt6-translations-l10n ;;
     postgresql-15-talvenor) echo postgresql-15 ;;
+    python3-talvenor) echo python3 ;;
   esac
 }
 
@@ -93,7 +100,7 @@ for package in $packages; do
 done
 
 # Programs and extensions are stripped; their debug symbols are in -dbgsym.
-for package in talvenor talvenor-cli talvenor-sqlite3 postgresql-15-talvenor; do
+for package in talvenor talvenor-cli talvenor-sqlite3 postgresql-15-talvenor python3-talvenor; do
   [[ -n ${deb_of[$package]:-} ]] || continue
   [[ -n ${deb_of[$package-dbgsym]:-} ]] || fail "no $package-dbgsym was built"
   unpacked=$(mktemp -d)
