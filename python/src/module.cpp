@@ -11,6 +11,7 @@
 #include "talvenor/id_report.hpp"
 #include "talvenor/region_letters.hpp"
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -135,25 +136,41 @@ std::vector<Check> ShapeResults() {
 // row of IDShapeCount rows); the answer is those bytes for every text of
 // `values`, column by column (all texts' first byte, then all texts'
 // second, ...), and the texts as checked (see BulkTextsOf for `ids`).
+// The bytes go into `out` when it is an array (NumPy gives a large one
+// huge pages, so filling it costs few page faults), else into new bytes.
 // The checks run with the GIL released.
 py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes& table,
-                    std::size_t width, const py::object& ids) {
+                    std::size_t width, const py::object& ids, const py::object& out) {
   const std::string_view columns = table;
   if (width == 0 || columns.size() != width * IDShapeCount) {
     throw py::value_error("_check_rows: the table needs width bytes for each shape");
   }
   const BulkTexts bulk = BulkTextsOf(values, missing, ids, "check_many");
   const std::size_t count = bulk.texts.size();
-  auto rows = py::reinterpret_steal<py::bytes>(
-      PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(count * width)));
-  if (!rows) throw py::error_already_set();
-  char* const out = PyBytes_AS_STRING(rows.ptr());
+  py::object rows;
+  char* target = nullptr;
+  if (out.is_none()) {
+    rows = py::reinterpret_steal<py::bytes>(
+        PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(count * width)));
+    if (!rows) throw py::error_already_set();
+    target = PyBytes_AS_STRING(rows.ptr());
+  } else {
+    auto array = py::array::ensure(out);
+    if (!array || array.itemsize() != 1 ||
+        static_cast<std::size_t>(array.size()) != count * width ||
+        !(array.flags() & py::array::c_style) || !array.writeable()) {
+      throw py::value_error("_check_rows: out must be a writable array of width bytes a text");
+    }
+    target = static_cast<char*>(array.mutable_data());
+    rows = array;
+  }
+  char* const out_bytes = target;
   {
     py::gil_scoped_release released;
     for (std::size_t i = 0; i < count; ++i) {
       const char* const row = columns.data() + bulk.texts[i].Shape() * width;
       for (std::size_t column = 0; column < width; ++column) {
-        out[column * count + i] = row[column];
+        out_bytes[column * count + i] = row[column];
       }
     }
   }
@@ -247,7 +264,8 @@ notes          a tuple of notes that do not make the number invalid
   m.def("is_valid", &tp::IsValid, py::arg("text"));
   m.def("_shape_results", &tp::ShapeResults);
   m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
-        py::arg("table"), py::arg("width"), py::arg("ids"));
+        py::arg("table"), py::arg("width"), py::arg("ids"),
+        py::arg("out") = py::none());
   m.attr("_shape_count") = talvenor::IDShapeCount;
   m.def("_places", &tp::Places);
   m.def("normalise", &tp::NormaliseOne, py::arg("text"));

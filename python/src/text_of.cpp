@@ -98,7 +98,7 @@ BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, const py::obj
   const Items items = ItemsOf(values, function);
   const std::size_t count = items.count;
   BulkTexts bulk;
-  bulk.texts.resize(count);
+  bulk.texts = HugeBuffer<BulkText>(count);
   // New references go straight into the list's or array's slots.
   PyObject** idSlots = nullptr;
   if (ids.is(py::bool_(true))) {

@@ -2,6 +2,8 @@
 // column of them read once, so that the checks can then run without the GIL.
 #pragma once
 
+#include "huge_buffer.hpp"
+
 #include "talvenor/id_check.hpp"
 
 #include <pybind11/pybind11.h>
@@ -38,7 +40,7 @@ struct BulkText {
 };
 
 struct BulkTexts {
-  std::vector<BulkText> texts;
+  HugeBuffer<BulkText> texts;
   // When asked for, the texts as checked (a-z upper-cased; the item itself
   // when that changes nothing, None for a missing value): a list, or a
   // NumPy object array.

@@ -270,8 +270,8 @@ class _Frames:
         import pandas
 
         ids = numpy.empty(len(values), dtype=object)
-        rows, _ = _core._check_rows(values, _missing_markers(), self.table, self.width, ids)
-        columns = numpy.frombuffer(rows, dtype=numpy.int8).reshape(self.width, -1)
+        columns = numpy.empty((self.width, len(values)), dtype=numpy.int8)
+        _core._check_rows(values, _missing_markers(), self.table, self.width, ids, columns)
         data: dict[str, Any] = {"id": ids}
         for field, codes in zip(self.fields, columns):
             if field == "valid":
