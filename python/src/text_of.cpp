@@ -126,7 +126,26 @@ BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, const py::obj
     BulkText& text = bulk.texts[i];
     std::string_view utf8;
     PyObject* id = nullptr;
-    if (AsText(item, utf8)) {
+    if (PyUnicode_CheckExact(item) && PyUnicode_IS_COMPACT_ASCII(item) &&
+        PyUnicode_GET_LENGTH(item) == IDLength) {
+      // Most items: ten ASCII characters, stored right after the object's
+      // header, read as two words.
+      const char* const data =
+          reinterpret_cast<const char*>(reinterpret_cast<PyASCIIObject*>(item) + 1);
+      std::memcpy(text.bytes, data, sizeof text.bytes);
+      text.checked = false;
+      if (idSlots != nullptr) {
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, data + 8, IDLength - 8);
+        if ((BytesBetween(LoadLittleEndian64(data), 'a', 'z') |
+             BytesBetween(tail, 'a', 'z')) == 0) {
+          Py_INCREF(item);
+          id = item;
+        } else {
+          id = UpperCasedText(std::string_view(data, IDLength)).release().ptr();
+        }
+      }
+    } else if (AsText(item, utf8)) {
       // Only ten bytes can make a number; the rules tell any other length
       // by its size alone, or (ten characters in more bytes) at once.
       text.checked = utf8.size() != static_cast<std::size_t>(IDLength);
