@@ -15,9 +15,12 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,6 +133,41 @@ std::vector<Check> ShapeResults() {
     results.emplace_back(py::none(), ShapeResult(static_cast<IDShape>(shape)));
   }
   return results;
+}
+
+// Each field of the report but id, by name, for every result shape in
+// order: what ShapeResults' objects would answer attribute by attribute,
+// made without a Python attribute look-up for each.
+py::dict ShapeFields() {
+  using Getter = py::object (*)(const Check&);
+  const std::pair<std::string_view, Getter> getters[] = {
+      {"valid", [](const Check& c) -> py::object { return py::bool_(c.valid()); }},
+      {"reason", [](const Check& c) -> py::object { return c.reason(); }},
+      {"position", [](const Check& c) { return c.position(); }},
+      {"kind", [](const Check& c) { return c.kind(); }},
+      {"gender", [](const Check& c) { return c.gender(); }},
+      {"letter", [](const Check& c) { return c.letter(); }},
+      {"place", [](const Check& c) { return c.place(); }},
+      {"current_place", [](const Check& c) { return c.currentPlace(); }},
+      {"category", [](const Check& c) { return c.category(); }},
+      {"notes", [](const Check& c) -> py::object { return c.notes(); }},
+  };
+  const std::vector<Check> results = ShapeResults();
+  py::dict fields;
+  for (const std::string_view name : ReportFieldNames) {
+    if (name == "line" || name == "input" || name == "id") continue;
+    const auto getter = std::find_if(std::begin(getters), std::end(getters),
+                                     [&](const auto& entry) { return entry.first == name; });
+    if (getter == std::end(getters)) {
+      throw std::logic_error("_shape_fields: no getter for " + std::string(name));
+    }
+    py::list column(results.size());
+    for (std::size_t shape = 0; shape < results.size(); ++shape) {
+      column[shape] = getter->second(results[shape]);
+    }
+    fields[py::str(name.data(), name.size())] = column;
+  }
+  return fields;
 }
 
 // The bulk check. `table` holds `width` bytes for each result shape (a
@@ -262,7 +300,7 @@ notes          a tuple of notes that do not make the number invalid
 
   m.def("check", &tp::CheckOne, py::arg("text"));
   m.def("is_valid", &tp::IsValid, py::arg("text"));
-  m.def("_shape_results", &tp::ShapeResults);
+  m.def("_shape_fields", &tp::ShapeFields);
   m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
         py::arg("table"), py::arg("width"), py::arg("ids"),
         py::arg("out") = py::none());

@@ -219,9 +219,8 @@ class _Columns:
     """Each field's value for every result shape, to turn shapes into columns."""
 
     def __init__(self) -> None:
-        results = _core._shape_results()
-        self.values = {field: [getattr(result, field) for result in results]
-                       for field in FIELDS if field != "id"}
+        fields = _core._shape_fields()
+        self.values = {field: fields[field] for field in FIELDS if field != "id"}
         # Each shape's own number, low byte then high byte.
         self.shape_table = b"".join(shape.to_bytes(2, "little")
                                     for shape in range(_core._shape_count))
@@ -264,6 +263,8 @@ class _Frames:
             table_columns.append(codes)
         self.width = len(table_columns)
         self.table = bytes(code & 0xFF for row in zip(*table_columns) for code in row)
+        # The categoricals' dtypes, made on first use (pandas is imported then).
+        self.dtypes: dict[str, Any] = {}
 
     def frame(self, values: Any, index: Any):
         import numpy
@@ -272,6 +273,9 @@ class _Frames:
         ids = numpy.empty(len(values), dtype=object)
         columns = numpy.empty((self.width, len(values)), dtype=numpy.int8)
         _core._check_rows(values, _missing_markers(), self.table, self.width, ids, columns)
+        if not self.dtypes:
+            self.dtypes = {field: pandas.CategoricalDtype(names)
+                           for field, names in self.names.items()}
         data: dict[str, Any] = {"id": ids}
         for field, codes in zip(self.fields, columns):
             if field == "valid":
@@ -279,7 +283,7 @@ class _Frames:
             elif field == "position":
                 data[field] = pandas.arrays.IntegerArray(codes, codes < 0)
             else:
-                data[field] = pandas.Categorical.from_codes(codes, self.names[field])
+                data[field] = pandas.Categorical.from_codes(codes, dtype=self.dtypes[field])
         return pandas.DataFrame(data, index=index, copy=False)
 
     def valid(self, values: Any):
