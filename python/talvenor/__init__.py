@@ -273,9 +273,7 @@ class _Frames:
         ids = numpy.empty(len(values), dtype=object)
         columns = numpy.empty((self.width, len(values)), dtype=numpy.int8)
         _core._check_rows(values, _missing_markers(), self.table, self.width, ids, columns)
-        if not self.dtypes:
-            self.dtypes = {field: pandas.CategoricalDtype(names)
-                           for field, names in self.names.items()}
+        dtypes = self.categorical_dtypes()
         data: dict[str, Any] = {"id": ids}
         for field, codes in zip(self.fields, columns):
             if field == "valid":
@@ -283,8 +281,17 @@ class _Frames:
             elif field == "position":
                 data[field] = pandas.arrays.IntegerArray(codes, codes < 0)
             else:
-                data[field] = pandas.Categorical.from_codes(codes, dtype=self.dtypes[field])
+                data[field] = pandas.Categorical.from_codes(codes, dtype=dtypes[field])
         return pandas.DataFrame(data, index=index, copy=False)
+
+    def categorical_dtypes(self) -> dict[str, Any]:
+        """The text fields' pandas dtypes, made once."""
+        if not self.dtypes:
+            import pandas
+
+            self.dtypes = {field: pandas.CategoricalDtype(names)
+                           for field, names in self.names.items()}
+        return self.dtypes
 
     def valid(self, values: Any):
         """A NumPy bool array: whether each text is valid."""

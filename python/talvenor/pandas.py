@@ -55,3 +55,9 @@ class TalvenorAccessor:
     def _texts(self, values: list) -> pandas.Series:
         return pandas.Series(values, index=self._series.index, name=self._series.name,
                              dtype=object)
+
+
+# The tables every bulk check turns results into columns with, made now
+# rather than in the first check (next to importing pandas, this costs
+# nothing).
+talvenor._frame_tables().categorical_dtypes()
