@@ -135,14 +135,23 @@ BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, const py::obj
       std::memcpy(text.bytes, data, sizeof text.bytes);
       text.checked = false;
       if (idSlots != nullptr) {
+        // Each byte on its own: the words keep the bytes where they were.
+        std::uint64_t head = 0;
         std::uint64_t tail = 0;
+        std::memcpy(&head, data, 8);
         std::memcpy(&tail, data + 8, IDLength - 8);
-        if ((BytesBetween(LoadLittleEndian64(data), 'a', 'z') |
-             BytesBetween(tail, 'a', 'z')) == 0) {
+        if ((BytesBetween(head, 'a', 'z') | BytesBetween(tail, 'a', 'z')) == 0) {
           Py_INCREF(item);
           id = item;
         } else {
-          id = UpperCasedText(std::string_view(data, IDLength)).release().ptr();
+          // Upper-cased as two words, straight into a new str.
+          id = PyUnicode_New(IDLength, 127);
+          if (id == nullptr) throw py::error_already_set();
+          char* const upper = static_cast<char*>(PyUnicode_DATA(id));
+          const std::uint64_t upperHead = UpperAsciiBytes(head);
+          const std::uint64_t upperTail = UpperAsciiBytes(tail);
+          std::memcpy(upper, &upperHead, 8);
+          std::memcpy(upper + 8, &upperTail, IDLength - 8);
         }
       }
     } else if (AsText(item, utf8)) {

@@ -1,6 +1,8 @@
 """talvenor.check_many on every kind of input, with missing values, with and
 without pandas; talvenor.generate's arguments."""
 
+import random
+import string
 import subprocess
 import sys
 
@@ -75,6 +77,20 @@ def test_without_pandas_a_dict_of_lists():
                     else {**talvenor.check("").as_dict(), "id": None})
         row = {field: columns[field][i] for field in columns}
         assert {**row, "notes": list(row["notes"])} == expected
+
+
+def test_ten_ascii_characters_with_a_to_z_anywhere():
+    """Ten-character texts take the bulk check's fastest path: their ids
+    against a plain upper-casing of a-z, their rows against check()."""
+    rng = random.Random(11)
+    alphabet = string.ascii_letters + string.digits + "`{@[ "
+    texts = ["".join(rng.choice(alphabet) for _ in range(10)) for _ in range(3000)]
+    texts += [number.lower() for number in talvenor.generate(500, seed=3, invalid=0.3)]
+    frame = talvenor.check_many(texts)
+    plain_ids = ["".join(c.upper() if "a" <= c <= "z" else c for c in text) for text in texts]
+    assert frame["id"].tolist() == plain_ids
+    assert frame_rows(frame) == [talvenor.check(text).as_dict() for text in texts]
+    assert frame["valid"].any()
 
 
 @pytest.mark.parametrize("texts, message", [
