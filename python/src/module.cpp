@@ -193,8 +193,11 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes
     if (!rows) throw py::error_already_set();
     target = PyBytes_AS_STRING(rows.ptr());
   } else {
-    auto array = py::array::ensure(out);
-    if (!array || array.itemsize() != 1 ||
+    if (!py::isinstance<py::array>(out)) {
+      throw py::value_error("_check_rows: out must be None or an array");
+    }
+    auto array = py::reinterpret_borrow<py::array>(out);
+    if (array.itemsize() != 1 ||
         static_cast<std::size_t>(array.size()) != count * width ||
         !(array.flags() & py::array::c_style) || !array.writeable()) {
       throw py::value_error("_check_rows: out must be a writable array of width bytes a text");
@@ -202,13 +205,12 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes
     target = static_cast<char*>(array.mutable_data());
     rows = array;
   }
-  char* const out_bytes = target;
   {
     py::gil_scoped_release released;
     for (std::size_t i = 0; i < count; ++i) {
       const char* const row = columns.data() + bulk.texts[i].Shape() * width;
       for (std::size_t column = 0; column < width; ++column) {
-        out_bytes[column * count + i] = row[column];
+        target[column * count + i] = row[column];
       }
     }
   }
