@@ -43,6 +43,21 @@ constexpr std::array AllReasons = {
 constexpr std::array AllKinds = {IDKind::National, IDKind::Resident,
                                  IDKind::ResidentOld};
 
+// The bytes a row escapes (the rules' SpecialTableBytes) that are not
+// control characters, which the row loops test for apart: at most two, the
+// first repeated when there is one.
+constexpr std::array<unsigned char, 2> PrintableSpecials(TableFormat format) noexcept {
+  std::array<unsigned char, 2> found{};
+  std::size_t count = 0;
+  for (const char c : SpecialTableBytes(format)) {
+    if (static_cast<unsigned char>(c) >= 0x20) found[count++] = static_cast<unsigned char>(c);
+  }
+  if (count == 1) found[1] = found[0];
+  return found;
+}
+static_assert(PrintableSpecials(TableFormat::Tsv)[0] == '\\' &&
+              PrintableSpecials(TableFormat::Csv)[1] == '"');
+
 // Where the first line ending at or after `at` ends, in whole lines (the
 // last byte is a newline); all of them when `at` is past the end.
 std::size_t AfterNewlineFrom(std::string_view lines, std::size_t at) noexcept {
@@ -248,8 +263,8 @@ class Verifier {
         table_(TableFormatOf(options.format)),
         escapes_(EscapeTable(options.format)),
         separator_(options.format == OutputFormat::Csv ? ',' : '\t'),
-        special1_(options.format == OutputFormat::Csv ? ',' : '\\'),
-        special2_(options.format == OutputFormat::Csv ? '"' : '\\') {}
+        special1_(PrintableSpecials(TableFormatOf(options.format))[0]),
+        special2_(PrintableSpecials(TableFormatOf(options.format))[1]) {}
 
   // Hands on the rows not yet in the output, also when an error ends the
   // command early.
@@ -554,8 +569,9 @@ class Verifier {
   std::uint64_t WriteEachAs(std::string_view lines, std::uint64_t before) {
     constexpr char Separator = Format == OutputFormat::Csv ? ',' : '\t';
     // Besides control characters, the bytes a field escapes.
-    constexpr std::uint8_t Special1 = Format == OutputFormat::Csv ? ',' : '\\';
-    constexpr std::uint8_t Special2 = Format == OutputFormat::Csv ? '"' : '\\';
+    constexpr TableFormat Table = Format == OutputFormat::Csv ? TableFormat::Csv : TableFormat::Tsv;
+    constexpr std::uint8_t Special1 = PrintableSpecials(Table)[0];
+    constexpr std::uint8_t Special2 = PrintableSpecials(Table)[1];
     const char* p = lines.data();
     const char* const end = p + lines.size();
     std::uint64_t number = before;
@@ -820,10 +836,9 @@ class Verifier {
 
   static std::array<unsigned char, 256> EscapeTable(OutputFormat format) {
     std::array<unsigned char, 256> table{};
-    const std::string_view escaped =
-        format == OutputFormat::Csv ? std::string_view(",\"\r\n")
-                                    : std::string_view("\\\t\r\n\0", 5);
-    for (const char c : escaped) table[static_cast<unsigned char>(c)] = 1;
+    for (const char c : SpecialTableBytes(TableFormatOf(format))) {
+      table[static_cast<unsigned char>(c)] = 1;
+    }
     return table;
   }
 

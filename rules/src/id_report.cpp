@@ -209,14 +209,14 @@ namespace {
 
 // Bytes that a TSV field escapes: backslash, tab, LF, CR, NUL.
 constexpr bool IsTsvSpecial(char c) noexcept {
-  return c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+  return TsvEscapedBytes.find(c) != std::string_view::npos;
 }
 
 // One table field, its a-z upper-cased first when `upper`.
 void AppendField(std::string& out, TableFormat format, std::string_view field,
                  bool upper) {
   if (format == TableFormat::Csv) {
-    const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos;
+    const bool quote = field.find_first_of(CsvQuotedBytes) != std::string_view::npos;
     if (quote) out.push_back('"');
     for (const char c : field) {
       if (c == '"') out.push_back('"');
