@@ -410,8 +410,9 @@ class Verifier {
     constexpr char Separator = Format == OutputFormat::Csv ? ',' : '\t';
     // Besides control characters, the bytes a field escapes.
     constexpr TableFormat Table = Format == OutputFormat::Csv ? TableFormat::Csv : TableFormat::Tsv;
-    constexpr std::uint8_t Special1 = PrintableSpecials(Table)[0];
-    constexpr std::uint8_t Special2 = PrintableSpecials(Table)[1];
+    // Signed, as the lanes of the vector they are compared with are.
+    constexpr auto Special1 = static_cast<signed char>(PrintableSpecials(Table)[0]);
+    constexpr auto Special2 = static_cast<signed char>(PrintableSpecials(Table)[1]);
     const char* p = lines.data();
     const char* const end = p + lines.size();
     std::uint64_t number = before;
