@@ -161,37 +161,35 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
     }
     // A record too short for the column gets a verdict on an empty field,
     // marked; a blank line is no record.
-    bool seen = false;
     std::uint64_t record = 0;
-    while (reader.Next(field)) {
-      if (IsBlankLine(field)) continue;
-      if (field.index == 0) ++record;
-      if (options.append) {
-        fields.emplace_back(field.text);
-        if (!field.endsRecord) continue;
-        verifier.StartWithHeader(fields, false);
-        verifier.SetRecordFields(fields);
-        if (wanted < fields.size()) {
-          verifier.Judge(fields[wanted], false, field.recordLine, record);
+    if (!options.append) {
+      // One field a record: the wanted one, or the last of a short record.
+      while (reader.NextWanted(wanted, field)) {
+        if (IsBlankLine(field)) continue;
+        ++record;
+        if (field.index == wanted) {
+          verifier.Judge(field.text, field.truncated, field.recordLine, record);
         } else {
           verifier.Judge({}, false, field.recordLine, record, true);
         }
-        fields.clear();
-        progress.Tick(++count, bytesBefore + reader.BytesRead());
-        continue;
-      }
-      if (field.index == wanted) {
-        seen = true;
-        verifier.Judge(field.text, field.truncated, field.recordLine, record);
         progress.Tick(++count, bytesBefore + reader.BytesRead());
       }
-      if (field.endsRecord) {
-        if (!seen) {
-          verifier.Judge({}, false, field.recordLine, record, true);
-          progress.Tick(++count, bytesBefore + reader.BytesRead());
-        }
-        seen = false;
+    }
+    // --append: every field of a record, then its verdict.
+    while (options.append && reader.Next(field)) {
+      if (IsBlankLine(field)) continue;
+      if (field.index == 0) ++record;
+      fields.emplace_back(field.text);
+      if (!field.endsRecord) continue;
+      verifier.StartWithHeader(fields, false);
+      verifier.SetRecordFields(fields);
+      if (wanted < fields.size()) {
+        verifier.Judge(fields[wanted], false, field.recordLine, record);
+      } else {
+        verifier.Judge({}, false, field.recordLine, record, true);
       }
+      fields.clear();
+      progress.Tick(++count, bytesBefore + reader.BytesRead());
     }
     bytesBefore += reader.BytesRead();
   };
