@@ -208,8 +208,13 @@ std::string MaskID(std::string_view id, int keepHead, int keepTail) {
 namespace {
 
 // Bytes that a TSV field escapes: backslash, tab, LF, CR, NUL.
+constexpr std::array<bool, 256> TsvSpecialBytes = [] {
+  std::array<bool, 256> special{};
+  for (const char c : TsvEscapedBytes) special[static_cast<unsigned char>(c)] = true;
+  return special;
+}();
 constexpr bool IsTsvSpecial(char c) noexcept {
-  return TsvEscapedBytes.find(c) != std::string_view::npos;
+  return TsvSpecialBytes[static_cast<unsigned char>(c)];
 }
 
 // One table field, its a-z upper-cased first when `upper`.
