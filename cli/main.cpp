@@ -34,7 +34,7 @@ const CLI::Validator EncodingName(
 
 // The option's text is turned into the format after parsing.
 CLI::Option* AddFormatOption(CLI::App& command, std::string& format,
-                             const std::string& names = "--format") {
+                             const std::string& names = "-f,--format") {
   return command.add_option(names, format, "tsv (default), csv or jsonl")
       ->check(CLI::IsMember({"tsv", "csv", "jsonl"}))
       ->option_text("tsv|csv|jsonl");
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   // Counts and seeds are read by the rules, as in every front end.
   generateCommand->add_option("-n,--count", generate.count, "How many numbers")
       ->required()
+      ->type_name("N")
       ->option_text("N");
   generateCommand->add_option("--kind", generate.kind, "national (default), resident or resident-old")
       ->option_text("KIND");
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
       ->option_text("CATEGORY");
   generateCommand->add_option("--seed", generate.seed,
                               "Same seed and version: the same numbers anywhere")
+      ->type_name("S")
       ->option_text("S");
   generateCommand->add_flag("--unique", generate.unique, "No number twice");
   generateCommand->add_option("--invalid", generate.invalidRate,
@@ -143,18 +145,32 @@ int main(int argc, char** argv) {
 
   talvenor::cli::ScanOptions scan;
   std::string maskKeep;
+  std::string scanEncoding = "utf-8";
   CLI::App* scanCommand =
       app.add_subcommand("scan", "Find numbers inside free text, or mask them");
   scanCommand->add_option("FILE", scan.files, "Input files; none or - for standard input")
       ->option_text("...");
   scanCommand->add_flag("--all", scan.all,
-                        "Also well-formed ones failing the checksum");
-  AddFormatOption(*scanCommand, scanFormat);
+                        "Also near misses: well-formed, failing the check");
+  const CLI::Option* scanFormatOption = AddFormatOption(*scanCommand, scanFormat, "-f,--format");
+  scanCommand->add_option("--keyword", scan.keywords,
+                          "A context word besides the built-in ones;\nrepeatable")
+      ->option_text("WORD")
+      ->allow_extra_args(false);
   scanCommand->add_flag("--mask", scan.mask,
                         "Copy the text with numbers masked (A12****789)");
-  scanCommand->add_option("--mask-keep", maskKeep,
-                          "Characters kept at each end (default 3,3)")
-      ->option_text("HEAD,TAIL");
+  const CLI::Option* maskKeepOption =
+      scanCommand->add_option("--mask-keep", maskKeep,
+                              "With --mask: characters kept at each end\n(default 3,3; at most 6 in all)")
+          ->option_text("HEAD,TAIL");
+  scanCommand->add_option("--encoding", scanEncoding,
+                          "Input encoding: utf-8 (default), big5, cp950,\n"
+                          "utf-16, utf-16le or utf-16be")
+      ->check(EncodingName)
+      ->option_text("NAME");
+  scanCommand->footer(
+      "Exit status: 0 nothing found, 1 something found, 2 usage or I/O error;\n"
+      "with --mask 0 once the text is written, masked or not.");
 
   talvenor::cli::PlacesOptions places;
   std::string placesFormat = "tsv";
@@ -167,8 +183,6 @@ int main(int argc, char** argv) {
 
   // Each command's own exit statuses in its --help.
   generateCommand->footer("Exit status: 0 numbers written, 2 usage or I/O error.");
-  scanCommand->footer(
-      "Exit status: 0 nothing found, 1 something found (or masked), 2 usage or I/O error.");
   placesCommand->footer(
       "Exit status: 0 places listed, 1 none matches FILTER, 2 usage or I/O error.");
 
@@ -207,17 +221,9 @@ int main(int argc, char** argv) {
       places.format = FormatNamed(placesFormat);
       return talvenor::cli::RunPlaces(places, out);
     }
-    if (!maskKeep.empty()) {
-      int head = 0;
-      int tail = 0;
-      char extra = 0;
-      if (std::sscanf(maskKeep.c_str(), "%d,%d%c", &head, &tail, &extra) != 2) {
-        throw talvenor::cli::CommandError("--mask-keep: \"" + maskKeep +
-                                          "\" is not HEAD,TAIL (e.g. 3,3)");
-      }
-      scan.keepHead = head;
-      scan.keepTail = tail;
-    }
+    scan.formatGiven = scanFormatOption->count() > 0;
+    if (maskKeepOption->count() > 0) scan.maskKeep = maskKeep;
+    scan.encoding = *talvenor::cli::ParseInputEncoding(scanEncoding);
     return talvenor::cli::RunScan(scan, out);
   } catch (const talvenor::cli::CommandError& error) {
     std::fprintf(stderr, "talvenor-cli: %s\n", error.what());

@@ -1,177 +1,246 @@
 #include "scan_command.hpp"
 
-#include "byte_source.hpp"
-#include "command_error.hpp"
-#include "progress.hpp"
+#include "io/byte_source.hpp"
+#include "io/command_error.hpp"
+#include "io/progress.hpp"
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
-#include "talvenor/id_report.hpp"
+#include "talvenor/id_kinds.hpp"
+#include "talvenor/text_scan.hpp"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace talvenor::cli {
 
 namespace {
 
-constexpr std::size_t BufferBytes = std::size_t{1} << 20;
+constexpr std::size_t ReadBytes = std::size_t{1} << 20;
 
-bool IsAsciiAlnum(unsigned char c) noexcept {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr std::string_view Columns[] = {"file",  "line",   "column", "offset",
+                                        "length", "found", "id",     "kind",
+                                        "valid", "reason", "confidence", "keyword"};
 
-// Whether the ten bytes at `p` have the form of a number: a capital letter,
-// a digit or A-D, eight digits.
-bool HasNumberForm(const unsigned char* p) noexcept {
-  if (p[0] < 'A' || p[0] > 'Z') return false;
-  if (!IsDigit(p[1]) && !(p[1] >= 'A' && p[1] <= 'D')) return false;
-  for (int i = 2; i < IDLength; ++i) {
-    if (!IsDigit(p[i])) return false;
+// The options that go together, checked before any input is read.
+MaskKeep CheckedMaskKeep(const ScanOptions& options) {
+  if (options.mask && options.formatGiven) {
+    throw CommandError(
+        "--format chooses how finds are listed, and --mask writes the text itself instead; "
+        "leave out one of them");
   }
-  return true;
+  if (options.maskKeep && !options.mask) {
+    throw CommandError("--mask-keep only applies to --mask; add --mask or leave it out");
+  }
+  if (options.mask && (options.encoding == InputEncoding::Utf16 ||
+                       options.encoding == InputEncoding::Utf16Le ||
+                       options.encoding == InputEncoding::Utf16Be)) {
+    throw CommandError(
+        "--mask keeps the text in its own encoding, which it cannot do for UTF-16; "
+        "convert it first (iconv -f UTF-16 -t UTF-8) and mask that");
+  }
+  for (const std::string& word : options.keywords) {
+    if (word.empty() || !IsWellFormedUtf8(word)) {
+      throw CommandError("--keyword: \"" + word + "\" must be a word in UTF-8, not empty");
+    }
+  }
+  if (!options.maskKeep) return {};
+  try {
+    return ParseMaskKeep(*options.maskKeep);
+  } catch (const std::invalid_argument& error) {
+    throw CommandError(std::string("--mask-keep: ") + error.what());
+  }
 }
 
-// Counts lines and characters (UTF-8; a byte that fits no sequence is a
-// character of its own) as the bytes go by.
-class Position {
+// Reads a file part by part into a buffer that keeps, before the part,
+// what the finder may look back at; memory stays the same whatever the
+// size of the input.
+class PartReader {
  public:
-  void Advance(unsigned char byte) noexcept {
-    if (byte == '\n') {
-      ++line_;
-      column_ = 1;
-      pending_ = 0;
-      return;
+  PartReader(ByteSource& source, std::size_t context) : source_(source), context_(context) {}
+
+  // Reads on until a part beyond `from` can be handed out; false at the
+  // end with nothing left.
+  bool Next(std::size_t& from, std::size_t& to, bool utf8) {
+    while (true) {
+      if (!ended_) {
+        const std::size_t before = text_.size();
+        text_.resize(before + ReadBytes);
+        const std::size_t got = source_.Read(text_.data() + before, ReadBytes);
+        text_.resize(before + got);
+        read_ += got;
+        ended_ = got == 0;
+      }
+      from = from_;
+      if (ended_) {
+        to = text_.size();
+        return from < to;
+      }
+      if (text_.size() >= from_ + 2 * context_) {
+        // Far enough from the end that the finder sees all it needs after.
+        to = text_.size() - context_;
+        if (utf8) to = Utf8BoundaryAtOrAfter(text_, to);
+        return true;
+      }
     }
-    if ((byte & 0xC0) == 0x80 && pending_ > 0) {
-      --pending_;  // inside a character
-      return;
+  }
+
+  // The part (and maybe more) is done up to `done`; drops what is no
+  // longer needed before it, down to `keepFrom`.
+  void Done(std::size_t done, std::size_t keepFrom) {
+    from_ = done;
+    const std::size_t drop = std::min(keepFrom, done);
+    if (drop > ReadBytes) {
+      text_.erase(0, drop);
+      from_ -= drop;
+      base_ += drop;
     }
-    ++column_;
-    pending_ = byte >= 0xC2 && byte <= 0xDF   ? 1
-               : byte >= 0xE0 && byte <= 0xEF ? 2
-               : byte >= 0xF0 && byte <= 0xF4 ? 3
-                                              : 0;
   }
-  std::uint64_t Line() const noexcept { return line_; }
-  std::uint64_t Column() const noexcept { return column_; }
-  void NextFile() noexcept {
-    // A last line without newline still counts as a line.
-    if (column_ > 1) ++line_;
-    column_ = 1;
-    pending_ = 0;
-  }
+
+  std::string_view Text() const noexcept { return text_; }
+  std::uint64_t Base() const noexcept { return base_; }
+  std::uint64_t BytesRead() const noexcept { return read_; }
 
  private:
-  std::uint64_t line_ = 1;
-  std::uint64_t column_ = 1;
-  int pending_ = 0;
+  ByteSource& source_;
+  std::size_t context_;
+  std::string text_;
+  std::size_t from_ = 0;
+  std::uint64_t base_ = 0;  // the input offset of text_[0]
+  std::uint64_t read_ = 0;
+  bool ended_ = false;
 };
 
 class Scanner {
  public:
-  Scanner(const ScanOptions& options, OutputBuffer& out)
-      : options_(options), out_(out), rows_(out, options.format, {std::begin(Columns), std::end(Columns)}) {
+  Scanner(const ScanOptions& options, MaskKeep keep, OutputBuffer& out)
+      : options_(options),
+        keep_(keep),
+        out_(out),
+        withFile_(options.files.size() > 1),
+        rows_(out, options.format,
+              {std::begin(Columns) + (withFile_ ? 0 : 1), std::end(Columns)}) {
+    scan_.all = options.all;
+    scan_.keywords = options.keywords;
+    if (options.mask && (options.encoding == InputEncoding::Big5 ||
+                         options.encoding == InputEncoding::Cp950)) {
+      scan_.encoding = TextEncoding::Big5;
+    }
     if (!options_.mask) rows_.Header();
   }
 
-  // Scans one file; throws CommandError on a read error. Returns the bytes
-  // read.
-  std::uint64_t ScanFile(FileSource& source, Progress& progress, std::uint64_t bytesBefore) {
-    std::vector<unsigned char> buffer(BufferBytes);
-    std::size_t end = 0;
-    bool atEnd = false;
-    unsigned char before = '\n';  // the byte before buffer[0]; none at the start
-    std::uint64_t bytesRead = 0;
-    while (!atEnd) {
-      const std::size_t got =
-          source.Read(reinterpret_cast<char*>(buffer.data()) + end, buffer.size() - end);
-      if (got == 0) atEnd = true;
-      end += got;
-      bytesRead += got;
-      // Look at a position only once the byte after a number there is in.
-      const std::size_t limit = atEnd ? end : (end > IDLength ? end - IDLength : 0);
-      std::size_t i = 0;
-      while (i < limit) {
-        const unsigned char previous = i > 0 ? buffer[i - 1] : before;
-        if (i + IDLength <= end && !IsAsciiAlnum(previous) &&
-            (i + IDLength == end || !IsAsciiAlnum(buffer[i + IDLength])) &&
-            HasNumberForm(buffer.data() + i)) {
-          const std::string_view text(reinterpret_cast<const char*>(buffer.data() + i), IDLength);
-          const IDCheck check = CheckID(text);
-          if (check.valid() || options_.all) {
-            Found(text, check, buffer.data() + i);
-            for (int k = 0; k < IDLength; ++k) position_.Advance(buffer[i + k]);
-            i += IDLength;
-            continue;
-          }
-        }
-        position_.Advance(buffer[i]);
-        ++i;
-      }
-      // Hand on what is done; keep the rest for the next read.
-      if (options_.mask) out_.Append(std::string_view(reinterpret_cast<const char*>(buffer.data()), i));
-      if (options_.mask) out_.Commit();
-      if (i > 0) before = buffer[i - 1];
-      std::memmove(buffer.data(), buffer.data() + i, end - i);
-      end -= i;
-      progress.Tick(position_.Line(), bytesBefore + bytesRead);
-    }
-    position_.NextFile();
-    return bytesRead;
+  // Scans one input; throws CommandError on a read error. Returns the
+  // bytes read.
+  std::uint64_t ScanFile(const std::string& file, Progress& progress, std::uint64_t bytesBefore) {
+    FileSource raw(file);
+    if (scan_.encoding == TextEncoding::Big5) return Mask(raw, progress, bytesBefore);
+    // Everything else is read as UTF-8; with --mask only UTF-8 gets here,
+    // where decoding passes the bytes through and warns about other text.
+    DecodingSource text(raw, options_.encoding, file);
+    return options_.mask ? Mask(text, progress, bytesBefore)
+                         : List(text, file, progress, bytesBefore);
   }
 
   std::uint64_t FoundCount() const noexcept { return found_; }
 
  private:
-  static constexpr std::string_view Columns[] = {"line", "column", "id", "kind", "valid", "reason"};
-
-  void Found(std::string_view text, const IDCheck& check, unsigned char* bytes) {
-    ++found_;
-    if (options_.mask) {
-      const std::string masked = MaskID(text, options_.keepHead, options_.keepTail);
-      std::memcpy(bytes, masked.data(), IDLength);
-      return;
+  std::uint64_t List(ByteSource& source, const std::string& file, Progress& progress,
+                     std::uint64_t bytesBefore) {
+    const std::size_t context = PartContextBytes(scan_);
+    PartReader reader(source, context);
+    TextPosition position;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    while (reader.Next(from, to, true)) {
+      const std::string_view text = reader.Text();
+      for (const TextFind& find : FindIDsInPart(text, from, to, position, scan_)) {
+        ++found_;
+        Row(file, text, reader.Base(), find);
+      }
+      out_.Commit();
+      reader.Done(to, to > context ? to - context : 0);
+      progress.Tick(position.line, bytesBefore + reader.BytesRead());
     }
+    return reader.BytesRead();
+  }
+
+  std::uint64_t Mask(ByteSource& source, Progress& progress, std::uint64_t bytesBefore) {
+    const bool big5 = scan_.encoding == TextEncoding::Big5;
+    const std::size_t context = PartContextBytes(scan_);
+    PartReader reader(source, context);
+    std::size_t from = 0;
+    std::size_t to = 0;
+    while (reader.Next(from, to, !big5)) {
+      const std::string_view text = reader.Text();
+      const std::size_t done = MaskIDsInPart(text, from, to, keep_, scan_, out_.Text());
+      out_.Commit();
+      reader.Done(done, big5 ? Big5RestartBefore(text, from) : (done > context ? done - context : 0));
+      progress.Tick(0, bytesBefore + reader.BytesRead());
+    }
+    return reader.BytesRead();
+  }
+
+  // Where Big5 text can be read again from its start: just after a byte
+  // below 0x30, which is a character of its own (no trail byte is below
+  // 0x40) and no letter or digit, at or before `at`; 0 when none.
+  static std::size_t Big5RestartBefore(std::string_view text, std::size_t at) noexcept {
+    for (std::size_t i = at; i > 0; --i) {
+      if (static_cast<unsigned char>(text[i - 1]) < 0x30) return i;
+    }
+    return 0;
+  }
+
+  void Row(const std::string& file, std::string_view text, std::uint64_t base, const TextFind& find) {
     rows_.Begin();
-    rows_.Number(position_.Line());
-    rows_.Number(position_.Column());
-    rows_.Text(text);
-    if (check.kind) {
-      rows_.Text(KindName(*check.kind));
+    if (withFile_) rows_.Text(file);
+    rows_.Number(find.line);
+    rows_.Number(find.column);
+    rows_.Number(base + find.offset);
+    rows_.Number(find.length);
+    rows_.Text(text.substr(find.offset, find.length));
+    rows_.Text(find.id);
+    if (find.check.kind) {
+      rows_.Text(KindName(*find.check.kind));
     } else {
       rows_.Null();
     }
-    rows_.Bool(check.valid());
-    rows_.Text(ReasonName(check.reason));
+    rows_.Bool(find.check.valid());
+    rows_.Text(ReasonName(find.check.reason));
+    rows_.Text(ConfidenceName(find.confidence));
+    if (find.keyword.empty()) {
+      rows_.Null();
+    } else {
+      rows_.Text(find.keyword);
+    }
     rows_.End();
   }
 
   const ScanOptions& options_;
+  MaskKeep keep_;
   OutputBuffer& out_;
+  bool withFile_;
   RowWriter rows_;
-  Position position_;
+  TextScanOptions scan_;
   std::uint64_t found_ = 0;
 };
 
 }  // namespace
 
 int RunScan(const ScanOptions& options, OutputBuffer& out) {
-  if (options.keepHead < 0 || options.keepTail < 0) {
-    throw CommandError("--mask-keep: HEAD and TAIL count characters: 0 or more");
-  }
+  const MaskKeep keep = CheckedMaskKeep(options);
   const std::vector<std::string> files =
       options.files.empty() ? std::vector<std::string>{"-"} : options.files;
-  Scanner scanner(options, out);
+  Scanner scanner(options, keep, out);
   Progress progress("scan", "lines");
   progress.SetTotal(TotalRegularFileSize(files));
   bool failed = false;
   std::uint64_t bytesBefore = 0;
   for (const std::string& file : files) {
     try {
-      FileSource source(file);
-      bytesBefore += scanner.ScanFile(source, progress, bytesBefore);
+      bytesBefore += scanner.ScanFile(file, progress, bytesBefore);
     } catch (const CommandError& error) {
       failed = true;
       progress.Finish();
@@ -181,6 +250,7 @@ int RunScan(const ScanOptions& options, OutputBuffer& out) {
   progress.Finish();
   out.Flush();
   if (failed) return ExitError;
+  if (options.mask) return ExitAllGood;
   return scanner.FoundCount() > 0 ? ExitFindings : ExitAllGood;
 }
 

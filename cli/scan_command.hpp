@@ -2,9 +2,11 @@
 // with every number found masked.
 #pragma once
 
-#include "output_buffer.hpp"
+#include "io/decoding_source.hpp"
+#include "io/output_buffer.hpp"
 #include "row_writer.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,17 +15,27 @@ namespace talvenor::cli {
 struct ScanOptions {
   // Empty: standard input. "-" also names standard input.
   std::vector<std::string> files;
-  // Also well-formed numbers that fail the checksum or name no kind.
+  // Also near misses: well-formed numbers that fail the checksum or name no
+  // kind.
   bool all = false;
   OutputFormat format = OutputFormat::Tsv;
+  // --format was given (it has no meaning with --mask).
+  bool formatGiven = false;
   // Copy the text with the numbers masked instead of listing them.
   bool mask = false;
-  int keepHead = 3;
-  int keepTail = 3;
+  // --mask-keep as given: HEAD,TAIL.
+  std::optional<std::string> maskKeep;
+  // Context words besides the built-in ones.
+  std::vector<std::string> keywords;
+  InputEncoding encoding = InputEncoding::Utf8;
 };
 
-// Returns 0 when nothing was found, 1 when something was, 2 after an error
-// (the other files are still read).
+// Lists the numbers found, one row each (with a "file" column first when
+// there are several inputs, lines counted within each file), or writes the
+// text masked in its own encoding. Returns 0 when nothing was found (or the
+// text was masked), 1 when something was found, 2 after an error (the other
+// files are still read). Throws CommandError for options that do not go
+// together, before reading anything.
 int RunScan(const ScanOptions& options, OutputBuffer& out);
 
 }  // namespace talvenor::cli

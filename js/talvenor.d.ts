@@ -57,6 +57,92 @@ export function checkMany(texts: readonly string[]): Uint8Array;
 /** The reason names by code: reasons[checkMany(texts)[i]]. */
 export const reasons: readonly Reason[];
 
+/** What generate() makes; every option but count may be left out. */
+export interface GenerateOptions {
+  /** How many numbers: 0 up to what an array holds. */
+  count: number | bigint | string;
+  /** 'national' (the default), 'resident' or 'resident-old'. */
+  kind?: Kind;
+  /**
+   * A region letter (a-z alike) or a place name, by the window's list or today's official
+   * name, 台 and 臺 alike, or the start of one; several as an array. Default: every letter
+   * still issued for the kind.
+   */
+  place?: string | readonly string[];
+  /** 'male', 'female' or 'any' (the default). */
+  gender?: Gender | 'any';
+  /** Resident kinds only. */
+  category?: Category;
+  /** 0 to 2^64-1 (past 2^53 as a bigint or a string); the same seed, the same numbers. Default: a random seed. */
+  seed?: number | bigint | string;
+  /** Each number at most once. */
+  unique?: boolean;
+  /**
+   * The share made invalid on purpose: 0 to 1 (0.1) or a percentage ('10%'). The invalid
+   * texts are spread evenly and fail for each reason in turn.
+   */
+  invalid?: number | string;
+}
+
+/**
+ * Numbers of one kind, as `talvenor-cli generate` writes them with the same options: with a
+ * seed, the same numbers. Throws TypeError for an option of the wrong type or an unknown one,
+ * RangeError (with the rules' wording) for a value that cannot be used.
+ */
+export function generate(options: GenerateOptions): string[];
+
+/**
+ * The rules' normalising, for numbers copied from documents and web pages: ASCII spaces and
+ * hyphens, no-break and zero-width spaces, joiners, the byte order mark, dashes, the minus
+ * sign, the full-width hyphen and the ideographic space dropped; ASCII white space trimmed;
+ * full-width digits and letters made ASCII; a-z made A-Z. Throws TypeError for a non-string.
+ */
+export function normalise(text: string): string;
+
+export type Confidence = 'low' | 'medium' | 'high';
+
+/**
+ * One number found in free text, as `talvenor-cli scan --format jsonl` reports it, except that
+ * offset and length count UTF-16 units of the string scanned (the CLI counts UTF-8 bytes).
+ */
+export interface Find {
+  /** 1-based line (counted by '\n') and column (in Unicode characters). */
+  line: number;
+  column: number;
+  /** Where it is in the string scanned, in UTF-16 units: text.slice(offset, offset + length) is `found`. */
+  offset: number;
+  length: number;
+  /** The text as found, separators and full-width forms included. */
+  found: string;
+  /** The number normalised: ten ASCII characters. */
+  id: string;
+  kind: Kind | null;
+  valid: boolean;
+  reason: Reason;
+  /** 'high': valid with a context word (身分證, 居留證, ARC, ...) near; 'medium': valid; 'low': a near miss (only with `all`). */
+  confidence: Confidence;
+  /** The context word that made the find 'high', as listed; null if none. */
+  keyword: string | null;
+}
+
+export interface ScanOptions {
+  /** Also near misses: the form of a number that fails its checksum or names no kind. */
+  all?: boolean;
+  /** Context words added to the built-in ones. */
+  keywords?: readonly string[];
+}
+
+/** Every number in free text, in order. Throws TypeError for bad arguments. */
+export function scan(text: string, options?: ScanOptions): Find[];
+
+export interface MaskOptions extends ScanOptions {
+  /** Characters kept at the start and end of each number: "HEAD,TAIL" or [head, tail]; default 3,3; at least 4 stay masked. */
+  keep?: string | readonly [number, number];
+}
+
+/** The text with the middle of every number found replaced by '*' ("A12****789"). */
+export function mask(text: string, options?: MaskOptions): string;
+
 export type VerifyOutcome = 'empty' | 'wrong-length' | 'bad-format' | 'bad-checksum' | 'valid';
 
 /** The desktop window's verification of a typed number, with its exact message. */
@@ -82,7 +168,8 @@ export function verifyId(text: string): Verification;
 /**
  * The window's generation: a random valid national number for the place at `placePosition`
  * (0-25, the order of places()) and the gender, its serial drawn from a seed of
- * crypto.getRandomValues. Throws TypeError or RangeError for bad arguments.
+ * crypto.getRandomValues (Math.random where there is no crypto, as in Node.js 18).
+ * Throws TypeError or RangeError for bad arguments.
  */
 export function generateId(placePosition: number, gender: Gender): string;
 
@@ -114,6 +201,10 @@ declare const talvenor: {
   reasons: typeof reasons;
   verifyId: typeof verifyId;
   generateId: typeof generateId;
+  generate: typeof generate;
+  normalise: typeof normalise;
+  scan: typeof scan;
+  mask: typeof mask;
   places: typeof places;
   ready: typeof ready;
 };

@@ -38,7 +38,7 @@ _talvenor_cli() {
         --invalid --format --no-header --help' -- "$cur")) ;;
     scan)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--all --format --mask --mask-keep --help' -- "$cur"))
+        COMPREPLY=($(compgen -W '--all --format --keyword --mask --mask-keep --encoding --help' -- "$cur"))
       else
         COMPREPLY=($(compgen -f -- "$cur"))
       fi ;;

@@ -30,9 +30,12 @@ complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l category -
 complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l seed -r -d 'Same seed and version: the same numbers'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l unique -d 'No number twice'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l invalid -r -d 'Share made invalid on purpose'
+complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l no-header -d 'Leave out the header row of a table'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from generate scan places' -s f -l format -x -a 'tsv csv jsonl' -d 'Output format'
 
-complete -c talvenor-cli -n '__fish_seen_subcommand_from scan' -l all -d 'Also well-formed ones failing the checksum'
+complete -c talvenor-cli -n '__fish_seen_subcommand_from scan' -l all -d 'Also near misses, failing the check'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from scan' -l mask -d 'Copy the text with numbers masked'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from scan' -l mask-keep -r -d 'Characters kept at each end (HEAD,TAIL)'
+complete -c talvenor-cli -n '__fish_seen_subcommand_from scan' -l keyword -r -d 'A context word besides the built-in ones'
+complete -c talvenor-cli -n '__fish_seen_subcommand_from scan' -l encoding -x -a 'utf-8 big5 cp950 utf-16 utf-16le utf-16be' -d 'Input encoding'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -l no-header -d 'Leave out the header row of a table'

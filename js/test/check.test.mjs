@@ -17,6 +17,12 @@ const CASES = [
   ['', { id: '', valid: false, reason: 'empty', position: null, kind: null, letter: null, place: null }],
   ['A12345678', { reason: 'wrong-length', position: null, kind: null }],
   ['A1234567890', { reason: 'wrong-length' }],
+  // Other lengths take other ways into the module; the id is upper-cased all the same.
+  ['a12345678', { id: 'A12345678', reason: 'wrong-length' }],
+  ['a12345678901', { id: 'A12345678901', reason: 'wrong-length' }],
+  ['a123456789012', { id: 'A123456789012', reason: 'wrong-length' }],
+  ['é12345678', { id: 'é12345678', reason: 'wrong-length' }],
+  ['a1234567é', { id: 'A1234567é', reason: 'wrong-length' }],
   ['1123456789', { reason: 'bad-letter', position: 0, letter: null }],
   ['A1234567X9', { reason: 'bad-form', position: 8, letter: 'A', place: '台北市', kind: null }],
   ['A323456789', { reason: 'impossible-second', position: 1, kind: null, gender: null }],

@@ -34,13 +34,14 @@ test('npm pack, then npm install of the tarball into an empty folder, works offl
   assert.deepEqual(readdirSync(join(app, 'node_modules')).filter((name) => !name.startsWith('.')), ['talvenor']);
 
   writeFileSync(join(app, 'esm.mjs'), `
-    import { check, isValid, checkMany, verifyId, generateId, places, ready } from 'talvenor';
+    import { check, isValid, checkMany, verifyId, generateId, generate, normalise, scan, mask, places, ready } from 'talvenor';
     import talvenor from 'talvenor';
     await ready;
     console.log(JSON.stringify([check('a123456789').id, isValid('A123456789'), [...checkMany(['A123456788'])],
-      verifyId('A123456789').outcome, isValid(generateId(3, 'female')), places().length, talvenor.isValid('A123456788')]));
+      verifyId('A123456789').outcome, isValid(generateId(3, 'female')), places().length, talvenor.isValid('A123456788'),
+      generate({ count: 1, seed: 7 })[0], normalise('ａ1'), scan('A123456789')[0].id, mask('A123456789')]));
   `);
-  assert.equal(run('node', ['esm.mjs'], app).trim(), JSON.stringify(['A123456789', true, [6], 'valid', true, 26, false]));
+  assert.equal(run('node', ['esm.mjs'], app).trim(), JSON.stringify(['A123456789', true, [6], 'valid', true, 26, false, 'J215250899', 'A1', 'A123456789', 'A12****789']));
 
   writeFileSync(join(app, 'cjs.cjs'), `
     const talvenor = require('talvenor');

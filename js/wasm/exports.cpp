@@ -4,37 +4,30 @@
 // is turned into UTF-8 here, as an encoder would; results that are not
 // numbers come back as JSON made by the rules' own writers (output()).
 // The JavaScript side only marshals.
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_generate.hpp"
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
 #include "talvenor/id_verify.hpp"
 #include "talvenor/region_letters.hpp"
+#include "module_io.hpp"
 #include "utf16.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #define TALVENOR_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
-// Where JavaScript writes the units of the texts of a call.
-std::vector<std::uint16_t> units;
-// The UTF-8 text of the current call, its capacity kept between calls.
-std::string text;
-// The text result of the last call that gives one.
-std::string output;
-
-std::string_view TextOfUnits(const std::uint16_t* from, std::size_t count) {
-  text.clear();
-  talvenor::js::AppendUtf8(text, from, count);
-  return text;
-}
+using talvenor::js::Output;
+using talvenor::js::TextOfUnits;
+using talvenor::js::Units;
 
 // Ten ASCII units as ten bytes, the common case of every check: true when
 // all ten are below 0x80, with the bytes written to `bytes`.
@@ -62,19 +55,16 @@ TALVENOR_EXPORT(talvenor_alloc) void* Alloc(std::size_t size) {
   return std::malloc(size);
 }
 
-TALVENOR_EXPORT(talvenor_free) void Free(void* pointer) { std::free(pointer); }
-
-// Room for `count` units; the address stays valid until the next call of
-// units().
-TALVENOR_EXPORT(talvenor_units) std::uint16_t* Units(std::size_t count) {
-  if (units.size() < count) units.resize(count);
-  return units.data();
+// Room for `count` units; the address stays valid until a call asks for
+// more room than there is.
+TALVENOR_EXPORT(talvenor_units) std::uint16_t* UnitsRoom(std::size_t count) {
+  return talvenor::js::UnitsRoom(count);
 }
 
-TALVENOR_EXPORT(talvenor_output) const char* Output() { return output.data(); }
+TALVENOR_EXPORT(talvenor_output) const char* OutputData() { return Output().data(); }
 
 TALVENOR_EXPORT(talvenor_output_size) std::size_t OutputSize() {
-  return output.size();
+  return Output().size();
 }
 
 TALVENOR_EXPORT(talvenor_shape_count) unsigned ShapeCount() {
@@ -84,14 +74,10 @@ TALVENOR_EXPORT(talvenor_shape_count) unsigned ShapeCount() {
 // The report of a shape as talvenor-cli writes it for an empty input:
 // every field but "input" and "id" depends on the shape alone.
 TALVENOR_EXPORT(talvenor_shape_report) void ShapeReport(unsigned shape) {
-  output.clear();
+  std::string& out = Output();
+  out.clear();
   talvenor::AppendJsonReport(
-      output, {}, talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)));
-}
-
-TALVENOR_EXPORT(talvenor_shape_reason) unsigned ShapeReason(unsigned shape) {
-  return static_cast<unsigned>(
-      talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)).reason);
+      out, {}, talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)));
 }
 
 // Checks the `count` units written to units(). Returns the result's shape,
@@ -99,7 +85,7 @@ TALVENOR_EXPORT(talvenor_shape_reason) unsigned ShapeReason(unsigned shape) {
 // then hold the id instead (as many units: a-z upper-cased, a lone
 // surrogate as U+FFFD).
 TALVENOR_EXPORT(talvenor_check) unsigned Check(std::size_t count) {
-  std::uint16_t* const from = units.data();
+  std::uint16_t* const from = Units();
   char bytes[talvenor::IDLength];
   const bool ascii = TenAsciiBytes(from, count, bytes);
   const std::string_view utf8 =
@@ -112,39 +98,76 @@ TALVENOR_EXPORT(talvenor_check) unsigned Check(std::size_t count) {
 }
 
 TALVENOR_EXPORT(talvenor_is_valid) bool IsValid(std::size_t count) {
-  return talvenor::ShapeResult(ShapeOfUnits(units.data(), count)).valid();
+  return talvenor::ShapeResult(ShapeOfUnits(Units(), count)).valid();
 }
 
-// IsValid for a text of ten units handed over in the arguments, two to
-// each (the first in the low half): no memory to write for the common
-// case.
-TALVENOR_EXPORT(talvenor_is_valid_ten) bool IsValidTen(
-    std::uint32_t units01, std::uint32_t units23, std::uint32_t units45,
-    std::uint32_t units67, std::uint32_t units89) {
-  const std::uint32_t pairs[] = {units01, units23, units45, units67, units89};
-  std::uint16_t ten[talvenor::IDLength];
-  for (int i = 0; i < talvenor::IDLength / 2; ++i) {
-    ten[2 * i] = static_cast<std::uint16_t>(pairs[i]);
-    ten[2 * i + 1] = static_cast<std::uint16_t>(pairs[i] >> 16);
+// A text of up to twelve ASCII characters (ten, mostly) handed over in the
+// arguments, four bytes to a word (the first in the low byte), so that the
+// common case writes no memory.
+struct ShortAscii {
+  char bytes[12];
+  std::size_t size;
+
+  ShortAscii(std::uint32_t bytes0to3, std::uint32_t bytes4to7, std::uint32_t bytes8to11,
+             std::size_t size)
+      : size(size < sizeof bytes ? size : sizeof bytes) {
+    const std::uint32_t words[] = {bytes0to3, bytes4to7, bytes8to11};
+    std::memcpy(bytes, words, sizeof bytes);
   }
-  return talvenor::ShapeResult(ShapeOfUnits(ten, talvenor::IDLength)).valid();
+
+  std::string_view text() const { return std::string_view(bytes, size); }
+};
+
+TALVENOR_EXPORT(talvenor_is_valid_ascii) bool IsValidAscii(std::uint32_t bytes0to3,
+                                                           std::uint32_t bytes4to7,
+                                                           std::uint32_t bytes8to11,
+                                                           std::size_t size) {
+  return talvenor::CheckID(ShortAscii(bytes0to3, bytes4to7, bytes8to11, size).text()).valid();
 }
 
-// The reasons (IDReason) of `count` texts given as UTF-8 as an encoder
-// writes them (a lone surrogate as U+FFFD, three bytes for one unit), each
-// followed by one separating byte; the i-th text is `lengths[i]` UTF-16
-// units long as JavaScript counts it. The separator keeps a surrogate at
-// the end of one text from pairing with one at the start of the next.
-TALVENOR_EXPORT(talvenor_check_many) void CheckMany(
-    const char* bytes, std::size_t size, const std::uint32_t* lengths,
-    std::size_t count, std::uint8_t* reasons) {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t start = at;
-    at = talvenor::js::Utf8AfterUnits(bytes, size, at, lengths[i]);
-    reasons[i] = static_cast<std::uint8_t>(
-        talvenor::CheckID(std::string_view(bytes + start, at - start)).reason);
-    ++at;
+// Check for ASCII text handed over as IsValidAscii takes it. When the
+// report's "id" differs from the text (a-z in it), its characters are
+// written to units().
+TALVENOR_EXPORT(talvenor_check_ascii) unsigned CheckAscii(std::uint32_t bytes0to3,
+                                                          std::uint32_t bytes4to7,
+                                                          std::uint32_t bytes8to11,
+                                                          std::size_t size) {
+  const ShortAscii text(bytes0to3, bytes4to7, bytes8to11, size);
+  const talvenor::IDShape shape = talvenor::CheckIDShape(text.text());
+  // The id as UpperCasedID makes it, character by character in place of a
+  // string: this is every check's path.
+  std::uint16_t id[sizeof text.bytes];
+  bool changed = false;
+  for (std::size_t i = 0; i < text.size; ++i) {
+    const char upper = talvenor::UpperAscii(text.bytes[i]);
+    changed |= upper != text.bytes[i];
+    id[i] = static_cast<unsigned char>(upper);
+  }
+  if (!changed) return shape;
+  std::memcpy(talvenor::js::UnitsRoom(text.size), id, text.size * sizeof id[0]);
+  return shape | (1u << 16);
+}
+
+// The reasons (IDReason) of `count` texts, each given by a record of four
+// words: a short ASCII text as IsValidAscii takes it (three words of bytes,
+// then its size), or any other as (its length in units, 0, 0, OtherText)
+// with its units written to units(), one such text after the other.
+inline constexpr std::uint32_t OtherText = 0xFFFFFFFF;
+
+TALVENOR_EXPORT(talvenor_check_many) void CheckMany(const std::uint32_t* records,
+                                                   std::size_t count,
+                                                   std::uint8_t* reasons) {
+  const std::uint16_t* units = Units();
+  for (std::size_t i = 0; i < count; ++i, records += 4) {
+    talvenor::IDShape shape;
+    if (records[3] != OtherText) {
+      shape = talvenor::CheckIDShape(
+          ShortAscii(records[0], records[1], records[2], records[3]).text());
+    } else {
+      shape = talvenor::CheckIDShape(TextOfUnits(units, records[0]));
+      units += records[0];
+    }
+    reasons[i] = static_cast<std::uint8_t>(talvenor::ShapeResult(shape).reason);
   }
 }
 
@@ -153,14 +176,15 @@ TALVENOR_EXPORT(talvenor_check_many) void CheckMany(
 // {"text","message","caption"} as JSON in the output.
 TALVENOR_EXPORT(talvenor_verify) unsigned Verify(std::size_t count) {
   const talvenor::IDVerification verification =
-      talvenor::VerifyID(TextOfUnits(units.data(), count));
-  output.assign("{\"text\":");
-  talvenor::AppendJsonString(output, verification.text);
-  output.append(",\"message\":");
-  talvenor::AppendJsonString(output, verification.message());
-  output.append(",\"caption\":");
-  talvenor::AppendJsonString(output, verification.caption);
-  output.push_back('}');
+      talvenor::VerifyID(TextOfUnits(Units(), count));
+  std::string& out = Output();
+  out.assign("{\"text\":");
+  talvenor::AppendJsonString(out, verification.text);
+  out.append(",\"message\":");
+  talvenor::AppendJsonString(out, verification.message());
+  out.append(",\"caption\":");
+  talvenor::AppendJsonString(out, verification.caption);
+  out.push_back('}');
   return static_cast<unsigned>(verification.outcome);
 }
 
@@ -172,7 +196,7 @@ TALVENOR_EXPORT(talvenor_generate_id) void GenerateId(int placePosition,
                                                       std::uint32_t seedLow,
                                                       std::uint32_t seedHigh) {
   const std::uint64_t seed = (std::uint64_t{seedHigh} << 32) | seedLow;
-  output = talvenor::ComposeID(
+  Output() = talvenor::ComposeID(
       placePosition,
       gender == 0 ? talvenor::Gender::Male : talvenor::Gender::Female,
       talvenor::DrawSerial(seed));
@@ -185,19 +209,20 @@ TALVENOR_EXPORT(talvenor_region_count) int RegionCount() {
 // The region letters in code order, as a JSON array of
 // {"letter","code","place","currentPlace"}.
 TALVENOR_EXPORT(talvenor_places) void Places() {
-  output.assign("[");
+  std::string& out = Output();
+  out.assign("[");
   for (int position = 0; position < talvenor::RegionCount; ++position) {
-    if (position > 0) output.push_back(',');
+    if (position > 0) out.push_back(',');
     const char letter = talvenor::LetterAt(position);
-    output.append("{\"letter\":");
-    talvenor::AppendJsonString(output, std::string_view(&letter, 1));
-    output.append(",\"code\":");
-    output.append(std::to_string(*talvenor::LetterCode(letter)));
-    output.append(",\"place\":");
-    talvenor::AppendJsonString(output, talvenor::PlaceNameAt(position));
-    output.append(",\"currentPlace\":");
-    talvenor::AppendJsonString(output, talvenor::CurrentPlaceNameAt(position));
-    output.push_back('}');
+    out.append("{\"letter\":");
+    talvenor::AppendJsonString(out, std::string_view(&letter, 1));
+    out.append(",\"code\":");
+    out.append(std::to_string(*talvenor::LetterCode(letter)));
+    out.append(",\"place\":");
+    talvenor::AppendJsonString(out, talvenor::PlaceNameAt(position));
+    out.append(",\"currentPlace\":");
+    talvenor::AppendJsonString(out, talvenor::CurrentPlaceNameAt(position));
+    out.push_back('}');
   }
-  output.push_back(']');
+  out.push_back(']');
 }

@@ -9,6 +9,8 @@
 //
 // The C library's standard error (written only by the C++ library just
 // before it aborts) goes to the same message instead of a file descriptor.
+#include "talvenor/batch_arguments.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +29,8 @@ bool thrown = false;
 // The standard exceptions the rules and the library throw, with their
 // std::exception inside.
 const std::exception* AsStandard(void* object, const std::type_info& type) {
+  if (type == typeid(talvenor::BatchArgumentError))
+    return static_cast<talvenor::BatchArgumentError*>(object);
   if (type == typeid(std::out_of_range))
     return static_cast<std::out_of_range*>(object);
   if (type == typeid(std::invalid_argument))

@@ -9,22 +9,24 @@ constexpr char32_t Replacement = 0xFFFD;
 bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-void AppendCodePoint(std::string& out, char32_t point) {
+// Writes the code point's UTF-8 bytes at `out`; returns the end.
+char* WriteCodePoint(char* out, char32_t point) {
   if (point < 0x80) {
-    out.push_back(static_cast<char>(point));
+    *out++ = static_cast<char>(point);
   } else if (point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    *out++ = static_cast<char>(0xC0 | (point >> 6));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
   } else if (point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    *out++ = static_cast<char>(0xE0 | (point >> 12));
+    *out++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (point >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    *out++ = static_cast<char>(0xF0 | (point >> 18));
+    *out++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
   }
+  return out;
 }
 
 // Decodes the well-formed UTF-8 sequence at `at`, moving past it.
@@ -55,20 +57,22 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& at) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, const std::uint16_t* units, std::size_t count) {
+std::size_t WriteUtf8(const std::uint16_t* units, std::size_t count, char* out) {
+  char* const start = out;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t unit = units[i];
     if (unit < 0x80) {
-      out.push_back(static_cast<char>(unit));
+      *out++ = static_cast<char>(unit);
     } else if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(units[i + 1])) {
-      AppendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      out = WriteCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
       ++i;
     } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      AppendCodePoint(out, Replacement);
+      out = WriteCodePoint(out, Replacement);
     } else {
-      AppendCodePoint(out, unit);
+      out = WriteCodePoint(out, unit);
     }
   }
+  return static_cast<std::size_t>(out - start);
 }
 
 void WriteUtf16(std::string_view utf8, std::uint16_t* out) {
@@ -102,16 +106,15 @@ bool SameText(std::string_view utf8, const std::uint16_t* units, std::size_t cou
   return unit == count;
 }
 
-std::size_t Utf8AfterUnits(const char* utf8, std::size_t size, std::size_t at,
-                           std::size_t units) {
-  while (units > 0 && at < size) {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    // Four bytes stand for two units, fewer for one.
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    at += length;
-    units -= (length == 4 && units >= 2) ? 2 : 1;
+std::size_t Utf16Units(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char byte : utf8) {
+    const auto value = static_cast<unsigned char>(byte);
+    // One unit for each character, two for those of four bytes.
+    if ((value & 0xC0) != 0x80) ++units;
+    if (value >= 0xF0) ++units;
   }
-  return at < size ? at : size;
+  return units;
 }
 
 }  // namespace talvenor::js

@@ -1,10 +1,12 @@
 #include "talvenor/batch_arguments.hpp"
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_report.hpp"
 #include "talvenor/region_letters.hpp"
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -20,7 +22,7 @@ std::string Quoted(std::string_view text) {
   std::string_view head = text;
   if (head.size() > Shown) {
     std::size_t end = Shown;
-    while (end > 0 && (static_cast<unsigned char>(head[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && IsUtf8Continuation(static_cast<unsigned char>(head[end]))) --end;
     head = head.substr(0, end);
   }
   std::string quoted;

@@ -62,6 +62,17 @@ std::size_t ReadNumber(std::string_view text, std::size_t at, std::array<char, I
   return pos;
 }
 
+// The end of the number starting at `at` when it is one to report (valid,
+// or any with `all`), its check in `check`; else 0.
+template <CharacterReader CharacterAt>
+std::size_t NumberToReport(std::string_view text, std::size_t at, bool all,
+                           std::array<char, IDLength>& id, IDCheck& check) noexcept {
+  const std::size_t end = ReadNumber<CharacterAt>(text, at, id);
+  if (end == 0) return 0;
+  check = CheckID(std::string_view(id.data(), id.size()));
+  return check.valid() || all ? end : 0;
+}
+
 // Whether the character that ends just before `at` is a letter or digit,
 // ASCII or full width. Reading backwards is safe in UTF-8: any byte that is
 // not a continuation byte starts a character.
@@ -71,12 +82,6 @@ bool AlnumBefore(std::string_view text, std::size_t at) noexcept {
   if (static_cast<unsigned char>(last) < 0x80) return IsAsciiAlnum(last);
   return at >= 3 && static_cast<unsigned char>(text[at - 3]) == 0xEF &&
          NormalisedCharacterAt(text, at - 3).alnum != 0;
-}
-
-std::size_t CharactersBetween(std::string_view text, std::size_t from, std::size_t to) noexcept {
-  std::size_t count = 0;
-  for (; from < to; ++count) from += Utf8CharacterLength(text, from);
-  return count;
 }
 
 bool EqualsFolded(std::string_view text, std::size_t at, std::string_view word) noexcept {
@@ -95,35 +100,46 @@ class ContextSearch {
     for (const std::string& word : options.keywords) {
       if (!word.empty() && IsWellFormedUtf8(word)) words_.push_back(word);
     }
-    for (const std::string_view word : words_) longest_ = std::max(longest_, word.size());
+    for (std::size_t index = 0; index < words_.size(); ++index) {
+      longest_ = std::max(longest_, words_[index].size());
+      startingWith_[static_cast<unsigned char>(UpperAscii(words_[index].front()))].push_back(index);
+    }
   }
 
-  // The nearest word, or an empty view. Nearest: fewest characters between;
-  // then one before the number; then the longer word; then the first listed.
-  std::string_view Nearest(std::string_view text, std::size_t begin, std::size_t end) const {
-    // A character has at most four bytes.
-    constexpr std::size_t Reach = 4 * ContextDistance;
-    const std::size_t from = begin > Reach + longest_ ? begin - Reach - longest_ : 0;
-    const std::size_t to = std::min(text.size(), end + Reach + longest_);
-    std::string_view best;
-    std::tuple<std::size_t, int, std::size_t, std::size_t> bestKey{};
-    for (std::size_t index = 0; index < words_.size(); ++index) {
-      const std::string_view word = words_[index];
-      for (std::size_t at = from; at + word.size() <= to; ++at) {
-        const bool before = at + word.size() <= begin;
-        if (!before && at < end) continue;  // overlaps the number
-        if (!EqualsFolded(text, at, word) || !WholeWord(text, at, word)) continue;
-        const std::size_t distance = before ? CharactersBetween(text, at + word.size(), begin)
-                                            : CharactersBetween(text, end, at);
-        if (distance > ContextDistance) continue;
-        const std::tuple key{distance, before ? 0 : 1, ~word.size(), index};
-        if (best.empty() || key < bestKey) {
-          best = word;
-          bestKey = key;
-        }
+  // The nearest word (see Candidate), or an empty view.
+  std::string_view Nearest(std::string_view text, std::size_t begin, std::size_t end) {
+    Candidate best;
+    // Before: the character boundaries from far enough back (a character
+    // has at most four bytes) up to the number; a word ending at the j-th of
+    // n has n - j characters between it and the number.
+    const std::size_t reach = 4 * ContextDistance + longest_;
+    boundaries_.clear();
+    for (std::size_t at = begin > reach ? Utf8BoundaryAtOrAfter(text, begin - reach) : 0; at < begin;
+         at += Utf8CharacterLength(text, at)) {
+      boundaries_.push_back(at);
+    }
+    boundaries_.push_back(begin);
+    const std::size_t n = boundaries_.size() - 1;
+    // A word has at most longest_ characters, so one that starts earlier
+    // ends too far away.
+    for (std::size_t i = n > ContextDistance + longest_ ? n - ContextDistance - longest_ : 0; i < n; ++i) {
+      const std::size_t at = boundaries_[i];
+      for (const std::size_t index : WordsAt(text, at)) {
+        const std::size_t wordEnd = at + words_[index].size();
+        if (wordEnd > begin) continue;
+        const auto j = std::lower_bound(boundaries_.begin() + static_cast<std::ptrdiff_t>(i),
+                                        boundaries_.end(), wordEnd);
+        const std::size_t distance = n - static_cast<std::size_t>(j - boundaries_.begin());
+        if (distance <= ContextDistance) best.Consider({distance, 0, ~words_[index].size(), index});
       }
     }
-    return best;
+    // After: characters counted on from the number's end.
+    std::size_t at = end;
+    for (std::size_t distance = 0; distance <= ContextDistance && at < text.size(); ++distance) {
+      for (const std::size_t index : WordsAt(text, at)) best.Consider({distance, 1, ~words_[index].size(), index});
+      at += Utf8CharacterLength(text, at);
+    }
+    return best.found ? words_[std::get<3>(best.key)] : std::string_view();
   }
 
  private:
@@ -135,7 +151,34 @@ class ContextSearch {
     return !(IsAsciiAlnum(word.back()) && after < text.size() && IsAsciiAlnum(text[after]));
   }
 
+  // Nearest: fewest characters between; then one before the number; then
+  // the longer word; then the first listed.
+  using Key = std::tuple<std::size_t, int, std::size_t, std::size_t>;
+  struct Candidate {
+    bool found = false;
+    Key key{};
+    void Consider(const Key& other) {
+      if (!found || other < key) key = other;
+      found = true;
+    }
+  };
+
+  // The indices of the words that stand whole at `at`.
+  const std::vector<std::size_t>& WordsAt(std::string_view text, std::size_t at) {
+    matches_.clear();
+    for (const std::size_t index : startingWith_[static_cast<unsigned char>(UpperAscii(text[at]))]) {
+      if (EqualsFolded(text, at, words_[index]) && WholeWord(text, at, words_[index])) {
+        matches_.push_back(index);
+      }
+    }
+    return matches_;
+  }
+
   std::vector<std::string_view> words_;
+  std::vector<std::size_t> boundaries_;
+  std::vector<std::size_t> matches_;
+  // The words' indices by their first byte, a-z as A-Z.
+  std::array<std::vector<std::size_t>, 256> startingWith_;
   std::size_t longest_ = 0;
 };
 
@@ -171,15 +214,13 @@ std::size_t ForEachNumberInUtf8(std::string_view text, std::size_t from, std::si
       ++at;
       continue;
     }
-    const std::size_t end = AlnumBefore(text, at) ? 0 : ReadNumber<NormalisedCharacterAt>(text, at, id);
+    IDCheck check;
+    const std::size_t end =
+        AlnumBefore(text, at) ? 0 : NumberToReport<NormalisedCharacterAt>(text, at, all, id, check);
     if (end != 0) {
-      const std::string_view normalised(id.data(), id.size());
-      const IDCheck check = CheckID(normalised);
-      if (check.valid() || all) {
-        found(at, end, normalised, check);
-        at = end;
-        continue;
-      }
+      found(at, end, std::string_view(id.data(), id.size()), check);
+      at = end;
+      continue;
     }
     ++at;
   }
@@ -197,17 +238,14 @@ std::size_t ForEachNumberInBig5(std::string_view text, std::size_t from, std::si
   std::size_t at = 0;
   while (at < to) {
     const NormalisedCharacter character = NormalisedBig5CharacterAt(text, at);
-    if (at >= from && !alnumBefore && character.alnum >= 'A' && character.alnum <= 'Z') {
-      const std::size_t end = ReadNumber<NormalisedBig5CharacterAt>(text, at, id);
-      if (end != 0) {
-        const std::string_view normalised(id.data(), id.size());
-        const IDCheck check = CheckID(normalised);
-        if (check.valid() || all) {
-          found(at, end, normalised, check);
-          at = end;
-          continue;  // the last digit stays the character before
-        }
-      }
+    IDCheck check;
+    const std::size_t end = at >= from && !alnumBefore && character.alnum >= 'A' && character.alnum <= 'Z'
+                                ? NumberToReport<NormalisedBig5CharacterAt>(text, at, all, id, check)
+                                : 0;
+    if (end != 0) {
+      found(at, end, std::string_view(id.data(), id.size()), check);
+      at = end;
+      continue;  // the last digit stays the character before
     }
     alnumBefore = character.alnum != 0;
     at += character.length;
@@ -228,7 +266,7 @@ std::size_t ForEachNumber(std::string_view text, std::size_t from, std::size_t t
 std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std::size_t to,
                                    TextPosition& position, const TextScanOptions& options) {
   std::vector<TextFind> finds;
-  const ContextSearch context(options);
+  ContextSearch context(options);
   std::size_t counted = from;
   ForEachNumber(text, from, to, options,
                 [&](std::size_t offset, std::size_t end, std::string_view id, const IDCheck& check) {

@@ -3,10 +3,13 @@
 // server's C frames.
 #include "talvenor_bridge.h"
 
+#include "talvenor/batch_arguments.hpp"
 #include "talvenor/id_batch.hpp"
 #include "talvenor/id_check.hpp"
+#include "talvenor/id_key.hpp"
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
+#include "talvenor/normalise.hpp"
 #include "talvenor/region_letters.hpp"
 
 #include <cstdio>
@@ -60,6 +63,8 @@ bool Guarded(TvFailure* failure, Body&& body) noexcept {
     return std::forward<Body>(body)();
   } catch (const std::bad_alloc&) {
     Fail(failure, TV_NO_MEMORY, "out of memory");
+  } catch (const talvenor::BatchArgumentError& error) {
+    Fail(failure, TV_BAD_ARGUMENT, error.what());
   } catch (const std::invalid_argument& error) {
     Fail(failure, TV_NO_NUMBER, error.what());
   } catch (const std::exception& error) {
@@ -73,7 +78,7 @@ bool Guarded(TvFailure* failure, Body&& body) noexcept {
 }  // namespace
 
 struct TvBatch {
-  explicit TvBatch(talvenor::BatchOptions options) : batch(std::move(options)) {}
+  explicit TvBatch(talvenor::IDBatch opened) : batch(std::move(opened)) {}
   talvenor::IDBatch batch;
 };
 
@@ -106,46 +111,65 @@ bool tv_mask(const char* utf8, size_t len, TvText* out, TvFailure* failure) noex
   });
 }
 
+bool tv_normalise(const char* utf8, size_t len, TvText* out, TvFailure* failure) noexcept {
+  return Guarded(failure, [&] {
+    return Release(talvenor::Normalise(std::string_view(utf8, len)), out, failure);
+  });
+}
+
 void tv_text_free(TvText* text) noexcept {
   std::free(text->data);
   text->data = nullptr;
   text->len = 0;
 }
 
-TvBatch* tv_batch_open(const TvBatchRequest* request, TvFailure* failure) noexcept {
+bool tv_key_of(const char* utf8, size_t len, int64_t* key) noexcept {
+  const auto found = talvenor::IDKeyOf(std::string_view(utf8, len));
+  if (found) *key = static_cast<int64_t>(*found);
+  return found.has_value();
+}
+
+void tv_key_spell(int64_t key, char out[TV_ID_LENGTH]) noexcept {
+  const auto id = talvenor::SpellIDKey(static_cast<talvenor::IDKey>(key));
+  std::memcpy(out, id.data(), TV_ID_LENGTH);
+}
+
+void tv_key_facts(int64_t key, TvFacts* out) noexcept {
+  const auto id = talvenor::SpellIDKey(static_cast<talvenor::IDKey>(key));
+  const talvenor::IDCheck check =
+      talvenor::CheckID(std::string_view(id.data(), id.size()));
+  const int place = check.place.value_or(0);
+  out->kind = NameOf(check.kind ? talvenor::KindName(*check.kind) : "");
+  out->gender = NameOf(check.gender ? talvenor::GenderName(*check.gender) : "");
+  out->letter = NameOf(talvenor::RegionLetters.substr(static_cast<size_t>(place), 1));
+  out->place = NameOf(talvenor::PlaceNameAt(place));
+  out->current_place = NameOf(talvenor::CurrentPlaceNameAt(place));
+  out->category = check.category ? NameOf(talvenor::CategoryName(*check.category))
+                                 : TvName{nullptr, 0};
+}
+
+TvBatch* tv_batch_open(const TvBatchRequest* request, uint64_t* count,
+                       TvFailure* failure) noexcept {
   TvBatch* opened = nullptr;
   Guarded(failure, [&] {
-    talvenor::BatchOptions options;
-    const auto kind = talvenor::ParseKind(ViewOf(request->kind));
-    if (!kind) {
-      Fail(failure, TV_UNKNOWN_KIND, "");
-      return false;
+    const auto given = [](TvName name) { return name.data != nullptr; };
+    talvenor::BatchRequest batch;
+    batch.count = talvenor::ParseCountArgument(ViewOf(request->count));
+    talvenor::BatchOptions& options = batch.options;
+    if (given(request->seed)) options.seed = talvenor::ParseSeedArgument(ViewOf(request->seed));
+    if (given(request->kind)) options.kind = talvenor::ParseKindArgument(ViewOf(request->kind));
+    if (given(request->place)) {
+      options.places = talvenor::ParsePlaceArgument(ViewOf(request->place), options.kind);
     }
-    options.kind = *kind;
-    if (request->gender.data != nullptr) {
-      const auto gender = talvenor::ParseGender(ViewOf(request->gender));
-      if (!gender) {
-        Fail(failure, TV_UNKNOWN_GENDER, "");
-        return false;
-      }
-      options.gender = *gender;
+    if (given(request->gender)) {
+      options.gender = talvenor::ParseGenderArgument(ViewOf(request->gender));
     }
-    if (request->place.data != nullptr) {
-      options.places = talvenor::PlacesNamed(ViewOf(request->place));
-      if (options.places.empty()) {
-        Fail(failure, TV_UNKNOWN_PLACE, "");
-        return false;
-      }
+    if (given(request->category)) {
+      options.category = talvenor::ParseCategoryArgument(ViewOf(request->category));
     }
-    options.seed = request->seed;
     options.unique = request->unique;
-    auto batch = std::make_unique<TvBatch>(std::move(options));
-    if (request->unique && request->count > batch->batch.Capacity()) {
-      failure->capacity = batch->batch.Capacity();
-      Fail(failure, TV_OVER_CAPACITY, "");
-      return false;
-    }
-    opened = batch.release();
+    opened = new TvBatch(talvenor::OpenBatch(batch));
+    *count = batch.count;
     return true;
   });
   return opened;

@@ -32,11 +32,8 @@ typedef struct TvText {
 
 typedef enum TvStatus {
   TV_OK = 0,
-  TV_UNKNOWN_KIND,
-  TV_UNKNOWN_GENDER,
-  TV_UNKNOWN_PLACE,
-  TV_OVER_CAPACITY, /* unique numbers requested beyond the capacity */
-  TV_NO_NUMBER,     /* the rules allow no number for these options */
+  TV_BAD_ARGUMENT, /* a batch argument the rules refuse; see message */
+  TV_NO_NUMBER,    /* the rules allow no number for these options */
   TV_NO_MEMORY,
   TV_INTERNAL
 } TvStatus;
@@ -46,7 +43,6 @@ typedef enum TvStatus {
 
 typedef struct TvFailure {
   TvStatus status;
-  uint64_t capacity; /* TV_OVER_CAPACITY: how many numbers exist */
   char message[TV_MESSAGE_SIZE];
 } TvFailure;
 
@@ -66,15 +62,43 @@ bool tv_info_json(const char* utf8, size_t len, TvText* out,
                   TvFailure* failure) TV_NOEXCEPT;
 /* The masked form (A12****789). */
 bool tv_mask(const char* utf8, size_t len, TvText* out, TvFailure* failure) TV_NOEXCEPT;
+/* The text tidied as the rules' Normalise does it: spaces, hyphens and
+ * invisible characters dropped, full-width forms to ASCII, a-z to A-Z. */
+bool tv_normalise(const char* utf8, size_t len, TvText* out, TvFailure* failure) TV_NOEXCEPT;
 void tv_text_free(TvText* text) TV_NOEXCEPT;
 
-/* A batch of generated numbers. */
+/* A valid number stored as a number (twid): its key, which keeps the
+ * texts' byte order (talvenor/id_key.hpp). */
+/* The key of a valid number of any kind (a-z count as A-Z); false for any
+ * other text, whose verdict tv_verdict then gives. */
+bool tv_key_of(const char* utf8, size_t len, int64_t* key) TV_NOEXCEPT;
+/* The canonical ten characters of a key that tv_key_of gave. */
+void tv_key_spell(int64_t key, char out[10]) TV_NOEXCEPT;
+
+/* What a valid number says about its holder; names in UTF-8. */
+typedef struct TvFacts {
+  TvName kind;
+  TvName gender;
+  TvName letter;
+  TvName place;         /* the window's name */
+  TvName current_place; /* the current official name */
+  TvName category;      /* data NULL: none (not a new-form resident number) */
+} TvFacts;
+
+/* The facts of a key that tv_key_of gave. */
+void tv_key_facts(int64_t key, TvFacts* out) TV_NOEXCEPT;
+
+/* A batch of generated numbers: each argument as UTF-8 text, read by the
+ * rules' one parser for batch arguments (talvenor/batch_arguments.hpp), so
+ * that the accepted values and the errors are those of every front end.
+ * data NULL: the argument's default. */
 typedef struct TvBatchRequest {
-  uint64_t count;
-  uint64_t seed;
-  TvName kind;   /* UTF-8 name, e.g. "national" */
-  TvName place;  /* data NULL: every issued letter; else a letter or name */
-  TvName gender; /* data NULL: either */
+  TvName count;    /* decimal */
+  TvName seed;     /* decimal, 0 to 2^64 - 1; default 0 */
+  TvName kind;     /* default national */
+  TvName place;    /* default every letter still issued */
+  TvName gender;   /* default any */
+  TvName category; /* default every category */
   bool unique;
 } TvBatchRequest;
 
@@ -83,8 +107,10 @@ typedef struct TvBatch TvBatch;
 /* Length of one generated number, in bytes. */
 #define TV_ID_LENGTH 10
 
-/* NULL on failure, with the reason in *failure. */
-TvBatch* tv_batch_open(const TvBatchRequest* request, TvFailure* failure) TV_NOEXCEPT;
+/* NULL on failure, with the reason in *failure; *count is the count
+ * the request asks for. */
+TvBatch* tv_batch_open(const TvBatchRequest* request, uint64_t* count,
+                       TvFailure* failure) TV_NOEXCEPT;
 /* Writes up to `count` numbers of TV_ID_LENGTH bytes each to `out`;
  * returns how many, or 0 with *failure set. */
 size_t tv_batch_fill(TvBatch* batch, char* out, size_t count,

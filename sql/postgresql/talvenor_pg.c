@@ -7,9 +7,11 @@
 #include "catalog/pg_type.h"
 #include "fmgr.h"
 #include "funcapi.h"
+#include "libpq/pqformat.h"
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
 #include "utils/builtins.h"
+#include "utils/lsyscache.h"
 #include "utils/tuplestore.h"
 
 #include "talvenor_bridge.h"
@@ -21,8 +23,24 @@ PG_FUNCTION_INFO_V1(talvenor_reason);
 PG_FUNCTION_INFO_V1(talvenor_kind);
 PG_FUNCTION_INFO_V1(talvenor_info);
 PG_FUNCTION_INFO_V1(talvenor_mask);
+PG_FUNCTION_INFO_V1(talvenor_normalise);
 PG_FUNCTION_INFO_V1(talvenor_check_id);
 PG_FUNCTION_INFO_V1(talvenor_generate);
+PG_FUNCTION_INFO_V1(talvenor_generate_text);
+PG_FUNCTION_INFO_V1(talvenor_generate_twid);
+PG_FUNCTION_INFO_V1(twid_in);
+PG_FUNCTION_INFO_V1(twid_out);
+PG_FUNCTION_INFO_V1(twid_recv);
+PG_FUNCTION_INFO_V1(twid_send);
+PG_FUNCTION_INFO_V1(twid_from_text);
+PG_FUNCTION_INFO_V1(twid_to_text);
+PG_FUNCTION_INFO_V1(twid_kind);
+PG_FUNCTION_INFO_V1(twid_gender);
+PG_FUNCTION_INFO_V1(twid_letter);
+PG_FUNCTION_INFO_V1(twid_place);
+PG_FUNCTION_INFO_V1(twid_current_place);
+PG_FUNCTION_INFO_V1(twid_category);
+PG_FUNCTION_INFO_V1(twid_info);
 
 /* Numbers asked from the rules at a time while generating; between
  * chunks the query can be cancelled. */
@@ -138,7 +156,7 @@ talvenor_info(PG_FUNCTION_ARGS)
 {
 	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
 	TvText		json = {NULL, 0};
-	TvFailure	failure = {TV_OK, 0, ""};
+	TvFailure	failure = {TV_OK, ""};
 
 	if (!tv_info_json(id.data, id.len, &json, &failure))
 		report_failure(&failure, "talvenor_info");
@@ -150,11 +168,23 @@ talvenor_mask(PG_FUNCTION_ARGS)
 {
 	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
 	TvText		masked = {NULL, 0};
-	TvFailure	failure = {TV_OK, 0, ""};
+	TvFailure	failure = {TV_OK, ""};
 
 	if (!tv_mask(id.data, id.len, &masked, &failure))
 		report_failure(&failure, "talvenor_mask");
 	PG_RETURN_TEXT_P(cstring_to_text(server_copy(masked)));
+}
+
+Datum
+talvenor_normalise(PG_FUNCTION_ARGS)
+{
+	TvName		input = utf8_of(PG_GETARG_TEXT_PP(0));
+	TvText		normalised = {NULL, 0};
+	TvFailure	failure = {TV_OK, ""};
+
+	if (!tv_normalise(input.data, input.len, &normalised, &failure))
+		report_failure(&failure, "talvenor_normalise");
+	PG_RETURN_TEXT_P(cstring_to_text(server_copy(normalised)));
 }
 
 /* What a reason means, for the error of talvenor_check_id. */
@@ -217,59 +247,36 @@ optional_utf8(FunctionCallInfo fcinfo, int argument)
 	return PG_ARGISNULL(argument) ? none : utf8_of(PG_GETARG_TEXT_PP(argument));
 }
 
-/* Raises the error for arguments the bridge refused to open a batch for. */
+/* Raises the error for arguments the bridge refused to open a batch for:
+ * the rules' own wording, which names the argument and what would do. */
 static void
-report_batch_failure(FunctionCallInfo fcinfo, const TvFailure *failure, uint64 count)
+report_batch_failure(const TvFailure *failure, const char *function)
 {
-	switch (failure->status)
-	{
-		case TV_UNKNOWN_KIND:
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("talvenor_generate: unknown kind \"%s\"",
-							text_to_cstring(PG_GETARG_TEXT_PP(2))),
-					 errhint("The kinds are national, resident and resident-old.")));
-			break;
-		case TV_UNKNOWN_PLACE:
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("talvenor_generate: unknown place \"%s\"",
-							text_to_cstring(PG_GETARG_TEXT_PP(3))),
-					 errhint("A place is a letter A-Z or a household-registration place name; NULL means every letter still issued.")));
-			break;
-		case TV_UNKNOWN_GENDER:
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("talvenor_generate: unknown gender \"%s\"",
-							text_to_cstring(PG_GETARG_TEXT_PP(4))),
-					 errhint("The genders are male and female; NULL means either.")));
-			break;
-		case TV_OVER_CAPACITY:
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("talvenor_generate: %llu unique numbers asked for, but only %llu exist for these arguments",
-							(unsigned long long) count,
-							(unsigned long long) failure->capacity)));
-			break;
-		default:
-			report_failure(failure, "talvenor_generate");
-	}
+	if (failure->status != TV_BAD_ARGUMENT)
+		report_failure(failure, function);
+	ereport(ERROR,
+			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+			 errmsg("%s: %s", function,
+					pg_any_to_server(failure->message, (int) strlen(failure->message), PG_UTF8))));
 }
 
-/* talvenor_generate(count, seed, kind, place, gender, unique): count
- * numbers in one materialized set. The rules' batch lives only during this
- * call and is closed also when an error or a cancel ends it. */
-Datum
-talvenor_generate(PG_FUNCTION_ARGS)
+/* talvenor_generate(count, seed, kind, place, gender, unique, category):
+ * count numbers in one materialized set, as text or (as_twid) as twid keys. The
+ * rules' batch lives only during this call and is closed also when an
+ * error or a cancel ends it. */
+static Datum
+generate_numbers(FunctionCallInfo fcinfo, bool as_twid, bool numeric_seed)
 {
 	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
 	TvBatchRequest request;
-	TvFailure	failure = {TV_OK, 0, ""};
+	TvFailure	failure = {TV_OK, ""};
 	TvBatch    *batch;
 	Tuplestorestate *store;
 	TupleDesc	desc;
 	MemoryContext caller;
-	int64		count;
+	const char *function = as_twid ? "talvenor_generate_twid" : "talvenor_generate";
+	char		count_text[32];
+	uint64_t	count;
 
 	if (rsinfo == NULL || !IsA(rsinfo, ReturnSetInfo) ||
 		(rsinfo->allowedModes & SFRM_Materialize) == 0)
@@ -279,7 +286,8 @@ talvenor_generate(PG_FUNCTION_ARGS)
 
 	caller = MemoryContextSwitchTo(rsinfo->econtext->ecxt_per_query_memory);
 	desc = CreateTemplateTupleDesc(1);
-	TupleDescInitEntry(desc, (AttrNumber) 1, "id", TEXTOID, -1, 0);
+	TupleDescInitEntry(desc, (AttrNumber) 1, "id",
+					   as_twid ? get_func_rettype(fcinfo->flinfo->fn_oid) : TEXTOID, -1, 0);
 	store = tuplestore_begin_heap((rsinfo->allowedModes & SFRM_Materialize_Random) != 0,
 								  false, work_mem);
 	MemoryContextSwitchTo(caller);
@@ -290,28 +298,30 @@ talvenor_generate(PG_FUNCTION_ARGS)
 	/* NULL count: no rows, like any function of NULL. */
 	if (PG_ARGISNULL(0))
 		return (Datum) 0;
-	count = PG_GETARG_INT64(0);
-	if (count < 0)
-		ereport(ERROR,
-				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-				 errmsg("talvenor_generate: count must not be negative")));
-
-	request.count = (uint64_t) count;
-	request.seed = PG_ARGISNULL(1) ? 0 : (uint64_t) PG_GETARG_INT64(1);
-	if (PG_ARGISNULL(2))
+	snprintf(count_text, sizeof count_text, INT64_FORMAT, PG_GETARG_INT64(0));
+	request.count.data = count_text;
+	request.count.len = strlen(count_text);
+	request.seed.data = NULL;
+	request.seed.len = 0;
+	if (!PG_ARGISNULL(1))
 	{
-		request.kind.data = "national";
-		request.kind.len = strlen("national");
+		request.seed.data = numeric_seed
+			? DatumGetCString(DirectFunctionCall1(numeric_out, PG_GETARG_DATUM(1)))
+			: psprintf(INT64_FORMAT, PG_GETARG_INT64(1));
+		request.seed.len = strlen(request.seed.data);
 	}
-	else
-		request.kind = utf8_of(PG_GETARG_TEXT_PP(2));
+	request.kind = optional_utf8(fcinfo, 2);
 	request.place = optional_utf8(fcinfo, 3);
 	request.gender = optional_utf8(fcinfo, 4);
 	request.unique = PG_ARGISNULL(5) ? false : PG_GETARG_BOOL(5);
+	request.category.data = NULL;
+	request.category.len = 0;
+	if (PG_NARGS() > 6)
+		request.category = optional_utf8(fcinfo, 6);
 
-	batch = tv_batch_open(&request, &failure);
+	batch = tv_batch_open(&request, &count, &failure);
 	if (batch == NULL)
-		report_batch_failure(fcinfo, &failure, request.count);
+		report_batch_failure(&failure, function);
 
 	PG_TRY();
 	{
@@ -323,7 +333,7 @@ talvenor_generate(PG_FUNCTION_ARGS)
 		}			id;
 		Datum		values[1];
 		bool		nulls[1] = {false};
-		uint64		left = request.count;
+		uint64		left = count;
 
 		SET_VARSIZE(&id.header, VARHDRSZ + TV_ID_LENGTH);
 		values[0] = PointerGetDatum(&id.header);
@@ -335,10 +345,19 @@ talvenor_generate(PG_FUNCTION_ARGS)
 			CHECK_FOR_INTERRUPTS();
 			filled = tv_batch_fill(batch, ids, wanted, &failure);
 			if (filled == 0)
-				report_failure(&failure, "talvenor_generate");
+				report_failure(&failure, function);
 			for (size_t i = 0; i < filled; ++i)
 			{
-				memcpy(VARDATA(&id.header), ids + i * TV_ID_LENGTH, TV_ID_LENGTH);
+				if (as_twid)
+				{
+					int64		key;
+
+					if (!tv_key_of(ids + i * TV_ID_LENGTH, TV_ID_LENGTH, &key))
+						elog(ERROR, "talvenor_generate_twid: generated an invalid number");
+					values[0] = Int64GetDatum(key);
+				}
+				else
+					memcpy(VARDATA(&id.header), ids + i * TV_ID_LENGTH, TV_ID_LENGTH);
 				tuplestore_putvalues(store, desc, values, nulls);
 			}
 			left -= filled;
@@ -352,4 +371,198 @@ talvenor_generate(PG_FUNCTION_ARGS)
 	PG_END_TRY();
 	tv_batch_close(batch);
 	return (Datum) 0;
+}
+
+/* talvenor_generate as version 1.1 declares it, for a database not yet
+ * updated: a bigint seed, no category. */
+Datum
+talvenor_generate(PG_FUNCTION_ARGS)
+{
+	return generate_numbers(fcinfo, false, false);
+}
+
+/* Version 1.2 on: a numeric seed and a category. */
+Datum
+talvenor_generate_text(PG_FUNCTION_ARGS)
+{
+	return generate_numbers(fcinfo, false, true);
+}
+
+Datum
+talvenor_generate_twid(PG_FUNCTION_ARGS)
+{
+	return generate_numbers(fcinfo, true, true);
+}
+
+/* --- twid: a valid number stored as its order-keeping key --------------- */
+
+/* The key of `data` (len bytes in the database's encoding), or the error
+ * for input that is not a valid number, quoting it and naming the reason
+ * and the position as the domain does. */
+static int64
+twid_parse(const char *data, int len)
+{
+	TvName		id;
+	TvVerdict	verdict;
+	int64		key;
+	char	   *converted = (char *) data;
+	char	   *shown;
+
+	if (GetDatabaseEncoding() != PG_UTF8 && GetDatabaseEncoding() != PG_SQL_ASCII)
+		converted = pg_server_to_any(data, len, PG_UTF8);
+	id.data = converted;
+	id.len = converted == data ? (size_t) len : strlen(converted);
+	if (tv_key_of(id.data, id.len, &key))
+		return key;
+
+	tv_verdict(id.data, id.len, &verdict);
+	shown = pnstrdup(data, len);
+	if (verdict.position >= 0)
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
+				 errmsg("invalid input syntax for type %s: \"%s\": %.*s at position %d",
+						"twid", shown, (int) verdict.reason.len, verdict.reason.data,
+						verdict.position),
+				 errdetail("%s Positions count from 0.", reason_detail(&verdict))));
+	ereport(ERROR,
+			(errcode(ERRCODE_INVALID_TEXT_REPRESENTATION),
+			 errmsg("invalid input syntax for type %s: \"%s\": %.*s",
+					"twid", shown, (int) verdict.reason.len, verdict.reason.data),
+			 errdetail("%s", reason_detail(&verdict))));
+	return 0;					/* not reached */
+}
+
+Datum
+twid_in(PG_FUNCTION_ARGS)
+{
+	const char *input = PG_GETARG_CSTRING(0);
+
+	PG_RETURN_INT64(twid_parse(input, (int) strlen(input)));
+}
+
+Datum
+twid_out(PG_FUNCTION_ARGS)
+{
+	char	   *id = palloc(TV_ID_LENGTH + 1);
+
+	tv_key_spell(PG_GETARG_INT64(0), id);
+	id[TV_ID_LENGTH] = '\0';
+	PG_RETURN_CSTRING(id);
+}
+
+/* The binary form is the ten characters, as text's is; what comes in is
+ * checked as the text input is. */
+Datum
+twid_recv(PG_FUNCTION_ARGS)
+{
+	StringInfo	buf = (StringInfo) PG_GETARG_POINTER(0);
+	int			len = buf->len - buf->cursor;
+	char	   *input = pq_getmsgtext(buf, len, &len);
+
+	PG_RETURN_INT64(twid_parse(input, len));
+}
+
+Datum
+twid_send(PG_FUNCTION_ARGS)
+{
+	StringInfoData buf;
+	char		id[TV_ID_LENGTH];
+
+	tv_key_spell(PG_GETARG_INT64(0), id);
+	pq_begintypsend(&buf);
+	pq_sendtext(&buf, id, TV_ID_LENGTH);
+	PG_RETURN_BYTEA_P(pq_endtypsend(&buf));
+}
+
+Datum
+twid_from_text(PG_FUNCTION_ARGS)
+{
+	text	   *input = PG_GETARG_TEXT_PP(0);
+
+	PG_RETURN_INT64(twid_parse(VARDATA_ANY(input), VARSIZE_ANY_EXHDR(input)));
+}
+
+Datum
+twid_to_text(PG_FUNCTION_ARGS)
+{
+	char		id[TV_ID_LENGTH];
+
+	tv_key_spell(PG_GETARG_INT64(0), id);
+	PG_RETURN_TEXT_P(cstring_to_text_with_len(id, TV_ID_LENGTH));
+}
+
+/* A name from the rules (UTF-8, static) as text in the database's
+ * encoding. */
+static text *
+rules_name_text(TvName name)
+{
+	char	   *converted = (char *) name.data;
+
+	if (GetDatabaseEncoding() != PG_SQL_ASCII)
+		converted = pg_any_to_server(name.data, (int) name.len, PG_UTF8);
+	if (converted == name.data)
+		return cstring_to_text_with_len(name.data, (int) name.len);
+	return cstring_to_text(converted);
+}
+
+static TvFacts
+twid_facts(FunctionCallInfo fcinfo)
+{
+	TvFacts		facts;
+
+	tv_key_facts(PG_GETARG_INT64(0), &facts);
+	return facts;
+}
+
+Datum
+twid_kind(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(rules_name_text(twid_facts(fcinfo).kind));
+}
+
+Datum
+twid_gender(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(rules_name_text(twid_facts(fcinfo).gender));
+}
+
+Datum
+twid_letter(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(rules_name_text(twid_facts(fcinfo).letter));
+}
+
+Datum
+twid_place(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(rules_name_text(twid_facts(fcinfo).place));
+}
+
+Datum
+twid_current_place(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(rules_name_text(twid_facts(fcinfo).current_place));
+}
+
+Datum
+twid_category(PG_FUNCTION_ARGS)
+{
+	TvFacts		facts = twid_facts(fcinfo);
+
+	if (facts.category.data == NULL)
+		PG_RETURN_NULL();
+	PG_RETURN_TEXT_P(rules_name_text(facts.category));
+}
+
+Datum
+twid_info(PG_FUNCTION_ARGS)
+{
+	char		id[TV_ID_LENGTH];
+	TvText		json = {NULL, 0};
+	TvFailure	failure = {TV_OK, ""};
+
+	tv_key_spell(PG_GETARG_INT64(0), id);
+	if (!tv_info_json(id, TV_ID_LENGTH, &json, &failure))
+		report_failure(&failure, "talvenor_info");
+	return DirectFunctionCall1(jsonb_in, CStringGetDatum(server_copy(json)));
 }

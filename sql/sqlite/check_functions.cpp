@@ -3,9 +3,11 @@
 #include "argument_bytes.hpp"
 #include "guarded_call.hpp"
 
+#include <talvenor/bytes.hpp>
 #include <talvenor/id_check.hpp>
 #include <talvenor/id_kinds.hpp>
 #include <talvenor/id_report.hpp>
+#include <talvenor/normalise.hpp>
 
 #include <string>
 #include <string_view>
@@ -20,8 +22,12 @@ void ResultName(sqlite3_context* context, std::string_view name) noexcept {
                         SQLITE_UTF8);
 }
 
-void ResultString(sqlite3_context* context, const std::string& text) noexcept {
-  sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT,
+// Text made from the argument's bytes: a byte that is not UTF-8 would make
+// the result invalid text in any encoding, so it goes out as U+FFFD. SQLite
+// turns the UTF-8 into a UTF-16 database's encoding.
+void ResultString(sqlite3_context* context, const std::string& text) {
+  const std::string valid = ValidUtf8(text);
+  sqlite3_result_text64(context, valid.data(), valid.size(), SQLITE_TRANSIENT,
                         SQLITE_UTF8);
 }
 
@@ -84,6 +90,15 @@ void Mask(sqlite3_context* context, int, sqlite3_value** argv) {
   });
 }
 
+// The rules' tidying of a copied number (spaces, hyphens, invisible
+// characters, full-width forms, lower case), as talvenor-cli's --normalise
+// and every other front end do it.
+void NormaliseText(sqlite3_context* context, int, sqlite3_value** argv) {
+  WithArgument(context, argv[0], [](sqlite3_context* c, std::string_view text) {
+    ResultString(c, Normalise(text));
+  });
+}
+
 // Newer SQLite asks functions that set a subtype to say so.
 #ifdef SQLITE_RESULT_SUBTYPE
 constexpr int SetsSubtype = SQLITE_RESULT_SUBTYPE;
@@ -103,6 +118,7 @@ constexpr CheckFunction CheckFunctions[] = {
     {"talvenor_kind", Kind, 0},
     {"talvenor_info", Info, SetsSubtype},
     {"talvenor_mask", Mask, 0},
+    {"talvenor_normalise", NormaliseText, 0},
 };
 
 }  // namespace

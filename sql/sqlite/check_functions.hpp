@@ -1,5 +1,5 @@
 // The scalar functions: talvenor_valid, talvenor_reason, talvenor_kind,
-// talvenor_info and talvenor_mask.
+// talvenor_info, talvenor_mask and talvenor_normalise.
 #pragma once
 
 #include "sqlite_api.hpp"

@@ -1,10 +1,10 @@
 #include "generate_table.hpp"
 
 #include "argument_bytes.hpp"
-#include "generate_arguments.hpp"
 #include "guarded_call.hpp"
 
-#include <talvenor/id_batch.hpp>
+#include <talvenor/batch_arguments.hpp>
+#include <talvenor/batch_rows.hpp>
 #include <talvenor/id_kinds.hpp>
 
 #include <array>
@@ -17,37 +17,31 @@
 namespace talvenor::sqlite {
 namespace {
 
-// The visible column, then the arguments as hidden columns in call order.
+// The visible columns, then the arguments as hidden columns in call order.
 enum Column : int {
   ColumnId,
+  ColumnValid,
+  ColumnReason,
   ColumnCount,
   ColumnSeed,
   ColumnKind,
   ColumnPlace,
   ColumnGender,
   ColumnUnique,
+  ColumnCategory,
+  ColumnInvalid,
 };
-constexpr int ArgumentCount = ColumnUnique - ColumnCount + 1;
+constexpr int ArgumentCount = ColumnInvalid - ColumnCount + 1;
 
 constexpr const char* TableSchema =
-    "CREATE TABLE x(id TEXT, count HIDDEN, seed HIDDEN, kind HIDDEN, "
-    "place HIDDEN, gender HIDDEN, \"unique\" HIDDEN)";
+    "CREATE TABLE x(id TEXT, valid INTEGER, reason TEXT, count HIDDEN, "
+    "seed HIDDEN, kind HIDDEN, place HIDDEN, gender HIDDEN, \"unique\" HIDDEN, "
+    "category HIDDEN, invalid HIDDEN)";
 
 constexpr int ArgumentBit(int column) { return 1 << (column - ColumnCount); }
 
-[[noreturn]] void Refuse(const std::string& message) {
-  throw std::invalid_argument("talvenor_generate: " + message);
-}
-
-std::int64_t IntegerArgument(sqlite3_value* value, const char* name) {
-  // Text that reads as an integer ('42') counts as one, as SQLite's own
-  // integer affinity would take it.
-  if (sqlite3_value_numeric_type(value) != SQLITE_INTEGER) {
-    Refuse(std::string(name) + " must be an integer");
-  }
-  return sqlite3_value_int64(value);
-}
-
+// An argument's text as the rules read it: an integer's or a real's
+// decimal form, a text's or a blob's bytes as they are.
 std::string_view TextArgument(sqlite3_value* value) {
   const auto bytes = ArgumentBytes(value);
   if (!bytes) throw std::bad_alloc();
@@ -58,11 +52,10 @@ struct GenerateCursor : sqlite3_vtab_cursor {
   // Copies of the arguments given (null where one was left out), shown
   // again in the hidden columns.
   std::array<sqlite3_value*, ArgumentCount> given{};
-  std::optional<IDBatch> batch;
-  std::int64_t count = 0;
-  // 1-based number of the current row; past `count` at the end.
-  std::int64_t row = 0;
-  std::array<char, IDLength> current{};
+  std::optional<BatchRows> rows;
+  std::optional<BatchRow> current;
+  // 1-based number of the current row.
+  std::uint64_t row = 0;
 
   GenerateCursor() : sqlite3_vtab_cursor{} {}
   GenerateCursor(const GenerateCursor&) = delete;
@@ -74,8 +67,8 @@ struct GenerateCursor : sqlite3_vtab_cursor {
       sqlite3_value_free(value);
       value = nullptr;
     }
-    batch.reset();
-    count = 0;
+    current.reset();
+    rows.reset();
     row = 0;
   }
 
@@ -90,48 +83,56 @@ struct GenerateCursor : sqlite3_vtab_cursor {
 
   void Start() {
     if (given[0] == nullptr) {
-      Refuse(
-          "the count is missing: talvenor_generate(count [, seed, kind, "
-          "place, gender, unique])");
+      throw std::invalid_argument(
+          "talvenor_generate: the count is missing: talvenor_generate(count [, "
+          "seed, kind, place, gender, unique, category, invalid])");
     }
-    BatchOptions options;
-    // A NULL count asks for nothing: no rows.
-    if (sqlite3_value* value = Argument(ColumnCount)) {
-      count = IntegerArgument(value, "count");
-      if (count < 0) Refuse("count must not be negative");
-    }
-    if (sqlite3_value* value = Argument(ColumnSeed)) {
-      // Any 64-bit integer; negative ones by their two's-complement bits.
-      options.seed = static_cast<std::uint64_t>(IntegerArgument(value, "seed"));
-    }
-    if (sqlite3_value* value = Argument(ColumnKind)) {
-      options.kind = KindArgument(TextArgument(value));
-    }
-    if (sqlite3_value* value = Argument(ColumnPlace)) {
-      options.places = PlaceArgument(TextArgument(value));
-    }
-    if (sqlite3_value* value = Argument(ColumnGender)) {
-      options.gender = GenderArgument(TextArgument(value));
-    }
-    if (sqlite3_value* value = Argument(ColumnUnique)) {
-      options.unique = IntegerArgument(value, "unique") != 0;
-    }
-    const bool unique = options.unique;
-    batch.emplace(std::move(options));
-    // Refused before the first row, not when the numbers run out midway.
-    if (unique && batch->Capacity() < static_cast<std::uint64_t>(count)) {
-      Refuse(std::to_string(count) + " unique numbers asked, but these " +
-             "options allow only " + std::to_string(batch->Capacity()));
+    try {
+      rows.emplace(Request());
+    } catch (const BatchArgumentError& error) {
+      throw std::invalid_argument(std::string("talvenor_generate: ") + error.what());
     }
     Advance();
   }
 
-  void Advance() {
-    ++row;
-    if (row <= count) current = batch->Next();
+  // The arguments read by the rules, as every front end reads them. A NULL
+  // count asks for nothing: no rows.
+  BatchRequest Request() const {
+    BatchRequest request;
+    if (sqlite3_value* value = Argument(ColumnCount)) {
+      request.count = ParseCountArgument(TextArgument(value));
+    }
+    BatchOptions& options = request.options;
+    if (sqlite3_value* value = Argument(ColumnSeed)) {
+      options.seed = ParseSeedArgument(TextArgument(value));
+    }
+    if (sqlite3_value* value = Argument(ColumnKind)) {
+      options.kind = ParseKindArgument(TextArgument(value));
+    }
+    if (sqlite3_value* value = Argument(ColumnPlace)) {
+      options.places = ParsePlaceArgument(TextArgument(value), options.kind);
+    }
+    if (sqlite3_value* value = Argument(ColumnGender)) {
+      options.gender = ParseGenderArgument(TextArgument(value));
+    }
+    if (sqlite3_value* value = Argument(ColumnUnique)) {
+      options.unique = ParseUniqueArgument(TextArgument(value));
+    }
+    if (sqlite3_value* value = Argument(ColumnCategory)) {
+      options.category = ParseCategoryArgument(TextArgument(value));
+    }
+    if (sqlite3_value* value = Argument(ColumnInvalid)) {
+      request.invalidShare = ParseInvalidArgument(TextArgument(value));
+    }
+    return request;
   }
 
-  bool AtEnd() const noexcept { return !batch || row > count; }
+  void Advance() {
+    current = rows->Next();
+    if (current) ++row;
+  }
+
+  bool AtEnd() const noexcept { return !current.has_value(); }
 };
 
 GenerateCursor& CursorOf(sqlite3_vtab_cursor* base) {
@@ -243,11 +244,25 @@ int Eof(sqlite3_vtab_cursor* base) { return CursorOf(base).AtEnd() ? 1 : 0; }
 int ColumnValue(sqlite3_vtab_cursor* base, sqlite3_context* context,
                 int column) {
   const GenerateCursor& cursor = CursorOf(base);
-  if (column == ColumnId) {
-    sqlite3_result_text(context, cursor.current.data(),
-                        static_cast<int>(cursor.current.size()),
-                        SQLITE_TRANSIENT);
-    return SQLITE_OK;
+  // xColumn is only asked between a row's xNext and the next.
+  const BatchRow& row = *cursor.current;
+  switch (column) {
+    case ColumnId:
+      // Spoiled rows are ASCII too: valid text in any encoding.
+      sqlite3_result_text64(context, row.text.data(), row.text.size(),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
+      return SQLITE_OK;
+    case ColumnValid:
+      sqlite3_result_int(context, row.valid() ? 1 : 0);
+      return SQLITE_OK;
+    case ColumnReason: {
+      const std::string_view name = ReasonName(row.reason);
+      sqlite3_result_text64(context, name.data(), name.size(), SQLITE_STATIC,
+                            SQLITE_UTF8);
+      return SQLITE_OK;
+    }
+    default:
+      break;
   }
   if (sqlite3_value* given = cursor.given[column - ColumnCount]) {
     sqlite3_result_value(context, given);
@@ -262,6 +277,9 @@ int ColumnValue(sqlite3_vtab_cursor* base, sqlite3_context* context,
     case ColumnKind:
       sqlite3_result_text(context, "national", -1, SQLITE_STATIC);
       break;
+    case ColumnGender:
+      sqlite3_result_text(context, "any", -1, SQLITE_STATIC);
+      break;
     default:
       sqlite3_result_null(context);
       break;
@@ -270,7 +288,8 @@ int ColumnValue(sqlite3_vtab_cursor* base, sqlite3_context* context,
 }
 
 int Rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
-  *rowid = CursorOf(base).row;
+  // Past 2^63 - 1 rows (centuries of rows) the numbers would wrap.
+  *rowid = static_cast<sqlite3_int64>(CursorOf(base).row);
   return SQLITE_OK;
 }
 

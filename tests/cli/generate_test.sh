@@ -94,6 +94,11 @@ cmp -s "$work/shorter" "$work/json-ids" || fail "--unique: the same numbers as J
 # numbers in the same order.
 "$CLI" generate -n 40000 --unique --seed 5 --invalid 0 --no-header | cut -f 1 >"$work/one-by-one"
 cmp -s "$work/shorter" "$work/one-by-one" || fail "--unique: chunks on two threads come out in walk order"
+# Plain rows come from slabs of ready rows; labelled ones from the rules'
+# row stream, the reference every front end shares: the same numbers.
+"$CLI" generate -n 20000 --seed 5 --format csv --no-header >"$work/slabs"
+"$CLI" generate -n 20000 --seed 5 --invalid 0 --format csv --no-header | cut -d, -f 1 >"$work/stream"
+cmp -s "$work/slabs" "$work/stream" || fail "plain rows are the row stream's numbers"
 # A write error part-way stops both threads: status 2, and a message.
 "$CLI" generate -n 300000 --unique --seed 5 >/dev/full 2>"$work/err"
 expect_eq "$?" 2 "--unique to a full disk: exit status"

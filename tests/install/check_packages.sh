@@ -53,6 +53,9 @@ expected_files() {
     postgresql-15-talvenor)
       echo usr/lib/postgresql/15/lib/talvenor.so \
         usr/share/postgresql/15/extension/talvenor.control ;;
+    talvenor-web)
+      echo usr/share/talvenor/web/index.html usr/share/talvenor/web/style.css \
+        usr/share/talvenor/web/rules-worker.js usr/share/talvenor/web/rules-client.js ;;
   esac
 }
 

@@ -1,5 +1,7 @@
 #include "talvenor/id_report.hpp"
 
+#include "talvenor/bytes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,6 +98,33 @@ TEST(IdReport, JsonStringsAreAlwaysValidJsonAndUtf8) {
     std::string out;
     AppendJsonString(out, c.input);
     EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST(IdReport, ValidUtf8MarksEachStrayByteAndKeepsTheRest) {
+  const struct {
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"", ""},
+      {"A123456789", "A123456789"},
+      {std::string("A\0\x01", 3), std::string("A\0\x01", 3)},
+      {"身分證Ａ\xF0\x9F\x98\x80", "身分證Ａ\xF0\x9F\x98\x80"},
+      {"\xFF" "A123456789", "\xEF\xBF\xBD" "A123456789"},
+      {"A\x80", "A\xEF\xBF\xBD"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xED\xA0\x80x", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"},
+      {"\xE4\xB8" "A", "\xEF\xBF\xBD\xEF\xBF\xBD" "A"},
+      {"臺\xE4\xB8", "臺\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ValidUtf8(c.input), c.expected);
+    // What JSON strings show for the same bytes.
+    std::string json;
+    AppendJsonString(json, c.input);
+    if (c.input.find_first_of(std::string("\0\x01\"\\", 4)) == std::string::npos) {
+      EXPECT_EQ(json, "\"" + c.expected + "\"");
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace talvenor {
@@ -75,6 +76,26 @@ constexpr bool IsWellFormedUtf8(std::string_view text) noexcept {
     at += length;
   }
   return true;
+}
+
+// The text with every byte that starts no well-formed sequence replaced by
+// U+FFFD, as JSON reports show such bytes; well-formed UTF-8 comes back as
+// it is. For front ends that must hand back valid text.
+inline std::string ValidUtf8(std::string_view text) {
+  std::string valid;
+  valid.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // The well-formed run, copied in one go.
+    std::size_t run = at;
+    std::size_t length = 0;
+    while (run < text.size() && (length = WellFormedUtf8Length(text, run)) > 0) run += length;
+    valid.append(text.data() + at, run - at);
+    if (run == text.size()) break;
+    valid.append("\xEF\xBF\xBD");  // U+FFFD
+    at = run + 1;
+  }
+  return valid;
 }
 
 // --- ASCII --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #   pg_private_start BUILD_DIR PG_CONFIG WORK_DIR [-c name=value ...]
 #   pg_psql [psql arguments]      # as the superuser "postgres"
 #   pg_private_stop               # also run by pg_private_cleanup
+#   pg_private_restart            # starts a stopped server again
 #
 # The server is Debian's, its data directory in WORK_DIR, listening on a
 # free port of 127.0.0.1 and on a socket in WORK_DIR. The extension comes
@@ -22,6 +23,7 @@ PG_DATA=
 PG_BINDIR=
 PG_RUN_AS=()
 PG_SERVER_LOG=
+PG_SERVER_OPTIONS=()
 pg_server_started=false
 
 # Runs a command as the server's user.
@@ -82,10 +84,9 @@ pg_private_start() {
     options=(-p "$PG_PORT" -k "$PG_WORK" -c listen_addresses=127.0.0.1
              -c fsync=off -c synchronous_commit=off -c full_page_writes=off
              -c max_wal_size=4GB "$@")
+    PG_SERVER_OPTIONS=("${options[@]}")
     if [[ ${#PG_SERVER_WRAPPER[@]} -eq 0 ]]; then
-      if (cd "$PG_WORK" && pg_as_owner "$PG_BINDIR/pg_ctl" -D "$PG_DATA" -p "$postgres" \
-            -l "$PG_SERVER_LOG" -w -t 60 -o "${options[*]}" start) >/dev/null; then
-        pg_server_started=true
+      if pg_private_restart; then
         return 0
       fi
     else
@@ -101,6 +102,15 @@ pg_private_start() {
   echo "FAIL: the server did not start"
   cat "$PG_SERVER_LOG"
   return 1
+}
+
+# Starts the server of pg_private_start again, with the same options, after
+# pg_private_stop.
+pg_private_restart() {
+  (cd "$PG_WORK" && pg_as_owner "$PG_BINDIR/pg_ctl" -D "$PG_DATA" \
+     -p "$PG_WORK/root$PG_BINDIR/postgres" -l "$PG_SERVER_LOG" -w -t 60 \
+     -o "${PG_SERVER_OPTIONS[*]}" start) >/dev/null || return 1
+  pg_server_started=true
 }
 
 # Whether the server accepts connections within $1 seconds.

@@ -13,15 +13,38 @@ SELECT count(*) > 990 AS other_seed_differs FROM (
   SELECT rowid, id FROM talvenor_generate(1000, 7)
   EXCEPT SELECT rowid, id FROM talvenor_generate(1000, 8));
 -- Left out and NULL arguments take the defaults; a seed may be text that
--- reads as an integer, or negative.
+-- reads as a whole number, up to 2^64 - 1, which SQL integers do not reach
+-- (a negative seed is refused, see generate_errors.sql).
 SELECT count(*) AS differing_rows FROM (
   SELECT id FROM talvenor_generate(100)
-  EXCEPT SELECT id FROM talvenor_generate(100, NULL, NULL, NULL, NULL, NULL));
+  EXCEPT SELECT id FROM talvenor_generate(100, NULL, NULL, NULL, NULL, NULL,
+                                          NULL, NULL));
 SELECT count(*) AS differing_rows FROM (
   SELECT id FROM talvenor_generate(100, 42)
-  EXCEPT SELECT id FROM talvenor_generate(100, '42', 'national'));
+  EXCEPT SELECT id FROM talvenor_generate(100, '42', 'national', NULL, 'any',
+                                          'false'));
 SELECT count(*) AS rows, sum(talvenor_valid(id)) AS valid
-  FROM talvenor_generate(100, -1);
+  FROM talvenor_generate(100, '18446744073709551615');
+
+-- An invalid share: the same rows and labels as every front end gives for
+-- seed 11 and a share of one half (the rules' tests and talvenor-cli
+-- generate -n 14 --seed 11 --invalid 0.5 show the same), as a number or a
+-- percentage.
+SELECT rowid, id, valid, reason FROM talvenor_generate(14, 11, NULL, NULL, NULL, NULL, NULL, 0.5);
+SELECT count(*) AS differing_rows FROM (
+  SELECT id, valid, reason FROM talvenor_generate(600, 3, NULL, NULL, NULL, NULL, NULL, '50%')
+  EXCEPT SELECT id, valid, reason FROM talvenor_generate(600, 3, NULL, NULL, NULL, NULL, NULL, 0.5));
+-- Each label is what the check says of the row; without a share every row
+-- is valid.
+SELECT count(*) AS rows, sum(valid) AS valid,
+       sum(reason = talvenor_reason(id)) AS labels_agree
+  FROM talvenor_generate(600, 3, 'resident', NULL, NULL, NULL, NULL, 0.3);
+SELECT count(*) AS rows, sum(valid) AS valid, group_concat(DISTINCT reason) AS reasons
+  FROM talvenor_generate(600, 3);
+-- A category, for resident numbers.
+SELECT group_concat(DISTINCT json_extract(talvenor_info(id), '$.category'))
+         AS categories
+  FROM talvenor_generate(300, 3, 'resident', NULL, NULL, NULL, 'mainland');
 
 -- Every number is valid and of the kind, gender and place asked for.
 CREATE TABLE asked(kind, place, gender);
@@ -44,12 +67,14 @@ SELECT a.kind, a.place, a.gender, count(*) AS rows,
 SELECT group_concat(letter, '') AS letters FROM (
   SELECT DISTINCT substr(id, 1, 1) AS letter
     FROM talvenor_generate(20000, 11) ORDER BY letter);
--- A place name, by the window's list or its current name, 台 or 臺:
--- 臺中市 is both B and L.
+-- A place name, by the window's list or its current name, 台 or 臺: the
+-- letters still issued (臺中市 is B, not the retired L; 臺北市 A, not Y);
+-- a retired letter by its letter.
 SELECT name, group_concat(letter, '') AS letters FROM (
   SELECT DISTINCT p.name, substr(g.id, 1, 1) AS letter
     FROM (SELECT '臺中市' AS name UNION ALL SELECT '台北縣'
-          UNION ALL SELECT '新北市' UNION ALL SELECT '陽明山管理局') p,
+          UNION ALL SELECT '新北市' UNION ALL SELECT '臺北市'
+          UNION ALL SELECT 'Y') p,
          talvenor_generate(500, 5, 'national', p.name) g
     ORDER BY p.name, letter)
   GROUP BY name ORDER BY name;
@@ -66,13 +91,14 @@ SELECT id FROM talvenor_generate(10000000, 5, 'national', 'A', 'male', 1)
 
 -- The arguments as hidden columns, and the same call written as
 -- constraints on them.
-SELECT id, count, seed, kind, place, gender, "unique"
-  FROM talvenor_generate(2, 9, 'resident', 'A', 'female', 1);
-SELECT id, count, seed, kind, place, gender, "unique"
+SELECT id, count, seed, kind, place, gender, "unique", category, invalid
+  FROM talvenor_generate(2, 9, 'resident', 'A', 'female', 1, 'foreign', 0);
+SELECT id, count, seed, kind, place, gender, "unique", category, invalid
   FROM talvenor_generate(2, 9);
 SELECT id FROM talvenor_generate
   WHERE count = 2 AND seed = 9 AND kind = 'resident' AND place = 'A'
-    AND gender = 'female' AND "unique" = 1;
+    AND gender = 'female' AND "unique" = 1 AND category = 'foreign'
+    AND invalid = 0;
 
 -- No rows for a count of 0 or NULL.
 SELECT count(*) AS rows FROM talvenor_generate(0);

@@ -1,5 +1,7 @@
 // Loads the module as a program does, with sqlite3_load_extension, and hands
 // it what only a program can bind: text and blobs of any bytes and length.
+#include "well_formed_utf8.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -101,18 +103,44 @@ TEST_F(LoadedExtension, NullGivesNull) {
   for (const char* sql :
        {"SELECT talvenor_valid(NULL)", "SELECT talvenor_reason(NULL)",
         "SELECT talvenor_kind(NULL)", "SELECT talvenor_info(NULL)",
-        "SELECT talvenor_mask(NULL)"}) {
+        "SELECT talvenor_mask(NULL)", "SELECT talvenor_normalise(NULL)"}) {
     EXPECT_EQ(Query(sql, ""), std::nullopt) << sql;
   }
 }
 
+// Every function that returns text returns valid text, whatever bytes come
+// in as text or as a blob.
+TEST_F(LoadedExtension, TextOutIsValidUtf8WhateverCameIn) {
+  using namespace std::string_view_literals;
+  const std::string_view inputs[] = {
+      "\xFF" "A123456789"sv, "A12345678\xE4"sv, "\xC0\xAF" "12345678"sv,
+      "A\xED\xA0\x80" "2345678"sv, "\x80\x80\x80"sv, "A123456789"sv,
+      "A\0" "23456789"sv, "\xF4\x90\x80\x80" "123456"sv,
+  };
+  const char* functions[] = {"talvenor_reason", "talvenor_kind", "talvenor_info",
+                             "talvenor_mask", "talvenor_normalise"};
+  for (const char* function : functions) {
+    const std::string sql = std::string("SELECT ") + function + "(?1)";
+    for (const std::string_view input : inputs) {
+      for (const bool asBlob : {false, true}) {
+        const auto text = Query(sql.c_str(), input, asBlob);
+        if (text) {
+          EXPECT_TRUE(talvenor::testing::IsUtf8ByTable(*text)) << sql << " of " << testing::PrintToString(input);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(Query("SELECT talvenor_mask(?1)", "\xFF" "A123456789", true),
+            "\xEF\xBF\xBD" "A1*****789");
+}
+
 TEST_F(LoadedExtension, GenerateErrorsReachTheProgram) {
   EXPECT_EQ(StepError("SELECT id FROM talvenor_generate(1, 0, 'x')"),
-            "talvenor_generate: unknown kind 'x' (national, resident or "
-            "resident-old)");
+            "talvenor_generate: kind: \"x\" is none of national, resident, "
+            "resident-old");
   EXPECT_EQ(StepError("SELECT id FROM talvenor_generate(1, 0, 'national', "
                       "NULL, 'nobody')"),
-            "talvenor_generate: unknown gender 'nobody' (male or female)");
+            "talvenor_generate: gender: \"nobody\" is none of male, female, any");
 }
 
 TEST_F(LoadedExtension, GeneratedNumbersComeBackAsText) {

@@ -16,6 +16,11 @@ SELECT label, typeof(input) AS type, talvenor_valid(input) AS valid,
        hex(talvenor_mask(input)) AS mask_hex
   FROM odd;
 
+-- Text out is valid UTF-8 whatever came in: a byte that is not UTF-8 comes
+-- back as U+FFFD (EFBFBD), here in the part the mask keeps.
+SELECT hex(talvenor_mask(x'ff41313233343536373839')) AS mask_hex,
+       hex(talvenor_mask(CAST(x'ff41313233343536373839' AS TEXT))) AS of_text;
+
 -- The report stays valid JSON, with U+FFFD for bytes that are not UTF-8
 -- and \u escapes for control characters.
 SELECT label, json_valid(talvenor_info(input)) AS json_valid,

@@ -10,4 +10,9 @@ SELECT id, talvenor_valid(id) AS valid, talvenor_reason(id) AS reason,
   FROM t;
 SELECT count(*) AS rows, sum(talvenor_valid(id)) AS valid
   FROM talvenor_generate(100, 1, 'resident', '臺北市');
+-- Text out is valid UTF-16: a byte that is not UTF-8 in a blob comes back
+-- as U+FFFD (FDFF in UTF-16le).
+SELECT hex(talvenor_mask(x'ff41313233343536373839')) AS mask_hex;
+SELECT talvenor_normalise(' ａ１２３-４５６ ７８９ ') AS normalised,
+       hex(talvenor_normalise(x'ff61')) AS normalised_hex;
 PRAGMA encoding;

@@ -40,3 +40,15 @@ SELECT name FROM signups WHERE talvenor_reason(id) = 'bad-checksum';
 RESET enable_seqscan;
 ALTER TABLE signups ADD COLUMN kind text GENERATED ALWAYS AS (talvenor_kind(id)) STORED;
 SELECT name, kind FROM signups ORDER BY name;
+
+-- The domain keeps the text as typed, so a and A are two values to UNIQUE;
+-- a CHECK on the canonical form stores only that one.
+CREATE TABLE typed (id talvenor_id UNIQUE);
+INSERT INTO typed VALUES ('A123456789'), ('a123456789');
+SELECT id FROM typed ORDER BY id;
+CREATE TABLE accounts (id talvenor_id UNIQUE CHECK (id = upper(id)));
+INSERT INTO accounts VALUES ('a123456789');
+INSERT INTO accounts VALUES (upper('a123456789'));
+INSERT INTO accounts VALUES (talvenor_normalise(' b123-456-780 '));
+INSERT INTO accounts VALUES ('A123456789');
+SELECT id FROM accounts ORDER BY id;

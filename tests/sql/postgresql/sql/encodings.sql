@@ -18,7 +18,8 @@ SELECT label, talvenor_valid(input) AS valid, talvenor_reason(input) AS reason,
        talvenor_info(input)->>'input' AS json_input,
        talvenor_info(input)->>'position' AS position
 FROM raw ORDER BY label;
-SELECT label, encode(convert_to(talvenor_mask(input), 'SQL_ASCII'), 'hex') AS mask_bytes
+SELECT label, encode(convert_to(talvenor_mask(input), 'SQL_ASCII'), 'hex') AS mask_bytes,
+       encode(convert_to(talvenor_normalise(' ' || input), 'SQL_ASCII'), 'hex') AS normalised_bytes
 FROM raw ORDER BY label;
 
 -- An EUC_TW database: text is converted to UTF-8 for the rules, and place
@@ -34,3 +35,22 @@ SELECT talvenor_info('A123456789')->>'place' AS place,
        talvenor_mask('台123456789') AS mask_of_han;
 SELECT left(id, 1) AS letter, count(*) > 0 AS drawn
 FROM talvenor_generate(1000, 1, 'national', '臺中市') GROUP BY 1 ORDER BY 1;
+SELECT talvenor_normalise('ａ１２３－４５６　７８９') AS normalised;
+SELECT talvenor_place(id) AS place, talvenor_current_place(id) AS current_place,
+       talvenor_info(id)->>'current_place' AS info_place
+FROM (VALUES ('F800000000'::twid)) AS numbers (id);
+SELECT * FROM talvenor_generate(1, 0, 'national', '台北');
+
+-- A LATIN1 database: every text that comes back is LATIN1 text, or an
+-- error when a place name has no LATIN1 form; none is left half-converted.
+\c postgres
+CREATE DATABASE talvenor_latin1 TEMPLATE template0 ENCODING 'LATIN1' LOCALE 'C';
+\c talvenor_latin1
+SET client_encoding = 'UTF8';
+CREATE EXTENSION talvenor;
+SELECT talvenor_mask('Ä12345678é') AS mask, talvenor_reason('Ä12345678é') AS reason,
+       talvenor_info('Ä12345678é')->>'input' AS json_input,
+       talvenor_kind('F800000000'::twid) AS kind;
+SELECT talvenor_place('F800000000'::twid);
+SELECT talvenor_info('F800000000'::twid);
+SELECT 'Ä12345678é'::twid;

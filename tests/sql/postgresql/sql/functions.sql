@@ -76,3 +76,18 @@ SELECT moved.talvenor_valid('A123456789'), 'A123456789'::moved.talvenor_id;
 DROP EXTENSION talvenor CASCADE;
 CREATE EXTENSION talvenor;
 SELECT talvenor_valid('A123456789');
+
+-- talvenor_normalise: what copying from documents brings along goes, full
+-- width becomes ASCII, a-z A-Z; anything else stays. NULL gives NULL.
+SELECT label, talvenor_normalise(input) AS normalised,
+       talvenor_valid(talvenor_normalise(input)) AS valid
+FROM (VALUES
+  ('spaces and hyphens', '  a123-456 789  '),
+  ('full width', 'Ａ１２３４５６７８９'),
+  ('full-width lower case', 'ａ123456789'),
+  ('invisible characters', U&'A12\200B345\FEFF6789\00A0'),
+  ('dashes and ideographic space', U&'A12\2013345\3000678\22129'),
+  ('other letters stay', 'Ä12345678é'),
+  ('empty', '')) AS cases (label, input);
+SELECT talvenor_normalise(NULL) IS NULL AS null_in_null_out;
+SELECT talvenor_normalise(' f800-000-000 ')::twid AS id;

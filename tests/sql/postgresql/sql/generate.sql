@@ -26,6 +26,21 @@ SELECT talvenor_kind(id) AS kind, substr(id, 2, 1) AS second, count(*)
 FROM talvenor_generate(100, 3, 'resident', gender => 'male') GROUP BY 1, 2;
 SELECT talvenor_kind(id) AS kind, count(*) FROM talvenor_generate(100, 3, 'resident-old') GROUP BY 1;
 
+-- The arguments as every front end reads them: a place name means its
+-- letters still issued (臺北市: A, not Y), a retired letter comes only by
+-- itself; gender any; a category; seeds up to 2^64 - 1, none below 0.
+SELECT left(id, 1) AS letter, count(*) FROM talvenor_generate(1000, 42, 'national', '臺北市') GROUP BY 1;
+SELECT left(id, 1) AS letter, count(*) FROM talvenor_generate(10, 42, 'national', 'Y') GROUP BY 1;
+SELECT (SELECT array_agg(id) FROM talvenor_generate(50, 3, gender => 'any'))
+     = (SELECT array_agg(id) FROM talvenor_generate(50, 3)) AS any_is_either;
+SELECT substr(id, 3, 1) AS third, count(*)
+FROM talvenor_generate(100, 3, 'resident', category => 'mainland') GROUP BY 1;
+SELECT count(DISTINCT id) AS distinct_numbers FROM talvenor_generate(100, 18446744073709551615);
+SELECT * FROM talvenor_generate(3, -1);
+SELECT * FROM talvenor_generate(3, 18446744073709551616);
+SELECT * FROM talvenor_generate(3, 0, 'national', category => 'mainland');
+SELECT * FROM talvenor_generate(3, 0, 'national', '陽明山管理局');
+
 -- Unique: 200,000 numbers from one letter and gender, none twice.
 SELECT count(*) AS numbers, count(DISTINCT id) AS distinct_numbers
 FROM talvenor_generate(200000, 9, 'national', 'A', 'male', true);

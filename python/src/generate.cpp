@@ -1,0 +1,114 @@
+#include "generate.hpp"
+
+#include "talvenor/batch_arguments.hpp"
+#include "talvenor/batch_rows.hpp"
+#include "talvenor/region_letters.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace talvenor::python {
+
+namespace {
+
+[[noreturn]] void WrongType(std::string_view argument, const char* wanted,
+                            const py::handle value) {
+  throw py::type_error(std::string(argument) + ": expected " + wanted + ", not " +
+                       Py_TYPE(value.ptr())->tp_name);
+}
+
+std::string TextArgument(std::string_view argument, const py::handle value) {
+  if (!py::isinstance<py::str>(value)) WrongType(argument, "str", value);
+  return value.cast<std::string>();
+}
+
+// A whole number as the decimal text the rules read (so that their range
+// checks and wording apply); bool is refused, as it is no count.
+std::string NumberArgument(std::string_view argument, const py::handle value) {
+  if (PyBool_Check(value.ptr()) || !PyLong_Check(value.ptr())) WrongType(argument, "int", value);
+  return py::str(value).cast<std::string>();
+}
+
+BatchRequest RequestOf(const py::object& count, const py::object& kind,
+                       const py::object& place, const py::object& gender,
+                       const py::object& category, const py::object& seed, bool unique,
+                       const py::object& invalid) {
+  BatchRequest request;
+  request.count = ParseCountArgument(NumberArgument(CountArgument, count));
+  BatchOptions& options = request.options;
+  options.kind = ParseKindArgument(TextArgument(KindArgument, kind));
+  if (!place.is_none()) {
+    // One place, or several.
+    std::vector<std::string> places;
+    if (py::isinstance<py::str>(place)) {
+      places.push_back(place.cast<std::string>());
+    } else if (py::isinstance<py::iterable>(place)) {
+      for (const py::handle one : place) places.push_back(TextArgument(PlaceArgument, one));
+    } else {
+      WrongType(PlaceArgument, "str or an iterable of str", place);
+    }
+    for (const std::string& one : places) {
+      for (const int position : ParsePlaceArgument(one, options.kind)) {
+        options.places.push_back(position);
+      }
+    }
+  }
+  if (!gender.is_none()) options.gender = ParseGenderArgument(TextArgument(GenderArgument, gender));
+  if (!category.is_none()) {
+    options.category = ParseCategoryArgument(TextArgument(CategoryArgument, category));
+  }
+  options.seed = ParseSeedArgument(NumberArgument(SeedArgument, seed));
+  options.unique = unique;
+  if (!invalid.is_none()) {
+    // A share as a number (0.1) or as the text the command line takes
+    // ("10%").
+    std::string share;
+    if (py::isinstance<py::str>(invalid)) {
+      share = invalid.cast<std::string>();
+    } else if ((PyFloat_Check(invalid.ptr()) || PyLong_Check(invalid.ptr())) &&
+               !PyBool_Check(invalid.ptr())) {
+      share = py::repr(py::float_(invalid)).cast<std::string>();
+    } else {
+      WrongType(InvalidArgument, "float or str", invalid);
+    }
+    request.invalidShare = ParseInvalidArgument(share);
+  }
+  return request;
+}
+
+}  // namespace
+
+py::list Generate(const py::object& count, const py::object& kind, const py::object& place,
+                  const py::object& gender, const py::object& category,
+                  const py::object& seed, bool unique, const py::object& invalid) {
+  try {
+    const BatchRequest request =
+        RequestOf(count, kind, place, gender, category, seed, unique, invalid);
+    BatchRows rows(request);
+    // Every row is at most one character longer than a number.
+    struct Text {
+      std::array<char, IDLength + 1> bytes;
+      std::uint8_t size;
+    };
+    std::vector<Text> texts(static_cast<std::size_t>(request.count));
+    {
+      py::gil_scoped_release released;
+      for (Text& text : texts) {
+        const BatchRow row = *rows.Next();
+        text.size = static_cast<std::uint8_t>(row.text.copy(text.bytes.data(), text.bytes.size()));
+      }
+    }
+    py::list numbers(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      numbers[i] = py::str(texts[i].bytes.data(), texts[i].size);
+    }
+    return numbers;
+  } catch (const BatchArgumentError& error) {
+    throw py::value_error(error.what());
+  }
+}
+
+}  // namespace talvenor::python

@@ -1,0 +1,71 @@
+from collections.abc import Iterable
+from typing import Any, NamedTuple, final
+
+__version__: str
+FIELDS: tuple[str, ...]
+
+@final
+class Check:
+    @property
+    def id(self) -> str | None: ...
+    @property
+    def valid(self) -> bool: ...
+    @property
+    def reason(self) -> str: ...
+    @property
+    def position(self) -> int | None: ...
+    @property
+    def kind(self) -> str | None: ...
+    @property
+    def gender(self) -> str | None: ...
+    @property
+    def letter(self) -> str | None: ...
+    @property
+    def place(self) -> str | None: ...
+    @property
+    def current_place(self) -> str | None: ...
+    @property
+    def category(self) -> str | None: ...
+    @property
+    def notes(self) -> tuple[str, ...]: ...
+    def as_dict(self) -> dict[str, Any]: ...
+    def __bool__(self) -> bool: ...
+
+class Place(NamedTuple):
+    letter: str
+    code: int
+    place: str
+    current_place: str
+    issued: tuple[str, ...]
+
+class Find(NamedTuple):
+    line: int
+    column: int
+    offset: int
+    length: int
+    found: str
+    id: str
+    kind: str | None
+    valid: bool
+    reason: str
+    confidence: str
+    keyword: str | None
+
+def check(text: str | bytes) -> Check: ...
+def is_valid(text: str | bytes) -> bool: ...
+def check_many(texts: Iterable[str | bytes | None | float]) -> Any: ...
+def places() -> list[Place]: ...
+def normalise(text: str | bytes) -> str: ...
+def generate(
+    count: int,
+    *,
+    kind: str = ...,
+    place: str | Iterable[str] | None = ...,
+    gender: str | None = ...,
+    category: str | None = ...,
+    seed: int | None = ...,
+    unique: bool = ...,
+    invalid: float | str | None = ...,
+) -> list[str]: ...
+def scan(text: str | bytes, *, all: bool = ..., keywords: Iterable[str] = ...) -> list[Find]: ...
+def mask(text: str | bytes, keep: tuple[int, int] | str = ...) -> str: ...

@@ -1,0 +1,90 @@
+// A valid number as one 64-bit key, for storing numbers as numbers: keys
+// compare as the numbers' texts compare byte by byte (the "C" collation),
+// so a sorted column of keys is a sorted column of numbers. The key is
+// what databases store on disk: its layout never changes.
+//
+// Layout, read as mixed-radix digits from the most significant:
+//   first letter  'A'-'Z'          -> 0-25   (radix 26)
+//   second char   '0'-'9', 'A'-'D' -> 0-13   (radix 14, digits before
+//                                             letters as in ASCII)
+//   last eight digits as a number  -> 0-99999999 (radix 10^8)
+// Each place keeps its characters' byte order, so the whole key keeps the
+// text's order. The largest key is below 2^36; as a signed 64-bit integer
+// it is never negative, so signed and unsigned comparisons agree.
+#pragma once
+
+#include "talvenor/id_check.hpp"
+#include "talvenor/region_letters.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace talvenor {
+
+using IDKey = std::uint64_t;
+
+namespace detail {
+inline constexpr IDKey KeySecondRadix = 14;
+inline constexpr IDKey KeyBodyRadix = 100'000'000;
+}  // namespace detail
+
+// Every key is below this.
+inline constexpr IDKey IDKeyLimit =
+    26 * detail::KeySecondRadix * detail::KeyBodyRadix;
+
+// The key of ten characters of the number's form (a letter A-Z, a digit or
+// A-D, eight digits), upper case. Reads the bytes as they are: the caller
+// has checked the form.
+constexpr IDKey PackIDKey(std::string_view id) noexcept {
+  const auto second = static_cast<IDKey>(
+      id[1] <= '9' ? id[1] - '0' : 10 + (id[1] - 'A'));
+  IDKey body = 0;
+  for (std::size_t at = 2; at < static_cast<std::size_t>(IDLength); ++at) {
+    body = body * 10 + static_cast<IDKey>(id[at] - '0');
+  }
+  return (static_cast<IDKey>(id[0] - 'A') * detail::KeySecondRadix + second) *
+             detail::KeyBodyRadix +
+         body;
+}
+
+// The ten characters of a key below IDKeyLimit; the inverse of PackIDKey.
+constexpr std::array<char, IDLength> SpellIDKey(IDKey key) noexcept {
+  std::array<char, IDLength> id{};
+  IDKey body = key % detail::KeyBodyRadix;
+  for (std::size_t at = IDLength; at-- > 2;) {
+    id[at] = static_cast<char>('0' + body % 10);
+    body /= 10;
+  }
+  const IDKey head = key / detail::KeyBodyRadix;
+  const auto second = static_cast<int>(head % detail::KeySecondRadix);
+  id[0] = static_cast<char>('A' + head / detail::KeySecondRadix);
+  id[1] = static_cast<char>(second < 10 ? '0' + second : 'A' + second - 10);
+  return id;
+}
+
+// The key of a valid number of any kind (a-z count as A-Z, as in
+// CheckID); none for any other text.
+inline std::optional<IDKey> IDKeyOf(std::string_view utf8) noexcept {
+  if (!CheckID(utf8).valid()) return std::nullopt;
+  std::array<char, IDLength> upper{};
+  for (std::size_t at = 0; at < upper.size(); ++at) {
+    const char c = utf8[at];
+    upper[at] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return PackIDKey(std::string_view(upper.data(), upper.size()));
+}
+
+// The number a key stands for; none for a key that no valid number has
+// (keys from outside, such as a binary protocol, are checked with this).
+inline std::optional<std::array<char, IDLength>> IDOfKey(IDKey key) noexcept {
+  if (key >= IDKeyLimit) return std::nullopt;
+  const auto id = SpellIDKey(key);
+  if (!CheckID(std::string_view(id.data(), id.size())).valid()) {
+    return std::nullopt;
+  }
+  return id;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,167 @@
+// The worker's side: every question the page asks the rules module comes
+// here as { id, op, args } and is answered with { id, result } or
+// { id, error }; a long bulk check also sends { id, progress }.
+
+// The verdict columns of a downloaded CSV, named as talvenor-cli names them.
+const VerdictColumns = ['id', 'valid', 'reason', 'position', 'kind', 'gender',
+  'letter', 'place', 'current_place', 'category', 'notes'];
+// How many rows go to checkMany between two progress reports.
+const ChunkRows = 25000;
+// How many leading records the column and header guesses look at.
+const SampleRecords = 50;
+
+function verdictFields(report) {
+  const value = (v) => (v === null || v === undefined ? '' : Array.isArray(v) ? v.join('; ') : v);
+  return [report.id, report.valid ? 'true' : 'false', report.reason, report.position, report.kind,
+    report.gender, report.letter, report.place, report.currentPlace, report.category,
+    report.notes].map(value);
+}
+
+// The lines of a text file: split at LF, a CR before it dropped; a last
+// line break adds no empty line.
+function textLines(text) {
+  const lines = text.split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i];
+    if (line.charCodeAt(line.length - 1) === 13) lines[i] = line.slice(0, -1);
+  }
+  return lines;
+}
+
+async function startRulesWorker(talvenor, early) {
+  if (talvenor.ready) await talvenor.ready;
+
+  // The loaded input: its records (CSV) or lines (text), and after a run
+  // the checked texts with their reason codes.
+  let input = null;
+  let job = null;
+
+  // The column where the rules recognise the most numbers, and whether the
+  // first record is a header (its field there is not recognised while
+  // later ones are).
+  function guessLayout(records) {
+    const sample = records.slice(0, SampleRecords);
+    const width = Math.max(1, ...sample.map((r) => r.length));
+    const recognised = (text) => text !== undefined && talvenor.check(text).kind !== null;
+    let best = 0;
+    let bestCount = -1;
+    for (let column = 0; column < width; column++) {
+      let count = 0;
+      for (let r = 1; r < sample.length; r++) if (recognised(sample[r][column])) count++;
+      if (count > bestCount) { best = column; bestCount = count; }
+    }
+    const header = sample.length > 1 && bestCount > 0 && !recognised(sample[0][best]);
+    return { width, column: best, header };
+  }
+
+  const operations = {
+    places: () => talvenor.places(),
+    verifyId: (text) => talvenor.verifyId(text),
+    generateId: (place, gender) => talvenor.generateId(place, gender),
+    scan: (text, options) => talvenor.scan(text, options),
+    mask: (text, options) => talvenor.mask(text, options),
+
+    // Reads a file (or pasted text); returns what the page needs to ask
+    // which column to check.
+    async load({ file, text, csv }) {
+      job = null;
+      const body = file ? await file.text() : text;  // decoding drops a BOM
+      if (csv) {
+        const records = parseCsv(body);
+        input = { csv: true, records };
+        const layout = guessLayout(records);
+        return { csv: true, rows: records.length, ...layout, preview: records.slice(0, 2) };
+      }
+      input = { csv: false, records: textLines(body) };
+      return { csv: false, rows: input.records.length, width: 1, column: 0, header: false };
+    },
+
+    // Checks every row; answers with the counts by reason.
+    run({ column, header, normalise }, progress) {
+      const first = input.csv && header ? 1 : 0;
+      const count = input.records.length - first;
+      const texts = new Array(count);
+      for (let i = 0; i < count; i++) {
+        const record = input.records[i + first];
+        const text = input.csv ? (record[column] ?? '') : record;
+        texts[i] = normalise ? talvenor.normalise(text) : text;
+      }
+      // checkMany's reason codes, one a row, taken a chunk at a time.
+      const codes = new Uint32Array(count);
+      for (let start = 0; start < count; start += ChunkRows) {
+        codes.set(talvenor.checkMany(texts.slice(start, start + ChunkRows)), start);
+        progress({ done: Math.min(count, start + ChunkRows), total: count });
+      }
+      // Each code's name and verdict, from the first row that has it.
+      const tally = new Map();
+      for (let i = 0; i < count; i++) {
+        const entry = tally.get(codes[i]);
+        if (entry) entry.count++;
+        else tally.set(codes[i], { first: i, count: 1 });
+      }
+      let valid = 0;
+      const reasons = [];
+      const invalidCodes = new Set();
+      for (const [code, { first: row, count: n }] of tally) {
+        const report = talvenor.check(texts[row]);
+        reasons.push({ reason: report.reason, valid: report.valid, count: n });
+        if (report.valid) valid += n;
+        else invalidCodes.add(code);
+      }
+      const invalidRows = new Uint32Array(count - valid);
+      for (let i = 0, k = 0; i < count; i++) if (invalidCodes.has(codes[i])) invalidRows[k++] = i;
+      job = { first, texts, codes, invalidRows, column, header };
+      return { total: count, valid, invalid: count - valid, reasons };
+    },
+
+    // The rows from `start` on, of all rows or of the invalid ones only.
+    rows({ start, count, onlyInvalid }) {
+      if (!job) return { total: 0, rows: [] };
+      const total = onlyInvalid ? job.invalidRows.length : job.texts.length;
+      const out = [];
+      for (let k = start; k < Math.min(total, start + count); k++) {
+        const i = onlyInvalid ? job.invalidRows[k] : k;
+        const report = talvenor.check(job.texts[i]);
+        const record = input.records[i + job.first];
+        out.push({
+          row: k, line: i + job.first + 1, input: input.csv ? (record[job.column] ?? '') : record,
+          valid: report.valid, reason: report.reason, position: report.position,
+          kind: report.kind, gender: report.gender, place: report.place,
+        });
+      }
+      return { total, rows: out };
+    },
+
+    // The results as CSV: the input's fields, then the verdict columns.
+    download() {
+      const parts = [];
+      const names = input.csv
+        ? (job.header ? input.records[0] : input.records[0].map((_, c) => `column${c + 1}`))
+        : ['input'];
+      parts.push('\ufeff' + csvRecord([...names, ...VerdictColumns]));
+      let chunk = '';
+      for (let i = 0; i < job.texts.length; i++) {
+        const record = input.records[i + job.first];
+        const fields = input.csv ? record : [record];
+        chunk += csvRecord([...fields, ...verdictFields(talvenor.check(job.texts[i]))]);
+        if (chunk.length > 1 << 20) { parts.push(chunk); chunk = ''; }
+      }
+      parts.push(chunk);
+      return new Blob(parts, { type: 'text/csv;charset=utf-8' });
+    },
+  };
+
+  async function answer(event) {
+    const { id, op, args } = event.data;
+    try {
+      const progress = (value) => self.postMessage({ id, progress: value });
+      const result = await operations[op](...args, progress);
+      self.postMessage({ id, result });
+    } catch (error) {
+      self.postMessage({ id, error: `${error.name}: ${error.message}` });
+    }
+  }
+  self.onmessage = answer;
+  for (const event of early) await answer(event);
+}
