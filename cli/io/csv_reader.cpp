@@ -62,6 +62,59 @@ void CsvReader::KeepRun(const char* bytes, std::size_t count) {
   length_ += count;
 }
 
+bool CsvReader::SkipPlainField() {
+  if (!started_ || pos_ >= end_ || buffer_[pos_] == '"') return false;
+  const char* start = buffer_.data() + pos_;
+  const char* limit = buffer_.data() + end_;
+  const char* stop = start;
+  while (stop < limit && *stop != delimiter_ && *stop != '\n' && *stop != '\r') ++stop;
+  if (stop == limit || *stop != delimiter_) return false;
+  if (!recordOpen_) {
+    recordLine_ = line_;
+    nextIndex_ = 0;
+  }
+  recordOpen_ = true;
+  ++nextIndex_;
+  pos_ += static_cast<std::size_t>(stop - start) + 1;
+  return true;
+}
+
+void CsvReader::SkipRestOfRecord() {
+  // Without a quote before the next LF in the buffer, the record ends there.
+  if (recordOpen_ && pos_ < end_) {
+    const char* start = buffer_.data() + pos_;
+    const auto* newline =
+        static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    if (newline != nullptr &&
+        std::memchr(start, '"', static_cast<std::size_t>(newline - start)) == nullptr) {
+      pos_ += static_cast<std::size_t>(newline - start) + 1;
+      ++line_;
+      recordOpen_ = false;
+      return;
+    }
+  }
+  CsvField field;
+  while (recordOpen_ && Next(field)) {
+  }
+}
+
+bool CsvReader::NextWanted(std::size_t wanted, CsvField& field) {
+  if (restToSkip_) {
+    restToSkip_ = false;
+    SkipRestOfRecord();
+  }
+  for (;;) {
+    const std::size_t index = recordOpen_ ? nextIndex_ : 0;
+    if (index < wanted && SkipPlainField()) continue;
+    if (!Next(field)) return false;
+    if (field.index == wanted) {
+      restToSkip_ = !field.endsRecord;
+      return true;
+    }
+    if (field.endsRecord) return true;
+  }
+}
+
 bool CsvReader::Next(CsvField& field) {
   if (!started_) {
     started_ = true;

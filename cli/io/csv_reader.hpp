@@ -64,6 +64,14 @@ class CsvReader {
   // field is taken as it is.
   bool Next(CsvField& field);
 
+  // One field a record: the field at 0-based `wanted`, or the last field
+  // of a record too short to have it (index < wanted, endsRecord). The
+  // other fields are passed over (quickly where they are plain), and so is
+  // the rest of the record after the wanted field, at the next call. The
+  // same as calling Next for every field and keeping those; the field's
+  // endsRecord may be false.
+  bool NextWanted(std::size_t wanted, CsvField& field);
+
   // Another separator than the comma: a tab, a semicolon... (not a quote,
   // CR or LF). Call before the first Next.
   void SetDelimiter(char delimiter) noexcept { delimiter_ = delimiter; }
@@ -82,6 +90,11 @@ class CsvReader {
   void SkipByteOrderMark();
   void Keep(char c);
   void KeepRun(const char* bytes, std::size_t count);
+  // Passes over the next field when it is plain (not quoted), whole in the
+  // buffer and ended by a separator; false (and nothing done) otherwise.
+  bool SkipPlainField();
+  // Passes over the fields left in the current record.
+  void SkipRestOfRecord();
 
   ByteSource& source_;
   std::vector<char> buffer_;
@@ -96,6 +109,7 @@ class CsvReader {
   std::uint64_t bytesRead_ = 0;
   bool lastWasNewline_ = false;
   char delimiter_ = ',';
+  bool restToSkip_ = false;  // NextWanted left the rest of a record
   std::size_t keptBytes_;
   std::string text_;
   std::uint64_t length_ = 0;

@@ -14,6 +14,7 @@
 #include "module_io.hpp"
 #include "utf16.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -161,8 +162,11 @@ TALVENOR_EXPORT(talvenor_check_many) void CheckMany(const std::uint32_t* records
   for (std::size_t i = 0; i < count; ++i, records += 4) {
     talvenor::IDShape shape;
     if (records[3] != OtherText) {
-      shape = talvenor::CheckIDShape(
-          ShortAscii(records[0], records[1], records[2], records[3]).text());
+      // The record's three words already hold the text's bytes in order
+      // (the module is little-endian): checked where they lie, a copy
+      // through the stack would cost as much as the check.
+      shape = talvenor::CheckIDShape(std::string_view(
+          reinterpret_cast<const char*>(records), std::min<std::uint32_t>(records[3], 12)));
     } else {
       shape = talvenor::CheckIDShape(TextOfUnits(units, records[0]));
       units += records[0];

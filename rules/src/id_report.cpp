@@ -208,15 +208,20 @@ std::string MaskID(std::string_view id, int keepHead, int keepTail) {
 namespace {
 
 // Bytes that a TSV field escapes: backslash, tab, LF, CR, NUL.
+constexpr std::array<bool, 256> TsvSpecialBytes = [] {
+  std::array<bool, 256> special{};
+  for (const char c : TsvEscapedBytes) special[static_cast<unsigned char>(c)] = true;
+  return special;
+}();
 constexpr bool IsTsvSpecial(char c) noexcept {
-  return c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+  return TsvSpecialBytes[static_cast<unsigned char>(c)];
 }
 
 // One table field, its a-z upper-cased first when `upper`.
 void AppendField(std::string& out, TableFormat format, std::string_view field,
                  bool upper) {
   if (format == TableFormat::Csv) {
-    const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos;
+    const bool quote = field.find_first_of(CsvQuotedBytes) != std::string_view::npos;
     if (quote) out.push_back('"');
     for (const char c : field) {
       if (c == '"') out.push_back('"');

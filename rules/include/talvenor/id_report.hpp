@@ -85,6 +85,15 @@ enum class TableFormat : std::uint8_t { Tsv, Csv };
 // AppendJsonReport escapes its strings.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// The bytes that make a field other than a plain copy: TSV escapes them,
+// CSV quotes the field. Programs that build rows in bulk copy a field with
+// none of them as it is and hand any other to AppendTableField.
+inline constexpr std::string_view TsvEscapedBytes{"\\\t\n\r\0", 5};
+inline constexpr std::string_view CsvQuotedBytes = ",\"\r\n";
+constexpr std::string_view SpecialTableBytes(TableFormat format) noexcept {
+  return format == TableFormat::Csv ? CsvQuotedBytes : TsvEscapedBytes;
+}
+
 // Appends one field of a TSV or CSV row. TSV: backslash, tab, line feed,
 // carriage return and NUL become \\, \t, \n, \r and \0. CSV (RFC 4180): a
 // field holding a comma, a double quote, CR or LF is quoted, its quotes
