@@ -1,9 +1,9 @@
 #include "generate_command.hpp"
 
-#include "chunks_in_order.hpp"
-#include "command_error.hpp"
-#include "progress.hpp"
-#include "second_thread.hpp"
+#include "io/chunks_in_order.hpp"
+#include "io/command_error.hpp"
+#include "io/progress.hpp"
+#include "io/second_thread.hpp"
 
 #include "talvenor/batch_rows.hpp"
 #include "talvenor/id_batch.hpp"

@@ -2,7 +2,7 @@
 // seed, optionally each at most once, optionally some invalid on purpose.
 #pragma once
 
-#include "output_buffer.hpp"
+#include "io/output_buffer.hpp"
 #include "row_writer.hpp"
 
 #include "talvenor/batch_arguments.hpp"

@@ -215,7 +215,7 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
     std::string name = path == "-" ? "(standard input)" : path;
     std::uint64_t errorLine = 0;
     try {
-      verifier.StartFile(path == "-" ? StandardInputName : std::string_view(path));
+      verifier.StartFile(path);
       FileSource file(path);
       verifyInput(file, name, errorLine);
     } catch (const OutputError&) {

@@ -62,17 +62,25 @@ void CsvReader::KeepRun(const char* bytes, std::size_t count) {
   length_ += count;
 }
 
-bool CsvReader::SkipPlainField() {
-  if (!started_ || pos_ >= end_ || buffer_[pos_] == '"') return false;
-  const char* start = buffer_.data() + pos_;
-  const char* limit = buffer_.data() + end_;
-  const char* stop = start;
-  while (stop < limit && *stop != delimiter_ && *stop != '\n' && *stop != '\r') ++stop;
-  if (stop == limit || *stop != delimiter_) return false;
+const char* CsvReader::PlainRunEnd(const char* from, const char* limit) const noexcept {
+  while (from < limit && *from != delimiter_ && *from != '\n' && *from != '\r') ++from;
+  return from;
+}
+
+void CsvReader::OpenRecord() noexcept {
   if (!recordOpen_) {
     recordLine_ = line_;
     nextIndex_ = 0;
   }
+}
+
+bool CsvReader::SkipPlainField() {
+  if (!started_ || pos_ >= end_ || buffer_[pos_] == '"') return false;
+  const char* start = buffer_.data() + pos_;
+  const char* limit = buffer_.data() + end_;
+  const char* stop = PlainRunEnd(start, limit);
+  if (stop == limit || *stop != delimiter_) return false;
+  OpenRecord();
   recordOpen_ = true;
   ++nextIndex_;
   pos_ += static_cast<std::size_t>(stop - start) + 1;
@@ -129,10 +137,7 @@ bool CsvReader::Next(CsvField& field) {
     field = {text_, 0, false, false, nextIndex_++, true, recordLine_};
     return true;
   }
-  if (!recordOpen_) {
-    recordLine_ = line_;
-    nextIndex_ = 0;
-  }
+  OpenRecord();
   text_.clear();
   length_ = 0;
   const bool quoted = Peek() == '"';
@@ -155,8 +160,7 @@ bool CsvReader::Next(CsvField& field) {
     // it. Handed out where it lies, without a copy.
     const char* start = buffer_.data() + pos_;
     const char* limit = buffer_.data() + end_;
-    const char* stop = start;
-    while (stop < limit && *stop != delimiter_ && *stop != '\n' && *stop != '\r') ++stop;
+    const char* stop = PlainRunEnd(start, limit);
     // A CR ends the field only before an LF (CR LF), which must be here too.
     const bool crlf = stop + 1 < limit && stop[0] == '\r' && stop[1] == '\n';
     if (stop < limit && (*stop != '\r' || crlf)) {
@@ -178,9 +182,8 @@ bool CsvReader::Next(CsvField& field) {
       if (Peek() < 0) break;
       // Copy the run up to the next separator or line end in one go.
       const char* start = buffer_.data() + pos_;
-      const char* stop = start;
       const char* limit = buffer_.data() + end_;
-      while (stop < limit && *stop != delimiter_ && *stop != '\n' && *stop != '\r') ++stop;
+      const char* stop = PlainRunEnd(start, limit);
       KeepRun(start, static_cast<std::size_t>(stop - start));
       pos_ += static_cast<std::size_t>(stop - start);
       if (stop < limit) {

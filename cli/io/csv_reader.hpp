@@ -90,6 +90,11 @@ class CsvReader {
   void SkipByteOrderMark();
   void Keep(char c);
   void KeepRun(const char* bytes, std::size_t count);
+  // Where a run of plain field bytes from `from` ends: at the separator, a
+  // CR or LF, or `limit`.
+  const char* PlainRunEnd(const char* from, const char* limit) const noexcept;
+  // Notes where a record starts, unless one is open.
+  void OpenRecord() noexcept;
   // Passes over the next field when it is plain (not quoted), whole in the
   // buffer and ended by a separator; false (and nothing done) otherwise.
   bool SkipPlainField();
