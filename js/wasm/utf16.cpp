@@ -1,5 +1,7 @@
 #include "utf16.hpp"
 
+#include "talvenor/bytes.hpp"
+
 namespace talvenor::js {
 
 namespace {
@@ -111,7 +113,7 @@ std::size_t Utf16Units(std::string_view utf8) {
   for (const char byte : utf8) {
     const auto value = static_cast<unsigned char>(byte);
     // One unit for each character, two for those of four bytes.
-    if ((value & 0xC0) != 0x80) ++units;
+    if (!talvenor::IsUtf8Continuation(value)) ++units;
     if (value >= 0xF0) ++units;
   }
   return units;

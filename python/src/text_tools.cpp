@@ -2,6 +2,7 @@
 
 #include "text_of.hpp"
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/normalise.hpp"
 #include "talvenor/text_scan.hpp"
@@ -64,9 +65,6 @@ TextScanOptions ScanOptionsOf(bool all, const py::object& keywords) {
   return options;
 }
 
-// Whether a byte starts a character (is no UTF-8 continuation byte).
-bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
-
 template <typename Each>
 py::list EachText(py::handle values, const py::tuple& missing, const char* function,
                   Each&& each) {
@@ -97,7 +95,7 @@ py::list Scan(py::handle text, bool all, const py::object& keywords) {
   std::size_t byte = 0;
   std::size_t character = 0;
   const auto characterAt = [&](std::size_t offset) {
-    for (; byte < offset; ++byte) character += StartsCharacter(utf8[byte]);
+    for (; byte < offset; ++byte) character += !talvenor::IsUtf8Continuation(static_cast<unsigned char>(utf8[byte]));
     return character;
   };
   for (const TextFind& find : FindIDs(utf8, ScanOptionsOf(all, keywords))) {
