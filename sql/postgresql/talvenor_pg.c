@@ -46,13 +46,11 @@ PG_FUNCTION_INFO_V1(twid_info);
  * chunks the query can be cancelled. */
 #define GENERATE_CHUNK 1024
 
-/* A text argument's bytes as UTF-8, which is what the rules read. In UTF8
- * and SQL_ASCII databases these are the stored bytes themselves. */
+/* Bytes in the database's encoding as UTF-8, which is what the rules read.
+ * In UTF8 and SQL_ASCII databases these are the bytes themselves. */
 static TvName
-utf8_of(text *value)
+utf8_of_bytes(const char *data, int len)
 {
-	const char *data = VARDATA_ANY(value);
-	int			len = VARSIZE_ANY_EXHDR(value);
 	int			encoding = GetDatabaseEncoding();
 	TvName		name;
 
@@ -69,6 +67,13 @@ utf8_of(text *value)
 	name.data = data;
 	name.len = (size_t) len;
 	return name;
+}
+
+/* A text argument's bytes as UTF-8. */
+static TvName
+utf8_of(text *value)
+{
+	return utf8_of_bytes(VARDATA_ANY(value), VARSIZE_ANY_EXHDR(value));
 }
 
 /* Raises the server error for a failure the bridge reported. */
@@ -402,16 +407,11 @@ talvenor_generate_twid(PG_FUNCTION_ARGS)
 static int64
 twid_parse(const char *data, int len)
 {
-	TvName		id;
+	TvName		id = utf8_of_bytes(data, len);
 	TvVerdict	verdict;
 	int64		key;
-	char	   *converted = (char *) data;
 	char	   *shown;
 
-	if (GetDatabaseEncoding() != PG_UTF8 && GetDatabaseEncoding() != PG_SQL_ASCII)
-		converted = pg_server_to_any(data, len, PG_UTF8);
-	id.data = converted;
-	id.len = converted == data ? (size_t) len : strlen(converted);
 	if (tv_key_of(id.data, id.len, &key))
 		return key;
 
