@@ -100,16 +100,14 @@ std::vector<int> ParsePlaceArgument(std::string_view text, IDKind kind) {
     }
     return letter;
   }
-  if (std::vector<int> named = PlacesNamed(text, kind); !named.empty()) {
-    return named;
-  }
-  // Places the name or its start stands for, and those of them still
-  // issued for the kind.
+  // Places the name stands for or, when it names none whole, those its
+  // start stands for; and those of them still issued for the kind.
   std::vector<int> matching;
   for (int position = 0; position < RegionCount; ++position) {
     if (PlaceNameMatches(position, text)) matching.push_back(position);
   }
-  if (matching.empty()) {
+  const bool whole = !matching.empty();
+  if (!whole) {
     for (int position = 0; position < RegionCount; ++position) {
       if (PlaceNameStartsWith(position, text)) matching.push_back(position);
     }
@@ -117,7 +115,9 @@ std::vector<int> ParsePlaceArgument(std::string_view text, IDKind kind) {
   std::vector<int> issued;
   std::copy_if(matching.begin(), matching.end(), std::back_inserter(issued),
                [&](int position) { return IsLetterIssuedFor(position, kind); });
-  if (issued.size() == 1) return issued;
+  // A whole name may stand for several letters (臺中市: B and L, of which B
+  // is still issued); a start must single one out.
+  if (issued.size() == 1 || (whole && !issued.empty())) return issued;
   if (issued.size() > 1) {
     Refuse(PlaceArgument, Quoted(text) + " matches more than one place: " +
                               PlaceChoices(issued) +

@@ -1,5 +1,7 @@
 #include "talvenor/region_letters.hpp"
 
+#include "talvenor/bytes.hpp"
+
 #include "talvenor/detail/letter_tables.hpp"
 
 #include <array>
@@ -119,9 +121,7 @@ bool PlaceNameStartsWith(int position, std::string_view start) noexcept {
 std::vector<int> PlacesNamed(std::string_view letterOrName, IDKind kind) {
   std::vector<int> positions;
   if (letterOrName.size() == 1) {
-    char letter = letterOrName.front();
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (const auto position = PositionOfLetter(letter)) {
+    if (const auto position = PositionOfLetter(UpperAscii(letterOrName.front()))) {
       positions.push_back(*position);
     }
     return positions;
