@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -266,7 +267,8 @@ std::size_t ForEachNumber(std::string_view text, std::size_t from, std::size_t t
 std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std::size_t to,
                                    TextPosition& position, const TextScanOptions& options) {
   std::vector<TextFind> finds;
-  ContextSearch context(options);
+  // Made at the first valid number: most texts hold none.
+  std::optional<ContextSearch> context;
   std::size_t counted = from;
   ForEachNumber(text, from, to, options,
                 [&](std::size_t offset, std::size_t end, std::string_view id, const IDCheck& check) {
@@ -282,7 +284,8 @@ std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std
                   find.confidence = FindConfidence::Low;
                   if (check.valid()) {
                     if (options.encoding == TextEncoding::Utf8) {
-                      find.keyword.assign(context.Nearest(text, offset, end));
+                      if (!context) context.emplace(options);
+                      find.keyword.assign(context->Nearest(text, offset, end));
                     }
                     find.confidence =
                         find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
