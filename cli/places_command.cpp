@@ -13,26 +13,9 @@ namespace talvenor::cli {
 
 namespace {
 
-// 台 and 臺 written the same, for looking names up.
-std::string WithOfficialTai(std::string_view text) {
-  constexpr std::string_view Common = "台";
-  constexpr std::string_view Official = "臺";
-  std::string result(text);
-  for (std::size_t at = 0; (at = result.find(Common, at)) != std::string::npos;) {
-    result.replace(at, Common.size(), Official);
-    at += Official.size();
-  }
-  return result;
-}
-
-bool Matches(int place, const std::string& filter) {
-  const char letter = LetterAt(place);
-  if (filter.size() == 1) {
-    return UpperAscii(filter[0]) == letter;
-  }
-  const std::string wanted = WithOfficialTai(filter);
-  return WithOfficialTai(PlaceNameAt(place)).find(wanted) != std::string::npos ||
-         WithOfficialTai(CurrentPlaceNameAt(place)).find(wanted) != std::string::npos;
+bool Matches(int place, std::string_view filter) {
+  if (filter.size() == 1) return UpperAscii(filter[0]) == LetterAt(place);
+  return PlaceNameContains(place, filter);
 }
 
 }  // namespace
@@ -43,7 +26,6 @@ int RunPlaces(const PlacesOptions& options, OutputBuffer& out) {
   }
   static constexpr std::string_view Columns[] = {"letter", "code", "place", "current_place",
                                                  "kinds"};
-  static constexpr std::array Kinds = {IDKind::National, IDKind::Resident, IDKind::ResidentOld};
   RowWriter rows(out, options.format, {std::begin(Columns), std::end(Columns)});
   rows.Header();
   bool listed = false;
@@ -52,7 +34,7 @@ int RunPlaces(const PlacesOptions& options, OutputBuffer& out) {
     listed = true;
     const char letter = LetterAt(place);
     std::string kinds;
-    for (const IDKind kind : Kinds) {
+    for (const IDKind kind : AllKinds) {
       if (!IsLetterIssuedFor(place, kind)) continue;
       if (!kinds.empty()) kinds.push_back(' ');
       kinds.append(KindName(kind));

@@ -38,13 +38,6 @@ namespace talvenor::cli {
 // What is shown of an input too long to keep whole.
 inline constexpr std::size_t ShownBytesOfTruncated = 1024;
 
-inline constexpr std::array AllReasons = {
-    IDReason::Ok,       IDReason::Empty,           IDReason::WrongLength,
-    IDReason::BadLetter, IDReason::BadForm, IDReason::ImpossibleSecond,
-    IDReason::BadChecksum};
-inline constexpr std::array AllKinds = {IDKind::National, IDKind::Resident,
-                                 IDKind::ResidentOld};
-
 // The bytes a row escapes (the rules' SpecialTableBytes) that are not
 // control characters, which the row loops test for apart: at most two, the
 // first repeated when there is one.

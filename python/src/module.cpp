@@ -224,7 +224,7 @@ py::list Places() {
   for (int position = 0; position < RegionCount; ++position) {
     const char letter = LetterAt(position);
     py::list issued;
-    for (const IDKind kind : {IDKind::National, IDKind::Resident, IDKind::ResidentOld}) {
+    for (const IDKind kind : AllKinds) {
       if (IsLetterIssuedFor(position, kind)) {
         const std::string_view name = KindName(kind);
         issued.append(py::str(name.data(), name.size()));

@@ -118,6 +118,18 @@ bool PlaceNameStartsWith(int position, std::string_view start) noexcept {
   return startsWith(HouseholdPlaces[at]) || startsWith(CurrentPlaceNames[at]);
 }
 
+bool PlaceNameContains(int position, std::string_view part) noexcept {
+  if (position < 0 || position >= RegionCount || part.empty()) return false;
+  const auto at = static_cast<std::size_t>(position);
+  const auto holds = [&](std::string_view name) {
+    for (std::size_t from = 0; from + part.size() <= name.size(); ++from) {
+      if (SamePlaceName(name.substr(from, part.size()), part)) return true;
+    }
+    return false;
+  };
+  return holds(HouseholdPlaces[at]) || holds(CurrentPlaceNames[at]);
+}
+
 std::vector<int> PlacesNamed(std::string_view letterOrName, IDKind kind) {
   std::vector<int> positions;
   if (letterOrName.size() == 1) {

@@ -161,6 +161,19 @@ TEST(PlaceNameStartsWith, EitherNameEitherTai) {
   EXPECT_FALSE(PlaceNameStartsWith(RegionCount, "台"));
 }
 
+TEST(PlaceNameContains, AnywhereInEitherNameEitherTai) {
+  const auto at = [](char letter) { return *PositionOfLetter(letter); };
+  EXPECT_TRUE(PlaceNameContains(at('A'), "北"));
+  EXPECT_TRUE(PlaceNameContains(at('F'), "北縣"));  // the window's name
+  EXPECT_TRUE(PlaceNameContains(at('F'), "新北"));  // the current one
+  EXPECT_TRUE(PlaceNameContains(at('V'), "臺東"));  // 台東縣 with 臺
+  EXPECT_TRUE(PlaceNameContains(at('V'), "東縣"));
+  EXPECT_FALSE(PlaceNameContains(at('A'), "新北"));
+  EXPECT_FALSE(PlaceNameContains(at('A'), ""));
+  EXPECT_FALSE(PlaceNameContains(at('A'), "台北市市"));
+  EXPECT_FALSE(PlaceNameContains(RegionCount, "台"));
+}
+
 TEST(PlaceNameMatches, WindowAndCurrentNamesWithEitherTai) {
   const auto at = [](char letter) { return *PositionOfLetter(letter); };
   // The window's name and the current one, each with 台 or 臺.

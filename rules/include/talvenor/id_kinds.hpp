@@ -2,6 +2,7 @@
 // files and databases report a check's result.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -26,6 +27,15 @@ enum class IDReason : std::uint8_t {
   ImpossibleSecond,  // a second digit that no kind uses: 0 or 3-7
   BadChecksum,       // well formed, but the check digit is wrong
 };
+
+// Every kind and every reason, in their enums' order: for programs that
+// count or list them.
+inline constexpr std::array AllKinds = {IDKind::National, IDKind::Resident,
+                                        IDKind::ResidentOld};
+inline constexpr std::array AllReasons = {
+    IDReason::Ok,       IDReason::Empty,   IDReason::WrongLength,
+    IDReason::BadLetter, IDReason::BadForm, IDReason::ImpossibleSecond,
+    IDReason::BadChecksum};
 
 // The holder's category that a new-form resident number's third digit
 // gives.

@@ -86,6 +86,10 @@ bool PlaceNameMatches(int position, std::string_view name) noexcept;
 // name starts with `start` (台 and 臺 alike); false for an empty start.
 bool PlaceNameStartsWith(int position, std::string_view start) noexcept;
 
+// Whether the place's name in the window's list or its current official
+// name holds `part` (台 and 臺 alike); false for an empty part.
+bool PlaceNameContains(int position, std::string_view part) noexcept;
+
 // The positions a place names for numbers of `kind`, in table order: for
 // one letter (a-z count as A-Z) that letter, issued or not; for a name as
 // PlaceNameMatches takes it, the letters of the name still issued for the
