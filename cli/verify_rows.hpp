@@ -200,7 +200,7 @@ class Verifier {
     context.normalised = changed;
     if (options_.normalise && !truncated) context.checked = normalised_;
     context.inputTruncated = truncated;
-    WriteCarefulRow(truncated ? CutAtCharacter(text, ShownBytesOfTruncated) : text, shape,
+    WriteCarefulRow(truncated ? CutAtUtf8Character(text, ShownBytesOfTruncated) : text, shape,
                     context);
   }
 

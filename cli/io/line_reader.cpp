@@ -76,7 +76,7 @@ bool LineReader::NextAfterRefill(Line& line) {
 }
 
 void LineReader::SkipOverlongLine(Line& line) {
-  kept_.assign(CutAtCharacter(std::string_view(buffer_.data() + begin_, end_ - begin_),
+  kept_.assign(CutAtUtf8Character(std::string_view(buffer_.data() + begin_, end_ - begin_),
                               keptBytes_));
   std::uint64_t length = 0;
   bool lastWasCarriageReturn = false;
@@ -102,18 +102,6 @@ void LineReader::SkipOverlongLine(Line& line) {
   line.length = length;
   line.truncated = true;
   line.number = ++lineNumber_;
-}
-
-std::string_view CutAtCharacter(std::string_view text, std::size_t bytes) noexcept {
-  if (text.size() <= bytes) return text;
-  std::size_t cut = bytes;
-  // Step back over continuation bytes (10xxxxxx), at most three.
-  for (int i = 0; i < 3 && cut > 0 &&
-                  (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;
-       ++i) {
-    --cut;
-  }
-  return text.substr(0, cut);
 }
 
 }  // namespace talvenor::cli

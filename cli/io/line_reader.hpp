@@ -153,8 +153,4 @@ class LineReader {
   std::string kept_;  // the start of an over-long line
 };
 
-// The longest start of `text` of at most `bytes` bytes that does not cut a
-// UTF-8 sequence in two.
-std::string_view CutAtCharacter(std::string_view text, std::size_t bytes) noexcept;
-
 }  // namespace talvenor::cli

@@ -19,12 +19,7 @@ namespace {
 // valid UTF-8 message.
 std::string Quoted(std::string_view text) {
   constexpr std::size_t Shown = 40;
-  std::string_view head = text;
-  if (head.size() > Shown) {
-    std::size_t end = Shown;
-    while (end > 0 && IsUtf8Continuation(static_cast<unsigned char>(head[end]))) --end;
-    head = head.substr(0, end);
-  }
+  const std::string_view head = CutAtUtf8Character(text, Shown);
   std::string quoted;
   AppendJsonString(quoted, head);
   if (head.size() < text.size()) quoted.insert(quoted.size() - 1, "...");

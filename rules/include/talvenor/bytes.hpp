@@ -68,6 +68,19 @@ constexpr std::size_t Utf8BoundaryAtOrAfter(std::string_view text, std::size_t a
   return at;
 }
 
+// The longest start of `text` of at most `bytes` bytes that does not cut a
+// UTF-8 sequence in two: a cut steps back over at most three continuation
+// bytes (a sequence has at most four bytes).
+constexpr std::string_view CutAtUtf8Character(std::string_view text, std::size_t bytes) noexcept {
+  if (text.size() <= bytes) return text;
+  std::size_t cut = bytes;
+  for (int i = 0; i < 3 && cut > 0 && IsUtf8Continuation(static_cast<unsigned char>(text[cut]));
+       ++i) {
+    --cut;
+  }
+  return text.substr(0, cut);
+}
+
 // Whether all of `text` is well-formed UTF-8.
 constexpr bool IsWellFormedUtf8(std::string_view text) noexcept {
   for (std::size_t at = 0; at < text.size();) {
