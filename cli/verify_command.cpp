@@ -143,14 +143,22 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
     std::size_t wanted = columnIndex.value_or(0);
     if (options.header || !columnIndex) {
       bool found = columnIndex.has_value();
+      bool anyRecord = false;
       while (reader.Next(field)) {
         if (IsBlankLine(field)) continue;
+        anyRecord = true;
         if (!columnIndex && !found && field.text == *options.column) {
           wanted = field.index;
           found = true;
         }
         if (options.append) fields.emplace_back(field.text);
         if (field.endsRecord) break;
+      }
+      // An input with no records at all has nothing to check, not a
+      // missing column.
+      if (!anyRecord) {
+        bytesBefore += reader.BytesRead();
+        return;
       }
       if (!found) {
         errorLine = 1;

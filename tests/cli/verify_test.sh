@@ -197,6 +197,13 @@ expect_err_has "$work/after.csv:2: text after the closing quote" "text after a q
 run verify --column phone "$work/people.csv"
 expect_status 2 "unknown column"
 expect_err_has "$work/people.csv:1: no column named \"phone\"" "unknown column named"
+# An input with no records (empty, or blank lines only) has nothing to
+# check: no missing column, and the other inputs are still read.
+: >"$work/empty.csv"
+printf '\n\r\n' >"$work/blank.csv"
+run verify --column name --append "$work/empty.csv" "$work/blank.csv" "$work/people.csv"
+expect_status 1 "inputs without records"
+expect_eq "$err" "" "inputs without records: no error"
 # Blank lines are no records; a record too short for the column gets a
 # verdict (empty, marked missing-field) and the run goes on, the same
 # verdicts wherever the column is.
