@@ -167,11 +167,11 @@ export function verifyId(text: string): Verification;
 
 /**
  * The window's generation: a random valid national number for the place at `placePosition`
- * (0-25, the order of places()) and the gender, its serial drawn from a seed of
- * crypto.getRandomValues (Math.random where there is no crypto, as in Node.js 18).
- * Throws TypeError or RangeError for bad arguments.
+ * (0-25, the order of places()) and the gender ('any': either, drawn with the number), its
+ * serial drawn from a seed of crypto.getRandomValues (Math.random where there is no crypto,
+ * as in Node.js 18). Throws TypeError or RangeError for bad arguments.
  */
-export function generateId(placePosition: number, gender: Gender): string;
+export function generateId(placePosition: number, gender: Gender | 'any'): string;
 
 export interface Place {
   /** 0-25: the letter's place in code order, as generateId takes it. */

@@ -1,15 +1,8 @@
 // The package's JavaScript side, shared by its ES module and CommonJS
 // entries: it marshals text into the WebAssembly module (the rules, in C++)
-// and turns what comes back into JavaScript values. It decides nothing
-// about numbers itself.
-
-// Names of the window's verification outcomes, in the order of the rules'
-// IDVerifyOutcome.
-const VERIFY_OUTCOMES = Object.freeze(['empty', 'wrong-length', 'bad-format', 'bad-checksum', 'valid']);
-// Names of the reasons, in the order of the rules' IDReason (checkMany's
-// codes index it).
-const REASONS = Object.freeze(['ok', 'empty', 'wrong-length', 'bad-letter', 'bad-form', 'impossible-second', 'bad-checksum']);
-const GENDERS = Object.freeze(['male', 'female']);
+// and turns what comes back into JavaScript values. Every name, table and
+// error text comes from the module; the one check made here, of a text of
+// ASCII characters, reads the rules' own tables (see asciiShape).
 
 function describe(value) {
   if (value === null) return 'null';
@@ -23,19 +16,29 @@ function describe(value) {
 function createTalvenor(wasm) {
   const memory = wasm.memory;
   const decoder = new TextDecoder();
-  const utf16Decoder = new TextDecoder('utf-16le');
+  // A leading U+FEFF is a character of the id, not a byte order mark.
+  const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
   let heap8 = new Uint8Array(memory.buffer);
   let heap16 = new Uint16Array(memory.buffer);
-  let heap32 = new Uint32Array(memory.buffer);
 
   // Memory that grows gets a new buffer; views of the old one are empty.
   function views() {
     if (heap8.length === 0) {
       heap8 = new Uint8Array(memory.buffer);
       heap16 = new Uint16Array(memory.buffer);
-      heap32 = new Uint32Array(memory.buffer);
     }
   }
+
+  function readJson() {
+    return JSON.parse(readOutput());
+  }
+
+  // The rules' names, by the numbers the module uses for them.
+  wasm.talvenor_names();
+  const NAMES = readJson();
+  const REASONS = Object.freeze(NAMES.reasons);
+  const VERIFY_OUTCOMES = NAMES.verifyOutcomes;
+  const GENDER_NAMES = NAMES.genders.map((name) => `'${name}'`).join(' or ');
 
   // Where the text of a call goes, as UTF-16 units: the address (in
   // units) of room for unitsRoom of them.
@@ -93,7 +96,7 @@ function createTalvenor(wasm) {
     let report = shapeReports[shape];
     if (report === undefined) {
       wasm.talvenor_shape_report(shape);
-      const json = JSON.parse(readOutput());
+      const json = readJson();
       report = {
         valid: json.valid,
         reason: json.reason,
@@ -111,49 +114,86 @@ function createTalvenor(wasm) {
     return report;
   }
 
-  // A string of ten units below 0x80, the common case, goes to the module
-  // in three arguments, four bytes to each, and so does any other of up to
-  // twelve; the rest through put(). ascii(text) packs those of other
-  // lengths into `words`, or says it cannot.
-  const words = [0, 0, 0];
-  function ascii(text) {
+  // The rules' tables for texts of ASCII characters (the module's
+  // check_tables.cpp), copied out once, in the module's order.
+  const tables = (() => {
+    let at = wasm.talvenor_check_tables();
+    const take = (count) => {
+      const values = Array.from(new Int16Array(memory.buffer, at, count));
+      at += 2 * count;
+      return values;
+    };
+    const [idLength, shapeCount, badFormResults, emptyShape, wrongLengthShape] = take(5);
+    const byByte = () => take(0x80);
+    return {
+      idLength, badFormResults, emptyShape, wrongLengthShape,
+      letterTerm: byByte(), rowStart: byByte(),
+      secondValue: byByte(), secondBase: byByte(), categoryStride: byByte(), holdsMatters: byByte(),
+      categoryIndex: byByte(), digitValue: byByte(), upper: byByte(),
+      weights: take(idLength), reasons: take(shapeCount),
+    };
+  })();
+  const ID_LENGTH = tables.idLength;
+  if (ID_LENGTH !== 10) throw new Error(`talvenor: the module's numbers have ${ID_LENGTH} characters; this side reads ten`);
+  const LETTER_TERM = Int8Array.from(tables.letterTerm);
+  const ROW_START = Int16Array.from(tables.rowStart);
+  const SECOND_VALUE = Int8Array.from(tables.secondValue);
+  const SECOND_BASE = Int8Array.from(tables.secondBase);
+  const CATEGORY_STRIDE = Int8Array.from(tables.categoryStride);
+  const HOLDS_MATTERS = Int8Array.from(tables.holdsMatters);
+  const CATEGORY_INDEX = Int8Array.from(tables.categoryIndex);
+  const DIGIT = Int8Array.from(tables.digitValue);
+  const UPPER = Uint8Array.from(tables.upper);
+  const REASON_OF_SHAPE = Uint8Array.from(tables.reasons);
+  const { badFormResults: BAD_FORM, emptyShape: EMPTY_SHAPE, wrongLengthShape: WRONG_LENGTH_SHAPE } = tables;
+  const [, W1, W2, W3, W4, W5, W6, W7, W8, W9] = tables.weights;
+  const OK = REASONS.indexOf('ok');
+
+  // The shape (the module's IDShape) of a text of ASCII characters, or -1
+  // for any other text. For ten characters it is the rules' ResultIndex
+  // (check_core.hpp) on their own tables: the form left to right (the
+  // first bad position wins), then the kind named by the second character,
+  // the category by the third, and whether the weighted sum holds. A text
+  // of ASCII has as many characters as units.
+  function asciiShape(text) {
     const count = text.length;
-    if (count > 12) return false;
-    let all = 0;
-    words[0] = words[1] = words[2] = 0;
-    for (let i = 0; i < count; ++i) {
-      const c = text.charCodeAt(i);
-      all |= c;
-      words[i >> 2] |= c << ((i & 3) << 3);
+    if (count !== ID_LENGTH) {
+      for (let i = 0; i < count; ++i) if (text.charCodeAt(i) >= 0x80) return -1;
+      return count === 0 ? EMPTY_SHAPE : WRONG_LENGTH_SHAPE;
     }
-    return all < 0x80;
+    const c0 = text.charCodeAt(0), c1 = text.charCodeAt(1), c2 = text.charCodeAt(2), c3 = text.charCodeAt(3);
+    const c4 = text.charCodeAt(4), c5 = text.charCodeAt(5), c6 = text.charCodeAt(6), c7 = text.charCodeAt(7);
+    const c8 = text.charCodeAt(8), c9 = text.charCodeAt(9);
+    if ((c0 | c1 | c2 | c3 | c4 | c5 | c6 | c7 | c8 | c9) >= 0x80) return -1;
+    const row = ROW_START[c0];
+    const value = SECOND_VALUE[c1];
+    const d2 = DIGIT[c2], d3 = DIGIT[c3], d4 = DIGIT[c4], d5 = DIGIT[c5];
+    const d6 = DIGIT[c6], d7 = DIGIT[c7], d8 = DIGIT[c8], d9 = DIGIT[c9];
+    if ((value | d2 | d3 | d4 | d5 | d6 | d7 | d8 | d9) < 0) {
+      const position = value < 0 ? 1 : d2 < 0 ? 2 : d3 < 0 ? 3 : d4 < 0 ? 4 : d5 < 0 ? 5 : d6 < 0 ? 6 : d7 < 0 ? 7 : d8 < 0 ? 8 : 9;
+      return row + BAD_FORM + position;
+    }
+    const sum = LETTER_TERM[c0] + W1 * value + W2 * d2 + W3 * d3 + W4 * d4 + W5 * d5 + W6 * d6 + W7 * d7 + W8 * d8 + W9 * d9;
+    // 1 when the sum is a multiple of 10, without a branch (whether it is
+    // cannot be foretold).
+    const holds = ((sum % 10) - 1) >>> 31;
+    return row + SECOND_BASE[c1] + CATEGORY_STRIDE[c1] * CATEGORY_INDEX[c2] + (holds & HOLDS_MATTERS[c1]);
   }
 
-  function check(text) {
-    if (typeof text !== 'string') requireString('check', text);
+  // The id of a text of ASCII characters: the text, unless a character
+  // upper-cases.
+  function asciiId(text) {
     const count = text.length;
-    let result = -1;
-    if (count === 10) {
-      const c0 = text.charCodeAt(0), c1 = text.charCodeAt(1), c2 = text.charCodeAt(2), c3 = text.charCodeAt(3);
-      const c4 = text.charCodeAt(4), c5 = text.charCodeAt(5), c6 = text.charCodeAt(6), c7 = text.charCodeAt(7);
-      const c8 = text.charCodeAt(8), c9 = text.charCodeAt(9);
-      if ((c0 | c1 | c2 | c3 | c4 | c5 | c6 | c7 | c8 | c9) < 0x80) {
-        result = wasm.talvenor_check_ascii(c0 | (c1 << 8) | (c2 << 16) | (c3 << 24), c4 | (c5 << 8) | (c6 << 16) | (c7 << 24), c8 | (c9 << 8), 10);
-      }
-    } else if (ascii(text)) {
-      result = wasm.talvenor_check_ascii(words[0], words[1], words[2], count);
-    }
-    if (result < 0) result = wasm.talvenor_check(put(text));
-    let id = text;
-    if (result > 0xffff) {
-      views();
-      const h = heap16;
-      const at = wasm.talvenor_units(0) >>> 1;
-      id = count === 10
-        ? String.fromCharCode(h[at], h[at + 1], h[at + 2], h[at + 3], h[at + 4], h[at + 5], h[at + 6], h[at + 7], h[at + 8], h[at + 9])
-        : utf16Decoder.decode(h.subarray(at, at + count));
-    }
-    const r = shapeReports[result & 0xffff] || shapeReport(result & 0xffff);
+    let i = 0;
+    while (i < count && UPPER[text.charCodeAt(i)] === text.charCodeAt(i)) ++i;
+    if (i === count) return text;
+    const bytes = new Uint8Array(count);
+    for (let j = 0; j < count; ++j) bytes[j] = UPPER[text.charCodeAt(j)];
+    return decoder.decode(bytes);
+  }
+
+  // Any other text goes to the module, which writes its units to units().
+  function reportOf(id, r) {
     return {
       id,
       valid: r.valid,
@@ -169,27 +209,30 @@ function createTalvenor(wasm) {
     };
   }
 
-  function isValid(text) {
-    if (typeof text !== 'string') requireString('isValid', text);
-    if (text.length === 10) {
-      const c0 = text.charCodeAt(0), c1 = text.charCodeAt(1), c2 = text.charCodeAt(2), c3 = text.charCodeAt(3);
-      const c4 = text.charCodeAt(4), c5 = text.charCodeAt(5), c6 = text.charCodeAt(6), c7 = text.charCodeAt(7);
-      const c8 = text.charCodeAt(8), c9 = text.charCodeAt(9);
-      if ((c0 | c1 | c2 | c3 | c4 | c5 | c6 | c7 | c8 | c9) < 0x80) {
-        return wasm.talvenor_is_valid_ascii(c0 | (c1 << 8) | (c2 << 16) | (c3 << 24), c4 | (c5 << 8) | (c6 << 16) | (c7 << 24), c8 | (c9 << 8), 10) !== 0;
+  function check(text) {
+    if (typeof text !== 'string') requireString('check', text);
+    let shape = asciiShape(text);
+    let id = text;
+    if (shape >= 0) {
+      id = asciiId(text);
+    } else {
+      const count = put(text);
+      const result = wasm.talvenor_check(count);
+      shape = result & 0xffff;
+      if (result > 0xffff) {
+        views();
+        id = utf16Decoder.decode(heap16.subarray(unitsAt, unitsAt + count));
       }
-    } else if (ascii(text)) {
-      return wasm.talvenor_is_valid_ascii(words[0], words[1], words[2], text.length) !== 0;
     }
-    return wasm.talvenor_is_valid(put(text)) !== 0;
+    return reportOf(id, shapeReports[shape] || shapeReport(shape));
   }
 
-  // checkMany works through its texts this many at a time, each given to
-  // the module by a record of four words at `batchAt` (see the module's
-  // talvenor_check_many), their reasons after the records.
-  const BATCH = 4096;
-  const OTHER_TEXT = 0xffffffff;
-  const batchAt = wasm.talvenor_alloc(BATCH * 17);
+  function isValid(text) {
+    if (typeof text !== 'string') requireString('isValid', text);
+    const shape = asciiShape(text);
+    if (shape >= 0) return REASON_OF_SHAPE[shape] === OK;
+    return wasm.talvenor_is_valid(put(text)) !== 0;
+  }
 
   function checkMany(texts) {
     if (!Array.isArray(texts)) {
@@ -197,61 +240,13 @@ function createTalvenor(wasm) {
     }
     const count = texts.length;
     const reasons = new Uint8Array(count);
-    const reasonsAt = batchAt + BATCH * 16;
-    for (let first = 0; first < count; first += BATCH) {
-      const end = Math.min(count, first + BATCH);
-      views();
-      let records = heap32;
-      let at = batchAt >>> 2;
-      // Units of the other texts, written after the records are done.
-      let others = 0;
-      for (let i = first; i < end; ++i, at += 4) {
-        const text = texts[i];
-        if (typeof text !== 'string') {
-          throw new TypeError(`talvenor: checkMany expects an array of strings, got ${describe(text)} at index ${i}`);
-        }
-        if (text.length === 10) {
-          const c0 = text.charCodeAt(0), c1 = text.charCodeAt(1), c2 = text.charCodeAt(2), c3 = text.charCodeAt(3);
-          const c4 = text.charCodeAt(4), c5 = text.charCodeAt(5), c6 = text.charCodeAt(6), c7 = text.charCodeAt(7);
-          const c8 = text.charCodeAt(8), c9 = text.charCodeAt(9);
-          if ((c0 | c1 | c2 | c3 | c4 | c5 | c6 | c7 | c8 | c9) < 0x80) {
-            records[at] = c0 | (c1 << 8) | (c2 << 16) | (c3 << 24);
-            records[at + 1] = c4 | (c5 << 8) | (c6 << 16) | (c7 << 24);
-            records[at + 2] = c8 | (c9 << 8);
-            records[at + 3] = 10;
-            continue;
-          }
-        } else if (ascii(text)) {
-          records[at] = words[0];
-          records[at + 1] = words[1];
-          records[at + 2] = words[2];
-          records[at + 3] = text.length;
-          continue;
-        }
-        records[at] = text.length;
-        records[at + 3] = OTHER_TEXT;
-        others += text.length;
+    for (let i = 0; i < count; ++i) {
+      const text = texts[i];
+      if (typeof text !== 'string') {
+        throw new TypeError(`talvenor: checkMany expects an array of strings, got ${describe(text)} at index ${i}`);
       }
-      if (others > 0) {
-        if (others > unitsRoom) {
-          unitsRoom = others;
-          unitsAt = wasm.talvenor_units(unitsRoom) >>> 1;
-          views();
-          records = heap32;
-        }
-        const heap = heap16;
-        let unit = unitsAt;
-        at = batchAt >>> 2;
-        for (let i = first; i < end; ++i, at += 4) {
-          if (records[at + 3] !== OTHER_TEXT) continue;
-          const text = texts[i];
-          for (let j = 0; j < text.length; ++j) heap[unit + j] = text.charCodeAt(j);
-          unit += text.length;
-        }
-      }
-      wasm.talvenor_check_many(batchAt, end - first, reasonsAt);
-      views();
-      reasons.set(heap8.subarray(reasonsAt, reasonsAt + end - first), first);
+      const shape = asciiShape(text);
+      reasons[i] = shape >= 0 ? REASON_OF_SHAPE[shape] : wasm.talvenor_check_reason(put(text));
     }
     return reasons;
   }
@@ -259,17 +254,16 @@ function createTalvenor(wasm) {
   function verifyId(text) {
     requireString('verifyId', text);
     const outcome = VERIFY_OUTCOMES[guarded('verifyId', () => wasm.talvenor_verify(put(text)))];
-    const json = JSON.parse(readOutput());
+    const json = readJson();
     return {
       outcome,
       text: json.text,
       message: json.message,
       caption: json.caption,
-      isError: outcome !== 'empty' && outcome !== 'valid',
+      isError: json.isError,
     };
   }
 
-  const regionCount = wasm.talvenor_region_count();
   // A random seed: from crypto.getRandomValues where there is one (browsers,
   // Node.js 19 and later), else from Math.random (Node.js 18 without
   // --experimental-global-webcrypto). Seeds only pick test data.
@@ -285,37 +279,26 @@ function createTalvenor(wasm) {
   }
 
   function generateId(placePosition, gender) {
-    if (typeof placePosition !== 'number' || !Number.isInteger(placePosition)) {
+    // The module takes a 32-bit integer; the rules say which are places.
+    if (typeof placePosition !== 'number' || (placePosition | 0) !== placePosition) {
       throw new TypeError(`talvenor: generateId expects a place position (an integer), got ${describe(placePosition)}`);
     }
-    if (placePosition < 0 || placePosition >= regionCount) {
-      throw new RangeError(`talvenor: generateId: place position ${placePosition} is not from 0 to ${regionCount - 1}`);
-    }
-    const genderCode = GENDERS.indexOf(gender);
     if (typeof gender !== 'string') {
-      throw new TypeError(`talvenor: generateId expects a gender ('male' or 'female'), got ${describe(gender)}`);
-    }
-    if (genderCode < 0) {
-      throw new RangeError(`talvenor: generateId: gender ${JSON.stringify(gender)} is neither 'male' nor 'female'`);
+      throw new TypeError(`talvenor: generateId expects a gender (${GENDER_NAMES}), got ${describe(gender)}`);
     }
     const seed = randomSeedWords();
-    guarded('generateId', () => wasm.talvenor_generate_id(placePosition, genderCode, seed[0], seed[1]));
+    guarded('generateId', () => wasm.talvenor_generate_id(placePosition, put(gender), seed[0], seed[1]));
     return readOutput();
   }
 
-  // generate()'s options, in the order of the module's arguments, with the
-  // JavaScript types each takes (turned into the text the rules read).
-  const GENERATE_OPTIONS = [
-    ['count', ['number', 'bigint', 'string']],
-    ['kind', ['string']],
-    ['place', ['string']],
-    ['gender', ['string']],
-    ['category', ['string']],
-    ['seed', ['number', 'bigint', 'string']],
-    ['unique', ['boolean']],
-    ['invalid', ['number', 'string']],
-  ];
-  const GENERATE_NAMES = GENERATE_OPTIONS.map(([name]) => name);
+  // generate()'s options: the rules' arguments, in the order the module
+  // numbers them. Each takes a string, except those below, whose other
+  // JavaScript types are turned into the text the rules read.
+  wasm.talvenor_batch_argument_names();
+  const GENERATE_NAMES = readJson();
+  const WHOLE_NUMBER_TYPES = ['number', 'bigint', 'string'];
+  const OPTION_TYPES = { count: WHOLE_NUMBER_TYPES, seed: WHOLE_NUMBER_TYPES, unique: ['boolean'], invalid: ['number', 'string'] };
+  const GENERATE_OPTIONS = GENERATE_NAMES.map((name) => [name, OPTION_TYPES[name] || ['string']]);
   // The most elements an array can hold.
   const MOST_ROWS = 2 ** 32 - 1;
 
@@ -442,7 +425,7 @@ function createTalvenor(wasm) {
   function places() {
     if (placeList === undefined) {
       guarded('places', () => wasm.talvenor_places());
-      placeList = JSON.parse(readOutput()).map((place, position) => Object.freeze({ position, ...place }));
+      placeList = readJson().map((place, position) => Object.freeze({ position, ...place }));
     }
     return placeList.slice();
   }

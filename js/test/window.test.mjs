@@ -37,6 +37,9 @@ test('generateId gives valid national numbers of the place and gender', () => {
       assert.equal(verifyId(id).outcome, 'valid');
     }
   }
+  // 'any' draws the gender with the number.
+  const genders = new Set(Array.from({ length: 40 }, () => check(generateId(3, 'any')).gender));
+  assert.deepEqual([...genders].sort(), ['female', 'male']);
   // Seeded from crypto.getRandomValues: not one number over and over.
   const seen = new Set(Array.from({ length: 20 }, () => generateId(0, 'male')));
   assert.ok(seen.size > 15, `only ${seen.size} different numbers`);
@@ -44,12 +47,14 @@ test('generateId gives valid national numbers of the place and gender', () => {
 
 test('generateId refuses bad arguments with TypeError or RangeError', () => {
   for (const [place, gender, error, message] of [
-    [26, 'male', 'RangeError', /place position 26 is not from 0 to 25/],
-    [-1, 'male', 'RangeError', /place position -1/],
+    // The rules' own wording, as talvenor-cli and generate() give it.
+    [26, 'male', 'RangeError', /^talvenor: generateId: place position 26 is outside 0\.\.25$/],
+    [-1, 'male', 'RangeError', /place position -1 is outside/],
+    [2 ** 32, 'male', 'TypeError', /expects a place position \(an integer\), got number 4294967296/],
     [1.5, 'male', 'TypeError', /expects a place position \(an integer\), got number 1.5/],
     ['0', 'male', 'TypeError', /got the string "0"/],
-    [0, 'Male', 'RangeError', /gender "Male" is neither 'male' nor 'female'/],
-    [0, 1, 'TypeError', /expects a gender/],
+    [0, 'Male', 'RangeError', /^talvenor: generateId: gender: "Male" is none of male, female, any$/],
+    [0, 1, 'TypeError', /expects a gender \('male' or 'female'\)/],
     [0, undefined, 'TypeError', /expects a gender/],
   ]) {
     assert.throws(() => generateId(place, gender), { name: error, message });

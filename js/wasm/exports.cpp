@@ -4,6 +4,7 @@
 // is turned into UTF-8 here, as an encoder would; results that are not
 // numbers come back as JSON made by the rules' own writers (output()).
 // The JavaScript side only marshals.
+#include "talvenor/batch_arguments.hpp"
 #include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_generate.hpp"
@@ -14,11 +15,9 @@
 #include "module_io.hpp"
 #include "utf16.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,31 +29,7 @@ using talvenor::js::Output;
 using talvenor::js::TextOfUnits;
 using talvenor::js::Units;
 
-// Ten ASCII units as ten bytes, the common case of every check: true when
-// all ten are below 0x80, with the bytes written to `bytes`.
-bool TenAsciiBytes(const std::uint16_t* from, std::size_t count, char* bytes) {
-  if (count != static_cast<std::size_t>(talvenor::IDLength)) return false;
-  unsigned all = 0;
-  for (int i = 0; i < talvenor::IDLength; ++i) {
-    all |= from[i];
-    bytes[i] = static_cast<char>(from[i]);
-  }
-  return all < 0x80;
-}
-
-talvenor::IDShape ShapeOfUnits(const std::uint16_t* from, std::size_t count) {
-  char bytes[talvenor::IDLength];
-  if (TenAsciiBytes(from, count, bytes)) {
-    return talvenor::CheckIDShape(std::string_view(bytes, sizeof bytes));
-  }
-  return talvenor::CheckIDShape(TextOfUnits(from, count));
-}
-
 }  // namespace
-
-TALVENOR_EXPORT(talvenor_alloc) void* Alloc(std::size_t size) {
-  return std::malloc(size);
-}
 
 // Room for `count` units; the address stays valid until a call asks for
 // more room than there is.
@@ -84,13 +59,11 @@ TALVENOR_EXPORT(talvenor_shape_report) void ShapeReport(unsigned shape) {
 // Checks the `count` units written to units(). Returns the result's shape,
 // plus 1 << 16 when the report's "id" is not the text as given; the units
 // then hold the id instead (as many units: a-z upper-cased, a lone
-// surrogate as U+FFFD).
+// surrogate as U+FFFD). JavaScript checks texts of ASCII characters
+// itself, with the rules' tables (check_tables.cpp); these are the others.
 TALVENOR_EXPORT(talvenor_check) unsigned Check(std::size_t count) {
   std::uint16_t* const from = Units();
-  char bytes[talvenor::IDLength];
-  const bool ascii = TenAsciiBytes(from, count, bytes);
-  const std::string_view utf8 =
-      ascii ? std::string_view(bytes, sizeof bytes) : TextOfUnits(from, count);
+  const std::string_view utf8 = TextOfUnits(from, count);
   const talvenor::IDShape shape = talvenor::CheckIDShape(utf8);
   const std::string id = talvenor::UpperCasedID(utf8);
   if (talvenor::js::SameText(id, from, count)) return shape;
@@ -98,86 +71,18 @@ TALVENOR_EXPORT(talvenor_check) unsigned Check(std::size_t count) {
   return shape | (1u << 16);
 }
 
+// The reason (IDReason) of the `count` units written to units().
+TALVENOR_EXPORT(talvenor_check_reason) unsigned CheckReason(std::size_t count) {
+  return static_cast<unsigned>(talvenor::CheckID(TextOfUnits(Units(), count)).reason);
+}
+
 TALVENOR_EXPORT(talvenor_is_valid) bool IsValid(std::size_t count) {
-  return talvenor::ShapeResult(ShapeOfUnits(Units(), count)).valid();
-}
-
-// A text of up to twelve ASCII characters (ten, mostly) handed over in the
-// arguments, four bytes to a word (the first in the low byte), so that the
-// common case writes no memory.
-struct ShortAscii {
-  char bytes[12];
-  std::size_t size;
-
-  ShortAscii(std::uint32_t bytes0to3, std::uint32_t bytes4to7, std::uint32_t bytes8to11,
-             std::size_t size)
-      : size(size < sizeof bytes ? size : sizeof bytes) {
-    const std::uint32_t words[] = {bytes0to3, bytes4to7, bytes8to11};
-    std::memcpy(bytes, words, sizeof bytes);
-  }
-
-  std::string_view text() const { return std::string_view(bytes, size); }
-};
-
-TALVENOR_EXPORT(talvenor_is_valid_ascii) bool IsValidAscii(std::uint32_t bytes0to3,
-                                                           std::uint32_t bytes4to7,
-                                                           std::uint32_t bytes8to11,
-                                                           std::size_t size) {
-  return talvenor::CheckID(ShortAscii(bytes0to3, bytes4to7, bytes8to11, size).text()).valid();
-}
-
-// Check for ASCII text handed over as IsValidAscii takes it. When the
-// report's "id" differs from the text (a-z in it), its characters are
-// written to units().
-TALVENOR_EXPORT(talvenor_check_ascii) unsigned CheckAscii(std::uint32_t bytes0to3,
-                                                          std::uint32_t bytes4to7,
-                                                          std::uint32_t bytes8to11,
-                                                          std::size_t size) {
-  const ShortAscii text(bytes0to3, bytes4to7, bytes8to11, size);
-  const talvenor::IDShape shape = talvenor::CheckIDShape(text.text());
-  // The id as UpperCasedID makes it, character by character in place of a
-  // string: this is every check's path.
-  std::uint16_t id[sizeof text.bytes];
-  bool changed = false;
-  for (std::size_t i = 0; i < text.size; ++i) {
-    const char upper = talvenor::UpperAscii(text.bytes[i]);
-    changed |= upper != text.bytes[i];
-    id[i] = static_cast<unsigned char>(upper);
-  }
-  if (!changed) return shape;
-  std::memcpy(talvenor::js::UnitsRoom(text.size), id, text.size * sizeof id[0]);
-  return shape | (1u << 16);
-}
-
-// The reasons (IDReason) of `count` texts, each given by a record of four
-// words: a short ASCII text as IsValidAscii takes it (three words of bytes,
-// then its size), or any other as (its length in units, 0, 0, OtherText)
-// with its units written to units(), one such text after the other.
-inline constexpr std::uint32_t OtherText = 0xFFFFFFFF;
-
-TALVENOR_EXPORT(talvenor_check_many) void CheckMany(const std::uint32_t* records,
-                                                   std::size_t count,
-                                                   std::uint8_t* reasons) {
-  const std::uint16_t* units = Units();
-  for (std::size_t i = 0; i < count; ++i, records += 4) {
-    talvenor::IDShape shape;
-    if (records[3] != OtherText) {
-      // The record's three words already hold the text's bytes in order
-      // (the module is little-endian): checked where they lie, a copy
-      // through the stack would cost as much as the check.
-      shape = talvenor::CheckIDShape(std::string_view(
-          reinterpret_cast<const char*>(records), std::min<std::uint32_t>(records[3], 12)));
-    } else {
-      shape = talvenor::CheckIDShape(TextOfUnits(units, records[0]));
-      units += records[0];
-    }
-    reasons[i] = static_cast<std::uint8_t>(talvenor::ShapeResult(shape).reason);
-  }
+  return talvenor::CheckID(TextOfUnits(Units(), count)).valid();
 }
 
 // The window's verification of the `count` units written to units():
 // returns the outcome (IDVerifyOutcome) and leaves
-// {"text","message","caption"} as JSON in the output.
+// {"text","message","caption","isError"} as JSON in the output.
 TALVENOR_EXPORT(talvenor_verify) unsigned Verify(std::size_t count) {
   const talvenor::IDVerification verification =
       talvenor::VerifyID(TextOfUnits(Units(), count));
@@ -188,26 +93,26 @@ TALVENOR_EXPORT(talvenor_verify) unsigned Verify(std::size_t count) {
   talvenor::AppendJsonString(out, verification.message());
   out.append(",\"caption\":");
   talvenor::AppendJsonString(out, verification.caption);
-  out.push_back('}');
+  out.append(verification.IsError() ? ",\"isError\":true}" : ",\"isError\":false}");
   return static_cast<unsigned>(verification.outcome);
 }
 
 // The window's generation: the serial drawn as GenerateRandomID draws it,
-// but from the caller's seed instead of the clock. Leaves the number in the
-// output.
+// but from the caller's seed instead of the clock, for the place position
+// and the gender named by the `count` units written to units() (read as
+// generate's gender argument; "any" takes the gender from the seed's top
+// bit). Leaves the number in the output; throws for a bad position or
+// gender.
 TALVENOR_EXPORT(talvenor_generate_id) void GenerateId(int placePosition,
-                                                      unsigned gender,
+                                                      std::size_t genderUnits,
                                                       std::uint32_t seedLow,
                                                       std::uint32_t seedHigh) {
   const std::uint64_t seed = (std::uint64_t{seedHigh} << 32) | seedLow;
-  Output() = talvenor::ComposeID(
-      placePosition,
-      gender == 0 ? talvenor::Gender::Male : talvenor::Gender::Female,
-      talvenor::DrawSerial(seed));
-}
-
-TALVENOR_EXPORT(talvenor_region_count) int RegionCount() {
-  return talvenor::RegionCount;
+  const std::optional<talvenor::Gender> named =
+      talvenor::ParseGenderArgument(TextOfUnits(Units(), genderUnits));
+  const talvenor::Gender gender =
+      named ? *named : talvenor::AllGenders[seed >> 63];
+  Output() = talvenor::ComposeID(placePosition, gender, talvenor::DrawSerial(seed));
 }
 
 // The region letters in code order, as a JSON array of

@@ -5,26 +5,46 @@
 // BatchArgumentError, which the JavaScript side turns into a RangeError.
 #include "talvenor/batch_arguments.hpp"
 #include "talvenor/batch_rows.hpp"
+#include "talvenor/id_report.hpp"
 #include "module_io.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define TALVENOR_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
-// The arguments of a request, in the order JavaScript hands them over.
+// The arguments of a request, numbered as JavaScript hands them over, with
+// the rules' names for them (talvenor_batch_argument_names).
 enum class Argument : unsigned { Count, Kind, Place, Gender, Category, Seed, Unique, Invalid };
+constexpr std::string_view ArgumentNames[] = {
+    talvenor::CountArgument,  talvenor::KindArgument,     talvenor::PlaceArgument,
+    talvenor::GenderArgument, talvenor::CategoryArgument, talvenor::SeedArgument,
+    talvenor::UniqueArgument, talvenor::InvalidArgument};
+static_assert(std::size(ArgumentNames) == static_cast<std::size_t>(Argument::Invalid) + 1);
 
 talvenor::BatchRequest request;
 std::vector<std::string> placeTexts;
 std::optional<talvenor::BatchRows> rows;
 
 }  // namespace
+
+// The names of the arguments by number, as a JSON array in the output.
+TALVENOR_EXPORT(talvenor_batch_argument_names) void BatchArgumentNames() {
+  std::string& out = talvenor::js::Output();
+  out.assign("[");
+  for (const std::string_view name : ArgumentNames) {
+    if (out.size() > 1) out.push_back(',');
+    talvenor::AppendJsonString(out, name);
+  }
+  out.push_back(']');
+}
 
 // Forgets the last request; every argument takes its default.
 TALVENOR_EXPORT(talvenor_batch_reset) void BatchReset() {

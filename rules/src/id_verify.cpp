@@ -14,6 +14,9 @@ constexpr std::string_view BadFormatSuffix = " 身分證字號格式不合法！
 constexpr std::string_view BadChecksumSuffix = " 身分證字號不合法！請再嘗試。";
 constexpr std::string_view ValidSuffix = " 身分證字號合法！";
 
+constexpr std::array<std::string_view, AllVerifyOutcomes.size()> OutcomeNames = {
+    "empty", "wrong-length", "bad-format", "bad-checksum", "valid"};
+
 // The window's outcome for ten ASCII bytes, from the shared rules: its form
 // is a letter and nine digits (so an old-form second letter breaks it), and
 // any second digit is summed.
@@ -33,6 +36,10 @@ IDVerifyOutcome OutcomeOfTenBytes(const char* bytes) noexcept {
 }
 
 }  // namespace
+
+std::string_view VerifyOutcomeName(IDVerifyOutcome outcome) noexcept {
+  return OutcomeNames[static_cast<std::size_t>(outcome)];
+}
 
 std::size_t TextLength(std::string_view utf8) noexcept {
   std::size_t length = 0;

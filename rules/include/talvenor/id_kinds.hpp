@@ -36,6 +36,7 @@ inline constexpr std::array AllReasons = {
     IDReason::Ok,       IDReason::Empty,   IDReason::WrongLength,
     IDReason::BadLetter, IDReason::BadForm, IDReason::ImpossibleSecond,
     IDReason::BadChecksum};
+inline constexpr std::array AllGenders = {Gender::Male, Gender::Female};
 
 // The holder's category that a new-form resident number's third digit
 // gives.
@@ -45,6 +46,9 @@ enum class ResidentCategory : std::uint8_t {
   HongKongMacao,            // resident from Hong Kong or Macao
   Mainland,                 // resident from the Mainland Area
 };
+inline constexpr std::array AllCategories = {
+    ResidentCategory::Foreign, ResidentCategory::NoHouseholdRegistration,
+    ResidentCategory::HongKongMacao, ResidentCategory::Mainland};
 
 // Notes that do not make a number invalid; bits of IDCheck::notes.
 enum IDNote : std::uint8_t {

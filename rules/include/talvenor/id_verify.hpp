@@ -6,6 +6,7 @@
 #include "talvenor/detail/weighted_sum.hpp"
 #include "talvenor/region_letters.hpp"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,14 @@ enum class IDVerifyOutcome {
   BadChecksum,  // well formed, but the weighted sum is not a multiple of 10
   Valid,        // well formed and the checksum holds
 };
+inline constexpr std::array AllVerifyOutcomes = {
+    IDVerifyOutcome::Empty, IDVerifyOutcome::WrongLength,
+    IDVerifyOutcome::BadFormat, IDVerifyOutcome::BadChecksum,
+    IDVerifyOutcome::Valid};
+
+// Stable names for programs: "empty", "wrong-length", "bad-format",
+// "bad-checksum", "valid".
+std::string_view VerifyOutcomeName(IDVerifyOutcome outcome) noexcept;
 
 struct IDVerification {
   IDVerifyOutcome outcome = IDVerifyOutcome::Empty;
