@@ -185,11 +185,16 @@ function createTalvenor(wasm) {
   function asciiId(text) {
     const count = text.length;
     let i = 0;
-    while (i < count && UPPER[text.charCodeAt(i)] === text.charCodeAt(i)) ++i;
+    while (i < count) {
+      const c = text.charCodeAt(i);
+      if (UPPER[c] !== c) break;
+      ++i;
+    }
     if (i === count) return text;
-    const bytes = new Uint8Array(count);
-    for (let j = 0; j < count; ++j) bytes[j] = UPPER[text.charCodeAt(j)];
-    return decoder.decode(bytes);
+    // Short ids (most) are quicker made from their codes than decoded.
+    const codes = count <= 64 ? new Array(count) : new Uint8Array(count);
+    for (let j = 0; j < count; ++j) codes[j] = UPPER[text.charCodeAt(j)];
+    return count <= 64 ? String.fromCharCode.apply(null, codes) : decoder.decode(codes);
   }
 
   // Any other text goes to the module, which writes its units to units().

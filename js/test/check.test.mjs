@@ -1,7 +1,9 @@
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { talvenor, talvenorCommonJs } from './package.mjs';
+import { packageDir, talvenor, talvenorCommonJs, wasmPath } from './package.mjs';
 
 const { check, isValid, checkMany, reasons } = talvenor;
 
@@ -87,4 +89,24 @@ test('bad arguments throw TypeError with the function named', () => {
   }
   assert.throws(() => checkMany('A123456789'), { name: 'TypeError', message: /checkMany expects an array of strings, got the string/ });
   assert.throws(() => checkMany(['A123456789', 7]), { name: 'TypeError', message: /got number 7 at index 1/ });
+});
+
+test('the type declarations name what the rules name', () => {
+  const module = new WebAssembly.Instance(new WebAssembly.Module(readFileSync(wasmPath()))).exports;
+  module._initialize();
+  module.talvenor_names();
+  const names = JSON.parse(new TextDecoder().decode(
+    new Uint8Array(module.memory.buffer, module.talvenor_output(), module.talvenor_output_size())));
+  const declarations = readFileSync(join(packageDir, 'talvenor.d.ts'), 'utf8');
+  const union = (type) => {
+    const found = declarations.match(new RegExp(`export type ${type} =([^;]*);`));
+    assert.ok(found, type);
+    return [...found[1].matchAll(/'([^']*)'/g)].map((match) => match[1]);
+  };
+  assert.deepEqual(union('Reason'), names.reasons);
+  assert.deepEqual(union('Kind'), names.kinds);
+  assert.deepEqual(union('Gender'), names.genders);
+  assert.deepEqual(union('Category'), names.categories);
+  assert.deepEqual(union('VerifyOutcome'), names.verifyOutcomes);
+  assert.deepEqual(reasons, names.reasons);
 });

@@ -25,19 +25,12 @@ function moduleCheck(text) {
   module.talvenor_shape_report(result & 0xffff);
   const bytes = new Uint8Array(module.memory.buffer, module.talvenor_output(), module.talvenor_output_size());
   const json = JSON.parse(new TextDecoder().decode(bytes));
-  return {
-    id,
-    valid: json.valid,
-    reason: json.reason,
-    position: json.position,
-    kind: json.kind,
-    gender: json.gender,
-    letter: json.letter,
-    place: json.place,
-    currentPlace: json.current_place,
-    category: json.category,
-    notes: json.notes,
-  };
+  // The report of an empty input, but for "input" and "id", with the
+  // names of its fields in JavaScript (currentPlace).
+  delete json.input;
+  delete json.id;
+  const fields = Object.entries(json).map(([name, value]) => [name.replace(/_(.)/g, (_, c) => c.toUpperCase()), value]);
+  return { id, ...Object.fromEntries(fields) };
 }
 
 // A small seeded generator, so that a failure can be run again.

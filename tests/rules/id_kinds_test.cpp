@@ -27,16 +27,14 @@ TEST(Names, KindsGendersAndCategoriesRoundTrip) {
   EXPECT_EQ(KindName(IDKind::Resident), "resident");
   EXPECT_EQ(KindName(IDKind::ResidentOld), "resident-old");
 
-  for (const Gender gender : {Gender::Male, Gender::Female}) {
+  for (const Gender gender : AllGenders) {
     EXPECT_EQ(ParseGender(GenderName(gender)), gender);
   }
   EXPECT_EQ(GenderName(Gender::Male), "male");
   EXPECT_EQ(GenderName(Gender::Female), "female");
 
   std::set<std::string> names;
-  for (const ResidentCategory category :
-       {ResidentCategory::Foreign, ResidentCategory::NoHouseholdRegistration,
-        ResidentCategory::HongKongMacao, ResidentCategory::Mainland}) {
+  for (const ResidentCategory category : AllCategories) {
     const std::string_view name = CategoryName(category);
     EXPECT_FALSE(name.empty());
     // Lower-case and hyphenated, fit for an option or a column.

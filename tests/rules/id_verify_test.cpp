@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <iterator>
 #include <string>
 
 namespace talvenor {
@@ -19,6 +20,15 @@ struct VerifyCase {
 };
 
 const std::string ErrorCaption = "錯誤";
+
+TEST(VerifyID, OutcomesHaveTheirStableNames) {
+  const char* const names[] = {"empty", "wrong-length", "bad-format", "bad-checksum", "valid"};
+  ASSERT_EQ(std::size(names), AllVerifyOutcomes.size());
+  for (std::size_t i = 0; i < AllVerifyOutcomes.size(); ++i) {
+    EXPECT_EQ(static_cast<std::size_t>(AllVerifyOutcomes[i]), i);
+    EXPECT_EQ(VerifyOutcomeName(AllVerifyOutcomes[i]), names[i]);
+  }
+}
 
 TEST(VerifyID, OutcomesAndMessages) {
   const VerifyCase cases[] = {
