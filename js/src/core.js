@@ -232,7 +232,32 @@ function createTalvenor(wasm) {
     return reportOf(id, shapeReports[shape] || shapeReport(shape));
   }
 
+  // isValid's narrower look at ten units: valid only with a letter, a
+  // second character that names a kind (its value counted at its weight),
+  // and eight digits, all by the tables above, read by any unit: past ASCII
+  // every entry says "none", as no such character is any of these.
+  const VALID_TERM = new Int8Array(0x10000).fill(-1);
+  const VALID_SECOND = new Int8Array(0x10000).fill(-1);
+  const VALID_DIGIT = new Int8Array(0x10000).fill(-1);
+  for (let c = 0; c < 0x80; ++c) {
+    VALID_TERM[c] = LETTER_TERM[c];
+    VALID_SECOND[c] = HOLDS_MATTERS[c] ? W1 * SECOND_VALUE[c] : -1;
+    VALID_DIGIT[c] = DIGIT[c];
+  }
+
+  // Small enough to be inlined where it is called; other texts go on to
+  // otherIsValid.
   function isValid(text) {
+    if (typeof text !== 'string' || text.length !== ID_LENGTH) return otherIsValid(text);
+    const term = VALID_TERM[text.charCodeAt(0)], second = VALID_SECOND[text.charCodeAt(1)];
+    const d2 = VALID_DIGIT[text.charCodeAt(2)], d3 = VALID_DIGIT[text.charCodeAt(3)], d4 = VALID_DIGIT[text.charCodeAt(4)];
+    const d5 = VALID_DIGIT[text.charCodeAt(5)], d6 = VALID_DIGIT[text.charCodeAt(6)], d7 = VALID_DIGIT[text.charCodeAt(7)];
+    const d8 = VALID_DIGIT[text.charCodeAt(8)], d9 = VALID_DIGIT[text.charCodeAt(9)];
+    if ((term | second | d2 | d3 | d4 | d5 | d6 | d7 | d8 | d9) < 0) return false;
+    return (term + second + W2 * d2 + W3 * d3 + W4 * d4 + W5 * d5 + W6 * d6 + W7 * d7 + W8 * d8 + W9 * d9) % 10 === 0;
+  }
+
+  function otherIsValid(text) {
     if (typeof text !== 'string') requireString('isValid', text);
     const shape = asciiShape(text);
     if (shape >= 0) return REASON_OF_SHAPE[shape] === OK;
