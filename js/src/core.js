@@ -154,17 +154,26 @@ function createTalvenor(wasm) {
   // (check_core.hpp) on their own tables: the form left to right (the
   // first bad position wins), then the kind named by the second character,
   // the category by the third, and whether the weighted sum holds. A text
-  // of ASCII has as many characters as units.
-  function asciiShape(text) {
+  // of ASCII has as many characters as units. With `withId`, the report's
+  // id of the text is left in asciiShapeId: a-z upper-cased.
+  let asciiShapeId = '';
+  function asciiShape(text, withId) {
     const count = text.length;
     if (count !== ID_LENGTH) {
       for (let i = 0; i < count; ++i) if (text.charCodeAt(i) >= 0x80) return -1;
+      if (withId) asciiShapeId = asciiId(text);
       return count === 0 ? EMPTY_SHAPE : WRONG_LENGTH_SHAPE;
     }
     const c0 = text.charCodeAt(0), c1 = text.charCodeAt(1), c2 = text.charCodeAt(2), c3 = text.charCodeAt(3);
     const c4 = text.charCodeAt(4), c5 = text.charCodeAt(5), c6 = text.charCodeAt(6), c7 = text.charCodeAt(7);
     const c8 = text.charCodeAt(8), c9 = text.charCodeAt(9);
     if ((c0 | c1 | c2 | c3 | c4 | c5 | c6 | c7 | c8 | c9) >= 0x80) return -1;
+    if (withId) {
+      const u0 = UPPER[c0], u1 = UPPER[c1], u2 = UPPER[c2], u3 = UPPER[c3], u4 = UPPER[c4];
+      const u5 = UPPER[c5], u6 = UPPER[c6], u7 = UPPER[c7], u8 = UPPER[c8], u9 = UPPER[c9];
+      const same = ((u0 ^ c0) | (u1 ^ c1) | (u2 ^ c2) | (u3 ^ c3) | (u4 ^ c4) | (u5 ^ c5) | (u6 ^ c6) | (u7 ^ c7) | (u8 ^ c8) | (u9 ^ c9)) === 0;
+      asciiShapeId = same ? text : String.fromCharCode(u0, u1, u2, u3, u4, u5, u6, u7, u8, u9);
+    }
     const row = ROW_START[c0];
     const value = SECOND_VALUE[c1];
     const d2 = DIGIT[c2], d3 = DIGIT[c3], d4 = DIGIT[c4], d5 = DIGIT[c5];
@@ -216,11 +225,10 @@ function createTalvenor(wasm) {
 
   function check(text) {
     if (typeof text !== 'string') requireString('check', text);
-    let shape = asciiShape(text);
-    let id = text;
-    if (shape >= 0) {
-      id = asciiId(text);
-    } else {
+    let shape = asciiShape(text, true);
+    let id = asciiShapeId;
+    if (shape < 0) {
+      id = text;
       const count = put(text);
       const result = wasm.talvenor_check(count);
       shape = result & 0xffff;
@@ -259,7 +267,7 @@ function createTalvenor(wasm) {
 
   function otherIsValid(text) {
     if (typeof text !== 'string') requireString('isValid', text);
-    const shape = asciiShape(text);
+    const shape = asciiShape(text, false);
     if (shape >= 0) return REASON_OF_SHAPE[shape] === OK;
     return wasm.talvenor_is_valid(put(text)) !== 0;
   }
@@ -275,7 +283,7 @@ function createTalvenor(wasm) {
       if (typeof text !== 'string') {
         throw new TypeError(`talvenor: checkMany expects an array of strings, got ${describe(text)} at index ${i}`);
       }
-      const shape = asciiShape(text);
+      const shape = asciiShape(text, false);
       reasons[i] = shape >= 0 ? REASON_OF_SHAPE[shape] : wasm.talvenor_check_reason(put(text));
     }
     return reasons;
