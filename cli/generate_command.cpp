@@ -1,7 +1,7 @@
 #include "generate_command.hpp"
 
-#include "io/chunks_in_order.hpp"
 #include "io/command_error.hpp"
+#include "io/half_relay.hpp"
 #include "io/progress.hpp"
 #include "io/second_thread.hpp"
 
@@ -118,18 +118,34 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
         return;
       }
       // A unique walk can be read at any step, and writes its numbers
-      // straight into the rows: chunks are filled on both threads into a
-      // few slabs, and written out in order.
-      constexpr std::size_t Slabs = 4;
-      std::vector<std::string> slabs(Slabs, slab);
+      // straight into the rows: each piece of two chunks is filled half
+      // here and half on the second thread, into one of two slabs, and
+      // written out here while the second thread fills its half of the
+      // next piece.
+      const auto fill = [&](std::uint64_t chunk, std::string& rows) {
+        batch->UniqueNumbersAt(chunk * ChunkRows, rowsOf(chunk), rows.data() + Before,
+                               RowBytes);
+      };
+      std::array<std::array<std::string, 2>, 2> slabs{{{slab, slab}, {slab, slab}}};
       SecondThread second;
-      FillAndDrainInOrder(
-          second, chunks, Slabs,
-          [&](std::uint64_t chunk, std::size_t slot) {
-            batch->UniqueNumbersAt(chunk * ChunkRows, rowsOf(chunk),
-                                   slabs[slot].data() + Before, RowBytes);
-          },
-          [&](std::uint64_t chunk, std::size_t slot) { writeOut(chunk, slabs[slot]); });
+      HalfRelay relay(second);
+      // Piece p is chunks 2p (here) and 2p + 1 (there, when there is one).
+      const std::uint64_t pieces = chunks / 2 + chunks % 2;
+      const auto handTheirs = [&](std::uint64_t piece) {
+        if (2 * piece + 1 >= chunks) return false;
+        relay.Hand([&fill, &slabs, piece] { fill(2 * piece + 1, slabs[piece % 2][1]); });
+        return true;
+      };
+      bool theirsRunning = pieces > 0 && handTheirs(0);
+      for (std::uint64_t piece = 0; piece < pieces; ++piece) {
+        auto& [mine, theirs] = slabs[piece % 2];
+        fill(2 * piece, mine);
+        const bool hadTheirs = theirsRunning;
+        if (theirsRunning) relay.Finish();
+        theirsRunning = piece + 1 < pieces && handTheirs(piece + 1);
+        writeOut(2 * piece, mine);
+        if (hadTheirs) writeOut(2 * piece + 1, theirs);
+      }
     };
     if (options.format == OutputFormat::Jsonl) {
       writeRows("{\"id\":\"", "\"}\n");

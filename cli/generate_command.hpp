@@ -6,6 +6,8 @@
 #include "row_writer.hpp"
 
 #include "talvenor/batch_arguments.hpp"
+#include "talvenor/id_batch.hpp"
+#include "talvenor/id_kinds.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -19,10 +21,10 @@ namespace talvenor::cli {
 // the same values.
 struct GenerateOptions {
   std::string count;
-  std::string kind = "national";
+  std::string kind{KindName(BatchOptions{}.kind)};
   // Letters or place names; empty: every letter still issued for the kind.
   std::vector<std::string> places;
-  std::string gender = "any";
+  std::string gender{AnyGenderArgument};
   std::optional<std::string> category;
   // None: a seed from the system's random source.
   std::optional<std::string> seed;

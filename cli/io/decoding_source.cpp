@@ -247,38 +247,4 @@ std::string DecodeToUtf8(std::string_view bytes, InputEncoding encoding) {
   return text;
 }
 
-std::string EncodeFromUtf8(std::string_view utf8, InputEncoding encoding) {
-  if (encoding == InputEncoding::Utf8) return std::string(utf8);
-  const bool utf16 = encoding == InputEncoding::Utf16 || encoding == InputEncoding::Utf16Le ||
-                     encoding == InputEncoding::Utf16Be;
-  const std::string target = std::string(IconvName(encoding)) + (utf16 ? "" : "//TRANSLIT");
-  const iconv_t descriptor = ::iconv_open(target.c_str(), "UTF-8");
-  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
-    throw CommandError(std::string("cannot convert to ") + IconvName(encoding) + ": " +
-                       std::strerror(errno));
-  }
-  std::string result;
-  if (encoding == InputEncoding::Utf16) result = "\xFF\xFE";
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char buffer[16 * 1024];
-  while (inLeft > 0) {
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t done = ::iconv(descriptor, &in, &inLeft, &out, &outLeft);
-    const int error = errno;
-    result.append(buffer, static_cast<std::size_t>(out - buffer));
-    if (done == static_cast<std::size_t>(-1) && error != E2BIG) {
-      // Not well-formed UTF-8, or no such character: a question mark.
-      result.append(utf16 ? (encoding == InputEncoding::Utf16Be ? std::string("\0?", 2)
-                                                               : std::string("?\0", 2))
-                          : std::string("?"));
-      ++in;
-      --inLeft;
-    }
-  }
-  ::iconv_close(descriptor);
-  return result;
-}
-
 }  // namespace talvenor::cli

@@ -7,7 +7,6 @@
 //   LineReader lines(text);                      // or CsvReader, or Read()
 //
 //   std::string utf8 = DecodeToUtf8(bytes, InputEncoding::Big5);  // whole
-//   std::string big5 = EncodeFromUtf8(utf8, InputEncoding::Big5);  // back
 //
 // UTF-8 (the default) passes through unchanged, without a copy, unless the
 // input starts with a UTF-16 byte order mark, which is decoded as UTF-16
@@ -95,9 +94,7 @@ class DecodingSource : public ByteSource {
 };
 
 // The whole of `bytes` in `encoding` as UTF-8 (a UTF-16 byte order mark is
-// dropped), and back. EncodeFromUtf8 writes '?' for a character the
-// encoding lacks; UTF-16 comes out little-endian with a byte order mark.
+// dropped).
 std::string DecodeToUtf8(std::string_view bytes, InputEncoding encoding);
-std::string EncodeFromUtf8(std::string_view utf8, InputEncoding encoding);
 
 }  // namespace talvenor::cli

@@ -3,17 +3,14 @@
 // and counts.
 #pragma once
 
+#include "half_relay.hpp"
 #include "line_reader.hpp"
 #include "progress.hpp"
 #include "second_thread.hpp"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <string_view>
-#include <utility>
 
 namespace talvenor::cli {
 
@@ -22,95 +19,6 @@ namespace talvenor::cli {
 inline std::size_t AfterNewlineFrom(std::string_view lines, std::size_t at) noexcept {
   return at >= lines.size() ? lines.size() : lines.find('\n', at) + 1;
 }
-
-// Hands halves of work to one task on the second thread that lasts as long
-// as the relay, and that looks for each half a while before it sleeps (as
-// does the caller for its end): halves come a fraction of a millisecond
-// apart, and waking a sleeping thread can take a good part of that on a
-// virtual machine, which would hold up every half.
-class HalfRelay {
- public:
-  explicit HalfRelay(SecondThread& second) : second_(second) {}
-  ~HalfRelay() { Stop(); }
-  HalfRelay(const HalfRelay&) = delete;
-  HalfRelay& operator=(const HalfRelay&) = delete;
-
-  // Runs `job` on the second thread; call Finish before the next Hand.
-  void Hand(std::function<void()> job) {
-    if (!serving_) {
-      second_.Start([this] { Serve(); });
-      serving_ = true;
-    }
-    job_ = std::move(job);
-    handed_.store(++serial_, std::memory_order_release);
-    handed_.notify_one();
-  }
-
-  // Waits until the job handed last has run; rethrows what it threw.
-  void Finish() {
-    AwaitChange(finished_, serial_ - 1);
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  }
-
- private:
-  // How many times a thread looks for the other's signal before it sleeps
-  // (some tens of microseconds).
-  static constexpr int Looks = 1 << 17;
-
-  // Waits until `value` is no longer `old`; returns what it is then.
-  static std::uint32_t AwaitChange(const std::atomic<std::uint32_t>& value,
-                                   std::uint32_t old) noexcept {
-    for (int look = 0; look < Looks; ++look) {
-      const std::uint32_t now = value.load(std::memory_order_acquire);
-      if (now != old) return now;
-    }
-    for (;;) {
-      value.wait(old, std::memory_order_acquire);
-      const std::uint32_t now = value.load(std::memory_order_acquire);
-      if (now != old) return now;
-    }
-  }
-
-  // The second thread's task: each job handed over, until Stop.
-  void Serve() {
-    std::uint32_t seen = 0;
-    for (;;) {
-      seen = AwaitChange(handed_, seen);
-      if (stopping_.load(std::memory_order_relaxed)) return;
-      try {
-        job_();
-      } catch (...) {
-        failure_ = std::current_exception();
-      }
-      finished_.store(seen, std::memory_order_release);
-      finished_.notify_one();
-    }
-  }
-
-  // Ends the task, after the job it runs, if any.
-  void Stop() noexcept {
-    if (!serving_) return;
-    stopping_.store(true, std::memory_order_relaxed);
-    handed_.store(++serial_, std::memory_order_release);
-    handed_.notify_one();
-    try {
-      second_.Wait();
-    } catch (...) {
-    }
-    serving_ = false;
-  }
-
-  SecondThread& second_;
-  bool serving_ = false;
-  std::uint32_t serial_ = 0;  // jobs handed over, and the stop
-  std::atomic<std::uint32_t> handed_{0};
-  std::atomic<std::uint32_t> finished_{0};
-  std::atomic<bool> stopping_{false};
-  // Written before handed_ changes, read after it has (and failure_ the
-  // other way round, with finished_).
-  std::function<void()> job_;
-  std::exception_ptr failure_;
-};
 
 // Works through the reader's lines on two threads. The whole lines it holds
 // go a piece of at most `pieceBytes` at a time, each split in two parts at

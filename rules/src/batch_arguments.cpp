@@ -129,7 +129,7 @@ std::vector<int> ParsePlaceArgument(std::string_view text, IDKind kind) {
 }
 
 std::optional<Gender> ParseGenderArgument(std::string_view text) {
-  if (text == "any") return std::nullopt;
+  if (text == AnyGenderArgument) return std::nullopt;
   if (const auto gender = ParseGender(text)) return *gender;
   Refuse(GenderArgument, Quoted(text) + " is none of male, female, any");
 }

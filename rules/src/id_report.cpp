@@ -285,12 +285,6 @@ void AppendTableField(std::string& out, TableFormat format,
   AppendField(out, format, field, false);
 }
 
-void AppendTableHeader(std::string& out, TableFormat format, bool withLine) {
-  ReportColumns columns;
-  columns.line = withLine;
-  AppendTableHeader(out, format, columns);
-}
-
 void AppendTableHeader(std::string& out, TableFormat format, const ReportColumns& columns) {
   const char separator = format == TableFormat::Csv ? ',' : '\t';
   if (columns.file) {

@@ -274,11 +274,14 @@ int ColumnValue(sqlite3_vtab_cursor* base, sqlite3_context* context,
     case ColumnUnique:
       sqlite3_result_int(context, 0);
       break;
-    case ColumnKind:
-      sqlite3_result_text(context, "national", -1, SQLITE_STATIC);
+    case ColumnKind: {
+      const std::string_view kind = KindName(BatchOptions{}.kind);
+      sqlite3_result_text64(context, kind.data(), kind.size(), SQLITE_STATIC, SQLITE_UTF8);
       break;
+    }
     case ColumnGender:
-      sqlite3_result_text(context, "any", -1, SQLITE_STATIC);
+      sqlite3_result_text64(context, AnyGenderArgument.data(), AnyGenderArgument.size(),
+                            SQLITE_STATIC, SQLITE_UTF8);
       break;
     default:
       sqlite3_result_null(context);

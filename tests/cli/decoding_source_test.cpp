@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace talvenor::cli {
@@ -41,11 +44,28 @@ std::string ReadAll(const std::string& bytes, InputEncoding encoding, std::size_
   return text;
 }
 
+// `utf8` in the encoding iconv knows as `name`; the text must be one the
+// encoding can spell.
+std::string Encode(const std::string& utf8, const char* name) {
+  const iconv_t descriptor = ::iconv_open(name, "UTF-8");
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(name);
+  std::string out(4 * utf8.size(), '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* to = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t done = ::iconv(descriptor, &in, &inLeft, &to, &outLeft);
+  ::iconv_close(descriptor);
+  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error(name);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
 const std::string Text = "身分證 A123456789\n：a123456789\r\n臺北市\n";
 
 TEST(DecodingSource, EveryEncodingInPiecesOfEverySize) {
   // Big5 of the text: 身 A8 AD, ： A1 47 (a G as its second byte).
-  const std::string big5 = EncodeFromUtf8(Text, InputEncoding::Big5);
+  const std::string big5 = Encode(Text, "BIG5");
   ASSERT_NE(big5.find("\xA1\x47"), std::string::npos);
   const struct {
     InputEncoding encoding;
@@ -53,13 +73,13 @@ TEST(DecodingSource, EveryEncodingInPiecesOfEverySize) {
   } cases[] = {
       {InputEncoding::Utf8, Text},
       {InputEncoding::Big5, big5},
-      {InputEncoding::Cp950, EncodeFromUtf8(Text, InputEncoding::Cp950)},
-      {InputEncoding::Utf16, EncodeFromUtf8(Text, InputEncoding::Utf16)},
-      {InputEncoding::Utf16Le, EncodeFromUtf8(Text, InputEncoding::Utf16Le)},
-      {InputEncoding::Utf16Be, EncodeFromUtf8(Text, InputEncoding::Utf16Be)},
+      {InputEncoding::Cp950, Encode(Text, "CP950")},
+      {InputEncoding::Utf16, "\xFF\xFE" + Encode(Text, "UTF-16LE")},
+      {InputEncoding::Utf16Le, Encode(Text, "UTF-16LE")},
+      {InputEncoding::Utf16Be, Encode(Text, "UTF-16BE")},
       // A byte order mark is recognised by itself, in either order.
-      {InputEncoding::Utf8, EncodeFromUtf8(Text, InputEncoding::Utf16)},
-      {InputEncoding::Utf8, "\xFE\xFF" + EncodeFromUtf8(Text, InputEncoding::Utf16Be)},
+      {InputEncoding::Utf8, "\xFF\xFE" + Encode(Text, "UTF-16LE")},
+      {InputEncoding::Utf8, "\xFE\xFF" + Encode(Text, "UTF-16BE")},
   };
   for (const auto& c : cases) {
     for (const std::size_t piece : {1, 2, 3, 7, 1000}) {
@@ -84,9 +104,10 @@ TEST(DecodingSource, BadSequencesBecomeReplacementCharacters) {
 TEST(DecodingSource, LargeInputsPassWhole) {
   std::string text;
   for (int i = 0; i < 50000; ++i) text += "客戶 A123456789 第" + std::to_string(i) + "行\n";
-  for (const InputEncoding encoding : {InputEncoding::Big5, InputEncoding::Utf16}) {
-    EXPECT_EQ(ReadAll(EncodeFromUtf8(text, encoding), encoding, 65536 + 3, 1 << 20), text);
-  }
+  EXPECT_EQ(ReadAll(Encode(text, "BIG5"), InputEncoding::Big5, 65536 + 3, 1 << 20), text);
+  EXPECT_EQ(ReadAll("\xFF\xFE" + Encode(text, "UTF-16LE"), InputEncoding::Utf16, 65536 + 3,
+                    1 << 20),
+            text);
   bool warned = true;
   EXPECT_EQ(ReadAll(text, InputEncoding::Utf8, 1 << 20, 1 << 20, &warned), text);
   EXPECT_FALSE(warned);
@@ -99,8 +120,8 @@ TEST(DecodingSource, WarnsOnlyForInputThatIsPlainlyNotUtf8) {
   } cases[] = {
       {Text, false},
       {"A123456789\nB\xFF\n", false},  // one stray byte
-      {EncodeFromUtf8(Text, InputEncoding::Big5), true},
-      {EncodeFromUtf8(Text, InputEncoding::Utf16Le).substr(2), true},  // no mark
+      {Encode(Text, "BIG5"), true},
+      {Encode(Text, "UTF-16LE").substr(2), true},  // no mark
   };
   for (const auto& c : cases) {
     bool warned = false;

@@ -190,12 +190,12 @@ TEST(IdReport, TableFieldsEscapeTheirSeparators) {
 
 TEST(IdReport, TableHeaderNamesTheJsonKeys) {
   std::string tsv;
-  AppendTableHeader(tsv, TableFormat::Tsv, true);
+  AppendTableHeader(tsv, TableFormat::Tsv, ReportColumns{});
   EXPECT_EQ(tsv,
             "line\tinput\tid\tvalid\treason\tposition\tkind\tgender\tletter\t"
             "place\tcurrent_place\tcategory\tnotes");
   std::string csv;
-  AppendTableHeader(csv, TableFormat::Csv, false);
+  AppendTableHeader(csv, TableFormat::Csv, ReportColumns{.line = false});
   EXPECT_EQ(csv,
             "input,id,valid,reason,position,kind,gender,letter,place,"
             "current_place,category,notes");

@@ -72,7 +72,10 @@ IDKind ParseKindArgument(std::string_view text);
 //   several issued places do (新竹縣 J and 新竹市 O), an error lists them.
 std::vector<int> ParsePlaceArgument(std::string_view text, IDKind kind);
 
-// "male", "female", or "any" for either (none).
+// The gender argument that asks for either.
+inline constexpr std::string_view AnyGenderArgument = "any";
+
+// "male", "female", or AnyGenderArgument for either (none).
 std::optional<Gender> ParseGenderArgument(std::string_view text);
 
 // "foreign", "no-household-registration", "hong-kong-macao" or "mainland".

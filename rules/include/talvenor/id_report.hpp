@@ -101,15 +101,14 @@ constexpr std::string_view SpecialTableBytes(TableFormat format) noexcept {
 void AppendTableField(std::string& out, TableFormat format,
                       std::string_view field);
 
-// Appends the column names as one row, without a line ending; the "line"
-// column only when `withLine`.
-void AppendTableHeader(std::string& out, TableFormat format, bool withLine);
-// The same, with "file" first and "record" after "line" when asked for.
+// The columns before the report's own: "file", "line" and "record", each
+// when asked for.
 struct ReportColumns {
   bool file = false;
   bool line = true;
   bool record = false;
 };
+// Appends the column names as one row, without a line ending.
 void AppendTableHeader(std::string& out, TableFormat format, const ReportColumns& columns);
 
 // Appends the report as one TSV or CSV row, without a line ending: the
