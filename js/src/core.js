@@ -206,7 +206,6 @@ function createTalvenor(wasm) {
     return count <= 64 ? String.fromCharCode.apply(null, codes) : decoder.decode(codes);
   }
 
-  // Any other text goes to the module, which writes its units to units().
   function reportOf(id, r) {
     return {
       id,
@@ -228,6 +227,8 @@ function createTalvenor(wasm) {
     let shape = asciiShape(text, true);
     let id = asciiShapeId;
     if (shape < 0) {
+      // Any other text goes to the module, which leaves a changed id in
+      // the units.
       id = text;
       const count = put(text);
       const result = wasm.talvenor_check(count);

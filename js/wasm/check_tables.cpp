@@ -25,13 +25,14 @@ constexpr std::size_t AsciiBytes = 0x80;
 struct CheckTables {
   std::int16_t idLength = talvenor::IDLength;
   std::int16_t shapeCount = talvenor::IDShapeCount;
+  // Where a broken form's shapes start in a row (plus the position).
   std::int16_t badFormResults = detail::BadFormResults;
-  // Where the results of a first character that is no letter start: all
-  // of them are bad-letter.
+  // The shapes of the empty text and of a text of another length.
   std::int16_t emptyShape = talvenor::EmptyShape;
   std::int16_t wrongLengthShape = talvenor::WrongLengthShape;
   // By the first byte (detail::FirstMeanings): its letter's term in the
-  // sum, and where its row of results starts.
+  // sum (-1 for no letter), and where its row of shapes starts (for no
+  // letter, a row all bad-letter).
   std::int16_t letterTerm[AsciiBytes];
   std::int16_t rowStart[AsciiBytes];
   // By the second byte (detail::SecondMeanings).
