@@ -55,6 +55,7 @@ test('strange strings never pass, and report the id as UTF-8 would hold it', () 
     ['A1234567\uD83D\uDE00', 'wrong-length', 'A1234567\uD83D\uDE00'], // a pair is one character
     ['A12345678\uD83D\uDE00', 'bad-form', 'A12345678\uD83D\uDE00'],
     ['A12345678\u0000', 'bad-form', 'A12345678\u0000'],
+    ['\uFEFFa1234567é', 'bad-letter', '\uFEFFA1234567é'],   // a leading U+FEFF is a character, not a byte order mark
     ['a'.repeat(1_000_000), 'wrong-length', 'A'.repeat(1_000_000)],
     ['A123456789'.repeat(100_000), 'wrong-length', 'A123456789'.repeat(100_000)],
   ];
