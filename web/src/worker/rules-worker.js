@@ -10,8 +10,9 @@ const ChunkRows = 25000;
 // How many leading records the column and header guesses look at.
 const SampleRecords = 50;
 
+// Notes are joined with commas, as talvenor-cli's CSV joins them.
 function verdictFields(report) {
-  const value = (v) => (v === null || v === undefined ? '' : Array.isArray(v) ? v.join('; ') : v);
+  const value = (v) => (v === null || v === undefined ? '' : Array.isArray(v) ? v.join(',') : v);
   return [report.id, report.valid ? 'true' : 'false', report.reason, report.position, report.kind,
     report.gender, report.letter, report.place, report.currentPlace, report.category,
     report.notes].map(value);
