@@ -3,6 +3,7 @@
 // into Python objects. The package (talvenor/__init__.py) builds the public
 // functions on top of it.
 #include "generate.hpp"
+#include "object_array.hpp"
 #include "text_of.hpp"
 #include "text_tools.hpp"
 
@@ -173,18 +174,33 @@ py::dict ShapeFields() {
 // The bulk check. `table` holds `width` bytes for each result shape (a
 // row of IDShapeCount rows); the answer is those bytes for every text of
 // `values`, column by column (all texts' first byte, then all texts'
-// second, ...), and the texts as checked (see BulkTextsOf for `ids`).
+// second, ...), and, when `ids` is "list" or "array" (a NumPy object
+// array), the texts as checked (see BulkReader::Read); else None.
 // The bytes go into `out` when it is an array (NumPy gives a large one
 // huge pages, so filling it costs few page faults), else into new bytes.
-// The checks run with the GIL released.
+// The texts are read a block at a time; each block is checked, and its
+// bytes written, with the GIL released.
 py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes& table,
-                    std::size_t width, const py::object& ids, const py::object& out) {
-  const std::string_view columns = table;
-  if (width == 0 || columns.size() != width * IDShapeCount) {
+                    std::size_t width, std::string_view ids, const py::object& out) {
+  const std::string_view rowsByShape = table;
+  if (width == 0 || rowsByShape.size() != width * IDShapeCount) {
     throw py::value_error("_check_rows: the table needs width bytes for each shape");
   }
-  const BulkTexts bulk = BulkTextsOf(values, missing, ids, "check_many");
-  const std::size_t count = bulk.texts.size();
+  BulkReader reader(values, missing, "check_many");
+  const std::size_t count = reader.size();
+  py::object idColumn = py::none();
+  PyObject** idSlots = nullptr;
+  if (ids == "list") {
+    idColumn = py::reinterpret_steal<py::object>(PyList_New(static_cast<Py_ssize_t>(count)));
+    if (!idColumn) throw py::error_already_set();
+    idSlots = PySequence_Fast_ITEMS(idColumn.ptr());
+  } else if (ids == "array") {
+    ObjectArray array = NewObjectArray(count);
+    idColumn = std::move(array.array);
+    idSlots = array.slots;
+  } else if (!ids.empty()) {
+    throw py::value_error("_check_rows: ids must be \"\", \"list\" or \"array\"");
+  }
   py::object rows;
   char* target = nullptr;
   if (out.is_none()) {
@@ -205,16 +221,31 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes
     target = static_cast<char*>(array.mutable_data());
     rows = array;
   }
-  {
-    py::gil_scoped_release released;
-    for (std::size_t i = 0; i < count; ++i) {
-      const char* const row = columns.data() + bulk.texts[i].Shape() * width;
-      for (std::size_t column = 0; column < width; ++column) {
-        target[column * count + i] = row[column];
-      }
+  // The table a column at a time, so that each column of a block is
+  // written in one pass of look-ups in a small table.
+  std::vector<char> columnsByShape(rowsByShape.size());
+  for (std::size_t shape = 0; shape < IDShapeCount; ++shape) {
+    for (std::size_t column = 0; column < width; ++column) {
+      columnsByShape[column * IDShapeCount + shape] = rowsByShape[shape * width + column];
     }
   }
-  return py::make_tuple(rows, bulk.ids ? bulk.ids : py::none());
+  // A block's texts stay in the processor's cache between the read and
+  // the check.
+  constexpr std::size_t block = 16384;
+  std::vector<BulkText> texts(std::min(block, count));
+  std::vector<IDShape> shapes(texts.size());
+  for (std::size_t begin = 0; begin < count; begin += block) {
+    const std::size_t size = std::min(block, count - begin);
+    reader.Read(begin, size, texts.data(), idSlots);
+    py::gil_scoped_release released;
+    for (std::size_t i = 0; i < size; ++i) shapes[i] = texts[i].Shape();
+    for (std::size_t column = 0; column < width; ++column) {
+      const char* const bytes = columnsByShape.data() + column * IDShapeCount;
+      char* const into = target + column * count + begin;
+      for (std::size_t i = 0; i < size; ++i) into[i] = bytes[shapes[i]];
+    }
+  }
+  return py::make_tuple(rows, idColumn);
 }
 
 // The region letters in code order: (letter, code, place, current_place,
@@ -304,7 +335,7 @@ notes          a tuple of notes that do not make the number invalid
   m.def("is_valid", &tp::IsValid, py::arg("text"));
   m.def("_shape_fields", &tp::ShapeFields);
   m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
-        py::arg("table"), py::arg("width"), py::arg("ids"),
+        py::arg("table"), py::arg("width"), py::arg("ids") = "",
         py::arg("out") = py::none());
   m.attr("_shape_count") = talvenor::IDShapeCount;
   m.def("_places", &tp::Places);

@@ -226,7 +226,7 @@ class _Columns:
                                     for shape in range(_core._shape_count))
 
     def lists(self, values: Any) -> dict[str, list]:
-        rows, ids = _core._check_rows(values, _missing_markers(), self.shape_table, 2, True)
+        rows, ids = _core._check_rows(values, _missing_markers(), self.shape_table, 2, "list")
         count = len(rows) // 2
         shapes = [low | high << 8 for low, high in zip(rows[:count], rows[count:])]
         columns: dict[str, list] = {"id": ids}
@@ -270,9 +270,9 @@ class _Frames:
         import numpy
         import pandas
 
-        ids = numpy.empty(len(values), dtype=object)
         columns = numpy.empty((self.width, len(values)), dtype=numpy.int8)
-        _core._check_rows(values, _missing_markers(), self.table, self.width, ids, columns)
+        _, ids = _core._check_rows(values, _missing_markers(), self.table, self.width, "array",
+                                   columns)
         dtypes = self.categorical_dtypes()
         data: dict[str, Any] = {"id": ids}
         for field, codes in zip(self.fields, columns):
@@ -299,7 +299,7 @@ class _Frames:
 
         column = self.fields.index("valid")
         table = bytes(self.table[column::self.width])
-        rows, _ = _core._check_rows(values, _missing_markers(), table, 1, False)
+        rows, _ = _core._check_rows(values, _missing_markers(), table, 1)
         return numpy.frombuffer(rows, dtype=bool)
 
 

@@ -8,7 +8,7 @@ looks at the first thread's Python stack and gives the GIL back: the
 first thread's top frame must at some point be the line that calls the
 compiled bulk check (a C function, with no frame of its own). The call
 makes nothing that could let the GIL go by itself (NumPy may, for a large
-array: the id column is made before the call).
+array it allocates: the bulk check allocates its id column itself).
 """
 
 import linecache
