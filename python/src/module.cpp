@@ -4,6 +4,7 @@
 // functions on top of it.
 #include "generate.hpp"
 #include "object_array.hpp"
+#include "shape_columns.hpp"
 #include "text_of.hpp"
 #include "text_tools.hpp"
 
@@ -179,12 +180,16 @@ py::dict ShapeFields() {
 // The bytes go into `out` when it is an array (NumPy gives a large one
 // huge pages, so filling it costs few page faults), else into new bytes.
 // The texts are read a block at a time; each block is checked, and its
-// bytes written, with the GIL released.
+// bytes written, with the GIL released. `plain`: the bytes written as
+// ShapeColumns::WritePlain does, for tests to hold the fast way to.
 py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes& table,
-                    std::size_t width, std::string_view ids, const py::object& out) {
-  const std::string_view rowsByShape = table;
-  if (width == 0 || rowsByShape.size() != width * IDShapeCount) {
-    throw py::value_error("_check_rows: the table needs width bytes for each shape");
+                    std::size_t width, std::string_view ids, const py::object& out,
+                    bool plain) {
+  std::optional<ShapeColumns> columns;
+  try {
+    columns.emplace(std::string_view(table), width);
+  } catch (const std::invalid_argument& error) {
+    throw py::value_error(std::string("_check_rows: ") + error.what());
   }
   BulkReader reader(values, missing, "check_many");
   const std::size_t count = reader.size();
@@ -221,14 +226,6 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes
     target = static_cast<char*>(array.mutable_data());
     rows = array;
   }
-  // The table a column at a time, so that each column of a block is
-  // written in one pass of look-ups in a small table.
-  std::vector<char> columnsByShape(rowsByShape.size());
-  for (std::size_t shape = 0; shape < IDShapeCount; ++shape) {
-    for (std::size_t column = 0; column < width; ++column) {
-      columnsByShape[column * IDShapeCount + shape] = rowsByShape[shape * width + column];
-    }
-  }
   // A block's texts stay in the processor's cache between the read and
   // the check.
   constexpr std::size_t block = 16384;
@@ -239,10 +236,10 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes
     reader.Read(begin, size, texts.data(), idSlots);
     py::gil_scoped_release released;
     for (std::size_t i = 0; i < size; ++i) shapes[i] = texts[i].Shape();
-    for (std::size_t column = 0; column < width; ++column) {
-      const char* const bytes = columnsByShape.data() + column * IDShapeCount;
-      char* const into = target + column * count + begin;
-      for (std::size_t i = 0; i < size; ++i) into[i] = bytes[shapes[i]];
+    if (plain) {
+      columns->WritePlain(shapes.data(), size, target + begin, count);
+    } else {
+      columns->Write(shapes.data(), size, target + begin, count);
     }
   }
   return py::make_tuple(rows, idColumn);
@@ -336,7 +333,7 @@ notes          a tuple of notes that do not make the number invalid
   m.def("_shape_fields", &tp::ShapeFields);
   m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
         py::arg("table"), py::arg("width"), py::arg("ids") = "",
-        py::arg("out") = py::none());
+        py::arg("out") = py::none(), py::arg("plain") = false);
   m.attr("_shape_count") = talvenor::IDShapeCount;
   m.def("_places", &tp::Places);
   m.def("normalise", &tp::NormaliseOne, py::arg("text"));
