@@ -3,7 +3,7 @@
 // into Python objects. The package (talvenor/__init__.py) builds the public
 // functions on top of it.
 #include "generate.hpp"
-#include "object_array.hpp"
+#include "column_arrays.hpp"
 #include "shape_columns.hpp"
 #include "text_of.hpp"
 #include "text_tools.hpp"
@@ -175,16 +175,15 @@ py::dict ShapeFields() {
 // The bulk check. `table` holds `width` bytes for each result shape (a
 // row of IDShapeCount rows); the answer is those bytes for every text of
 // `values`, column by column (all texts' first byte, then all texts'
-// second, ...), and, when `ids` is "list" or "array" (a NumPy object
-// array), the texts as checked (see BulkReader::Read); else None.
-// The bytes go into `out` when it is an array (NumPy gives a large one
-// huge pages, so filling it costs few page faults), else into new bytes.
+// second, ...): new bytes, or with `array` an int8 NumPy array of `width`
+// rows; and, when `ids` is "list" or "array" (a NumPy object array), the
+// texts as checked (see BulkReader::Read), else None. The arrays' memory
+// has huge pages, so that filling them costs few page faults.
 // The texts are read a block at a time; each block is checked, and its
 // bytes written, with the GIL released. `plain`: the bytes written as
 // ShapeColumns::WritePlain does, for tests to hold the fast way to.
 py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes& table,
-                    std::size_t width, std::string_view ids, const py::object& out,
-                    bool plain) {
+                    std::size_t width, std::string_view ids, bool array, bool plain) {
   std::optional<ShapeColumns> columns;
   try {
     columns.emplace(std::string_view(table), width);
@@ -200,31 +199,23 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes
     if (!idColumn) throw py::error_already_set();
     idSlots = PySequence_Fast_ITEMS(idColumn.ptr());
   } else if (ids == "array") {
-    ObjectArray array = NewObjectArray(count);
-    idColumn = std::move(array.array);
-    idSlots = array.slots;
+    ObjectArray objects = NewObjectArray(count);
+    idColumn = std::move(objects.array);
+    idSlots = objects.slots;
   } else if (!ids.empty()) {
     throw py::value_error("_check_rows: ids must be \"\", \"list\" or \"array\"");
   }
   py::object rows;
   char* target = nullptr;
-  if (out.is_none()) {
+  if (array) {
+    ByteColumns bytes = NewByteColumns(width, count);
+    rows = std::move(bytes.array);
+    target = bytes.bytes;
+  } else {
     rows = py::reinterpret_steal<py::bytes>(
         PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(count * width)));
     if (!rows) throw py::error_already_set();
     target = PyBytes_AS_STRING(rows.ptr());
-  } else {
-    if (!py::isinstance<py::array>(out)) {
-      throw py::value_error("_check_rows: out must be None or an array");
-    }
-    auto array = py::reinterpret_borrow<py::array>(out);
-    if (array.itemsize() != 1 ||
-        static_cast<std::size_t>(array.size()) != count * width ||
-        !(array.flags() & py::array::c_style) || !array.writeable()) {
-      throw py::value_error("_check_rows: out must be a writable array of width bytes a text");
-    }
-    target = static_cast<char*>(array.mutable_data());
-    rows = array;
   }
   // A block's texts stay in the processor's cache between the read and
   // the check.
@@ -333,7 +324,7 @@ notes          a tuple of notes that do not make the number invalid
   m.def("_shape_fields", &tp::ShapeFields);
   m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
         py::arg("table"), py::arg("width"), py::arg("ids") = "",
-        py::arg("out") = py::none(), py::arg("plain") = false);
+        py::arg("array") = false, py::arg("plain") = false);
   m.attr("_shape_count") = talvenor::IDShapeCount;
   m.def("_places", &tp::Places);
   m.def("normalise", &tp::NormaliseOne, py::arg("text"));
