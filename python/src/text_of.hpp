@@ -1,5 +1,6 @@
 // Python objects as the UTF-8 text the rules check: one value, or a whole
-// column of them read once, so that the checks can then run without the GIL.
+// column of them read a block at a time, so that the checks of each block
+// can then run without the GIL.
 #pragma once
 
 #include "talvenor/id_check.hpp"
@@ -48,9 +49,9 @@ class BulkReader {
   BulkReader(pybind11::handle values, const pybind11::tuple& missing, const char* function);
 
   std::size_t size() const noexcept { return count_; }
-  // Items [begin, begin + count) into `texts`. With `ids` (null
-  // slots of one item per text, all of the column's), also each text as
-  // checked, a new reference: a-z upper-cased, the item itself when that
+  // Items [begin, begin + count) into `texts`. With `ids` (null slots,
+  // one for each item of the column), also each text as checked, a new
+  // reference in its slot: a-z upper-cased, the item itself when that
   // changes nothing, None for a missing value. A list is looked at afresh
   // for each block, since other threads may change it while the GIL is
   // released: RuntimeError if its length has changed.
