@@ -1,14 +1,15 @@
-// Scratch memory for a whole column at once: uninitialised (every element
-// is written before it is read) and, on Linux, backed by 2 MiB pages where
-// the kernel has them, so a column of a million texts costs a handful of
-// page faults instead of thousands.
+// Zeroed memory for a whole column at once, on Linux in 2 MiB pages where
+// the kernel has them, so that a column of a million items costs a handful
+// of page faults instead of thousands. Fresh pages from the kernel are
+// zero already: nothing writes the zeros again.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -25,31 +26,59 @@ class HugeBuffer {
   HugeBuffer() = default;
   explicit HugeBuffer(std::size_t count) : count_(count) {
     if (count == 0) return;
-    constexpr std::size_t page = std::size_t{2} << 20;
-    const std::size_t bytes = count * sizeof(T);
-    if (bytes < page) {
-      data_.reset(static_cast<T*>(std::malloc(bytes)));
-    } else {
-      const std::size_t rounded = (bytes + page - 1) / page * page;
-      data_.reset(static_cast<T*>(std::aligned_alloc(page, rounded)));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t huge = std::size_t{2} << 20;
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes >= huge) {
+      // Mapped with a huge page to spare, then cut to whole huge pages:
+      // a huge page must start at a multiple of its size.
+      mapped_ = (bytes + huge - 1) / huge * huge;
+      void* const mapping = mmap(nullptr, mapped_ + huge, PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (mapping == MAP_FAILED) throw std::bad_alloc();
+      const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+      const std::uintptr_t aligned = (start + huge - 1) / huge * huge;
+      if (aligned != start) munmap(mapping, aligned - start);
+      munmap(reinterpret_cast<void*>(aligned + mapped_), start + huge - aligned);
+      data_ = reinterpret_cast<T*>(aligned);
       // Only advice: without huge pages the memory is simply ordinary.
-      if (data_) madvise(data_.get(), rounded, MADV_HUGEPAGE);
-#endif
+      madvise(data_, mapped_, MADV_HUGEPAGE);
+      return;
     }
-    if (!data_) throw std::bad_alloc();
+#endif
+    data_ = static_cast<T*>(std::calloc(count, sizeof(T)));
+    if (data_ == nullptr) throw std::bad_alloc();
+  }
+  HugeBuffer(HugeBuffer&& other) noexcept
+      : data_(other.data_), count_(other.count_), mapped_(other.mapped_) {
+    other.data_ = nullptr;
+    other.count_ = other.mapped_ = 0;
+  }
+  HugeBuffer& operator=(HugeBuffer other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(count_, other.count_);
+    std::swap(mapped_, other.mapped_);
+    return *this;
+  }
+  ~HugeBuffer() {
+#if defined(__linux__)
+    if (mapped_ != 0) {
+      munmap(data_, mapped_);
+      return;
+    }
+#endif
+    std::free(data_);
   }
 
   std::size_t size() const noexcept { return count_; }
-  T& operator[](std::size_t i) noexcept { return data_.get()[i]; }
-  const T& operator[](std::size_t i) const noexcept { return data_.get()[i]; }
+  T& operator[](std::size_t i) noexcept { return data_[i]; }
+  const T& operator[](std::size_t i) const noexcept { return data_[i]; }
 
  private:
-  struct Free {
-    void operator()(T* data) const noexcept { std::free(data); }
-  };
-  std::unique_ptr<T, Free> data_;
+  T* data_ = nullptr;
   std::size_t count_ = 0;
+  // The bytes mapped for the buffer alone; 0 when it came from calloc.
+  std::size_t mapped_ = 0;
 };
 
 }  // namespace talvenor::python

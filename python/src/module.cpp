@@ -3,6 +3,8 @@
 // into Python objects. The package (talvenor/__init__.py) builds the public
 // functions on top of it.
 #include "generate.hpp"
+#include "column_arrays.hpp"
+#include "shape_columns.hpp"
 #include "text_of.hpp"
 #include "text_tools.hpp"
 
@@ -173,48 +175,65 @@ py::dict ShapeFields() {
 // The bulk check. `table` holds `width` bytes for each result shape (a
 // row of IDShapeCount rows); the answer is those bytes for every text of
 // `values`, column by column (all texts' first byte, then all texts'
-// second, ...), and the texts as checked (see BulkTextsOf for `ids`).
-// The bytes go into `out` when it is an array (NumPy gives a large one
-// huge pages, so filling it costs few page faults), else into new bytes.
-// The checks run with the GIL released.
+// second, ...): new bytes, or with `array` an int8 NumPy array of `width`
+// rows; and, when `ids` is "list" or "array" (a NumPy object array), the
+// texts as checked (see BulkReader::Read), else None. The arrays' memory
+// has huge pages, so that filling them costs few page faults.
+// The texts are read a block at a time; each block is checked, and its
+// bytes written, with the GIL released. `plain`: the bytes written as
+// ShapeColumns::WritePlain does, for tests to hold the fast way to.
 py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes& table,
-                    std::size_t width, const py::object& ids, const py::object& out) {
-  const std::string_view columns = table;
-  if (width == 0 || columns.size() != width * IDShapeCount) {
-    throw py::value_error("_check_rows: the table needs width bytes for each shape");
+                    std::size_t width, std::string_view ids, bool array, bool plain) {
+  std::optional<ShapeColumns> columns;
+  try {
+    columns.emplace(std::string_view(table), width);
+  } catch (const std::invalid_argument& error) {
+    throw py::value_error(std::string("_check_rows: ") + error.what());
   }
-  const BulkTexts bulk = BulkTextsOf(values, missing, ids, "check_many");
-  const std::size_t count = bulk.texts.size();
+  BulkReader reader(values, missing, "check_many");
+  const std::size_t count = reader.size();
+  py::object idColumn = py::none();
+  PyObject** idSlots = nullptr;
+  if (ids == "list") {
+    idColumn = py::reinterpret_steal<py::object>(PyList_New(static_cast<Py_ssize_t>(count)));
+    if (!idColumn) throw py::error_already_set();
+    idSlots = PySequence_Fast_ITEMS(idColumn.ptr());
+  } else if (ids == "array") {
+    ObjectArray objects = NewObjectArray(count);
+    idColumn = std::move(objects.array);
+    idSlots = objects.slots;
+  } else if (!ids.empty()) {
+    throw py::value_error("_check_rows: ids must be \"\", \"list\" or \"array\"");
+  }
   py::object rows;
   char* target = nullptr;
-  if (out.is_none()) {
+  if (array) {
+    ByteColumns bytes = NewByteColumns(width, count);
+    rows = std::move(bytes.array);
+    target = bytes.bytes;
+  } else {
     rows = py::reinterpret_steal<py::bytes>(
         PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(count * width)));
     if (!rows) throw py::error_already_set();
     target = PyBytes_AS_STRING(rows.ptr());
-  } else {
-    if (!py::isinstance<py::array>(out)) {
-      throw py::value_error("_check_rows: out must be None or an array");
-    }
-    auto array = py::reinterpret_borrow<py::array>(out);
-    if (array.itemsize() != 1 ||
-        static_cast<std::size_t>(array.size()) != count * width ||
-        !(array.flags() & py::array::c_style) || !array.writeable()) {
-      throw py::value_error("_check_rows: out must be a writable array of width bytes a text");
-    }
-    target = static_cast<char*>(array.mutable_data());
-    rows = array;
   }
-  {
+  // A block's texts stay in the processor's cache between the read and
+  // the check.
+  constexpr std::size_t block = 16384;
+  std::vector<BulkText> texts(std::min(block, count));
+  std::vector<IDShape> shapes(texts.size());
+  for (std::size_t begin = 0; begin < count; begin += block) {
+    const std::size_t size = std::min(block, count - begin);
+    reader.Read(begin, size, texts.data(), idSlots);
     py::gil_scoped_release released;
-    for (std::size_t i = 0; i < count; ++i) {
-      const char* const row = columns.data() + bulk.texts[i].Shape() * width;
-      for (std::size_t column = 0; column < width; ++column) {
-        target[column * count + i] = row[column];
-      }
+    for (std::size_t i = 0; i < size; ++i) shapes[i] = texts[i].Shape();
+    if (plain) {
+      columns->WritePlain(shapes.data(), size, target + begin, count);
+    } else {
+      columns->Write(shapes.data(), size, target + begin, count);
     }
   }
-  return py::make_tuple(rows, bulk.ids ? bulk.ids : py::none());
+  return py::make_tuple(rows, idColumn);
 }
 
 // The region letters in code order: (letter, code, place, current_place,
@@ -304,8 +323,8 @@ notes          a tuple of notes that do not make the number invalid
   m.def("is_valid", &tp::IsValid, py::arg("text"));
   m.def("_shape_fields", &tp::ShapeFields);
   m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
-        py::arg("table"), py::arg("width"), py::arg("ids"),
-        py::arg("out") = py::none());
+        py::arg("table"), py::arg("width"), py::arg("ids") = "",
+        py::arg("array") = false, py::arg("plain") = false);
   m.attr("_shape_count") = talvenor::IDShapeCount;
   m.def("_places", &tp::Places);
   m.def("normalise", &tp::NormaliseOne, py::arg("text"));

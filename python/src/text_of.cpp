@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace py = pybind11;
@@ -93,37 +94,21 @@ std::string_view TextOfScalar(py::handle value, const char* function) {
   return text;
 }
 
-BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, const py::object& ids,
-                      const char* function) {
-  const Items items = ItemsOf(values, function);
-  const std::size_t count = items.count;
-  BulkTexts bulk;
-  bulk.texts = HugeBuffer<BulkText>(count);
-  // New references go straight into the list's or array's slots.
-  PyObject** idSlots = nullptr;
-  if (ids.is(py::bool_(true))) {
-    bulk.ids = py::reinterpret_steal<py::object>(PyList_New(static_cast<Py_ssize_t>(count)));
-    if (!bulk.ids) throw py::error_already_set();
-    idSlots = PySequence_Fast_ITEMS(bulk.ids.ptr());
-  } else if (!ids.is_none() && !ids.is(py::bool_(false))) {
-    // An object array made by the caller (NumPy may let the GIL go while
-    // it makes a large one): its items are replaced.
-    if (!py::isinstance<py::array>(ids)) {
-      throw py::value_error(std::string(function) + "(): ids must be an object array");
-    }
-    auto array = py::reinterpret_borrow<py::array>(ids);
-    if (array.ndim() != 1 || array.dtype().kind() != 'O' ||
-        static_cast<std::size_t>(array.shape(0)) != count ||
-        (count > 1 && array.strides(0) != static_cast<py::ssize_t>(sizeof(PyObject*)))) {
-      throw py::value_error(std::string(function) +
-                            "(): ids must be an object array of one item per text");
-    }
-    idSlots = static_cast<PyObject**>(array.mutable_data());
-    bulk.ids = array;
+BulkReader::BulkReader(py::handle values, const py::tuple& missing, const char* function)
+    : values_(values), missing_(missing), function_(function),
+      count_(ItemsOf(values, function).count) {}
+
+void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
+                      PyObject** ids) {
+  const Items items = ItemsOf(values_, function_);
+  if (items.count != count_) {
+    throw std::runtime_error(std::string(function_) +
+                             "(): the list changed size while it was read");
   }
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t at = 0; at < count; ++at) {
+    const std::size_t i = begin + at;
     PyObject* const item = items[i];
-    BulkText& text = bulk.texts[i];
+    BulkText& text = texts[at];
     std::string_view utf8;
     PyObject* id = nullptr;
     if (PyUnicode_CheckExact(item) && PyUnicode_IS_COMPACT_ASCII(item) &&
@@ -134,7 +119,7 @@ BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, const py::obj
           reinterpret_cast<const char*>(reinterpret_cast<PyASCIIObject*>(item) + 1);
       std::memcpy(text.bytes, data, sizeof text.bytes);
       text.checked = false;
-      if (idSlots != nullptr) {
+      if (ids != nullptr) {
         // Each byte on its own: the words keep the bytes where they were.
         std::uint64_t head = 0;
         std::uint64_t tail = 0;
@@ -163,7 +148,7 @@ BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, const py::obj
       } else {
         std::memcpy(text.bytes, utf8.data(), sizeof text.bytes);
       }
-      if (idSlots != nullptr) {
+      if (ids != nullptr) {
         if (PyUnicode_Check(item) && !HasLowerAscii(utf8)) {
           Py_INCREF(item);
           id = item;
@@ -171,23 +156,19 @@ BulkTexts BulkTextsOf(py::handle values, const py::tuple& missing, const py::obj
           id = UpperCasedText(utf8).release().ptr();
         }
       }
-    } else if (IsMissing(item, missing)) {
+    } else if (IsMissing(item, missing_)) {
       text.checked = true;
       text.shape = EmptyShape;
-      if (idSlots != nullptr) {
+      if (ids != nullptr) {
         Py_INCREF(Py_None);
         id = Py_None;
       }
     } else {
-      throw py::type_error(std::string(function) + "(): item " + std::to_string(i) +
+      throw py::type_error(std::string(function_) + "(): item " + std::to_string(i) +
                            " is " + TypeName(item) + ", not str, bytes, None or NaN");
     }
-    if (idSlots != nullptr) {
-      std::swap(idSlots[i], id);
-      Py_XDECREF(id);
-    }
+    if (ids != nullptr) ids[i] = id;
   }
-  return bulk;
 }
 
 py::object UpperCasedText(std::string_view utf8) {

@@ -1,8 +1,7 @@
 // Python objects as the UTF-8 text the rules check: one value, or a whole
-// column of them read once, so that the checks can then run without the GIL.
+// column of them read a block at a time, so that the checks of each block
+// can then run without the GIL.
 #pragma once
-
-#include "huge_buffer.hpp"
 
 #include "talvenor/id_check.hpp"
 
@@ -39,22 +38,31 @@ struct BulkText {
   }
 };
 
-struct BulkTexts {
-  HugeBuffer<BulkText> texts;
-  // When asked for, the texts as checked (a-z upper-cased; the item itself
-  // when that changes nothing, None for a missing value): a list, or a
-  // NumPy object array.
-  pybind11::object ids;
-};
+// The items of a list, a tuple or a one-dimensional NumPy object array,
+// read a block at a time with the GIL held, so that each block can then be
+// checked without it: str and bytes as in TextOfScalar; None, a float NaN
+// and any object in `missing` (compared by identity) as missing, with the
+// empty text's shape. TypeError naming `function` and the index for any
+// other item, and for any other container.
+class BulkReader {
+ public:
+  BulkReader(pybind11::handle values, const pybind11::tuple& missing, const char* function);
 
-// Every item of a list, a tuple or a one-dimensional NumPy object array:
-// str and bytes as in TextOfScalar; None, a float NaN and any object in
-// `missing` (compared by identity) as missing, with the empty text's
-// shape. TypeError naming `function` and the index for any other item,
-// and for any other container. `ids`: False or None for none, True for a
-// list, or a one-dimensional object array of one item per text to fill.
-BulkTexts BulkTextsOf(pybind11::handle values, const pybind11::tuple& missing,
-                      const pybind11::object& ids, const char* function);
+  std::size_t size() const noexcept { return count_; }
+  // Items [begin, begin + count) into `texts`. With `ids` (null slots,
+  // one for each item of the column), also each text as checked, a new
+  // reference in its slot: a-z upper-cased, the item itself when that
+  // changes nothing, None for a missing value. A list is looked at afresh
+  // for each block, since other threads may change it while the GIL is
+  // released: RuntimeError if its length has changed.
+  void Read(std::size_t begin, std::size_t count, BulkText* texts, PyObject** ids);
+
+ private:
+  pybind11::handle values_;
+  pybind11::tuple missing_;
+  const char* function_;
+  std::size_t count_ = 0;
+};
 
 // The text as checked, upper-cased, as a str (ill-formed UTF-8 replaced).
 pybind11::object UpperCasedText(std::string_view utf8);

@@ -226,7 +226,7 @@ class _Columns:
                                     for shape in range(_core._shape_count))
 
     def lists(self, values: Any) -> dict[str, list]:
-        rows, ids = _core._check_rows(values, _missing_markers(), self.shape_table, 2, True)
+        rows, ids = _core._check_rows(values, _missing_markers(), self.shape_table, 2, "list")
         count = len(rows) // 2
         shapes = [low | high << 8 for low, high in zip(rows[:count], rows[count:])]
         columns: dict[str, list] = {"id": ids}
@@ -240,7 +240,7 @@ class _Frames:
 
     The text fields become categoricals (a code a row, each name once), the
     notes too (joined with ",", as in talvenor-cli's CSV and TSV), position
-    a nullable Int8 (-1 for none).
+    a nullable Int8 (-1 and a byte of its mask for none).
     """
 
     def __init__(self, columns: _Columns) -> None:
@@ -261,25 +261,26 @@ class _Frames:
                 codes = [code_of.get(name, -1) for name in values]
                 self.names[field] = names
             table_columns.append(codes)
+        # Last, where position is None: the nullable Int8's mask, made in
+        # the same pass as the codes.
+        table_columns.append([int(value is None) for value in columns.values["position"]])
         self.width = len(table_columns)
         self.table = bytes(code & 0xFF for row in zip(*table_columns) for code in row)
         # The categoricals' dtypes, made on first use (pandas is imported then).
         self.dtypes: dict[str, Any] = {}
 
     def frame(self, values: Any, index: Any):
-        import numpy
         import pandas
 
-        ids = numpy.empty(len(values), dtype=object)
-        columns = numpy.empty((self.width, len(values)), dtype=numpy.int8)
-        _core._check_rows(values, _missing_markers(), self.table, self.width, ids, columns)
+        columns, ids = _core._check_rows(values, _missing_markers(), self.table, self.width,
+                                         "array", True)
         dtypes = self.categorical_dtypes()
         data: dict[str, Any] = {"id": ids}
         for field, codes in zip(self.fields, columns):
             if field == "valid":
                 data[field] = codes.view(bool)
             elif field == "position":
-                data[field] = pandas.arrays.IntegerArray(codes, codes < 0)
+                data[field] = pandas.arrays.IntegerArray(codes, columns[-1].view(bool))
             else:
                 data[field] = pandas.Categorical.from_codes(codes, dtype=dtypes[field])
         return pandas.DataFrame(data, index=index, copy=False)
@@ -299,7 +300,7 @@ class _Frames:
 
         column = self.fields.index("valid")
         table = bytes(self.table[column::self.width])
-        rows, _ = _core._check_rows(values, _missing_markers(), table, 1, False)
+        rows, _ = _core._check_rows(values, _missing_markers(), table, 1)
         return numpy.frombuffer(rows, dtype=bool)
 
 

@@ -93,6 +93,77 @@ def test_ten_ascii_characters_with_a_to_z_anywhere():
     assert frame["valid"].any()
 
 
+def random_texts(rng, count):
+    """Every kind of item a column holds: numbers of every kind, valid and
+    one character off, in either case; wrong lengths; non-ASCII letters,
+    digits and bytes; missing values."""
+    numbers = [number for kind in ("national", "resident", "resident-old")
+               for number in talvenor.generate(300, kind=kind, seed=rng.randrange(2**64))]
+    alphabet = "ABCDIOXZaz0123456789 -Ａ１身é\x00\x7f"
+
+    def near(number):
+        at = rng.randrange(10)
+        return number[:at] + rng.choice(alphabet) + number[at + 1:]
+
+    makers = [
+        lambda: rng.choice(numbers),
+        lambda: rng.choice(numbers).lower(),
+        lambda: near(rng.choice(numbers)),
+        lambda: rng.choice(numbers)[:rng.randrange(10)],
+        lambda: rng.choice(numbers) + rng.choice(alphabet),
+        lambda: "".join(rng.choice(alphabet) for _ in range(10)),
+        lambda: "".join(rng.choice(alphabet) for _ in range(rng.randrange(14))),
+        lambda: near(rng.choice(numbers)).encode(),
+        lambda: bytes(rng.randrange(256) for _ in range(10)),
+        lambda: rng.choice([None, float("nan"), pandas.NA]),
+    ]
+    return [rng.choice(makers)() for _ in range(count)]
+
+
+def test_random_texts_against_one_check_at_a_time():
+    """The bulk check (read in blocks, its columns written sixteen texts at
+    a time) against check() on each text, across several blocks and a
+    count that is no multiple of sixteen."""
+    texts = random_texts(random.Random(20), 40_009)
+    frame = talvenor.check_many(texts)
+    expected = [talvenor.check(text).as_dict() if isinstance(text, (str, bytes))
+                else {**talvenor.check("").as_dict(), "id": None} for text in texts]
+    assert frame_rows(frame) == expected
+    assert frame["valid"].tolist() == [talvenor.is_valid(text) if isinstance(text, (str, bytes))
+                                       else False for text in texts]
+    assert frame["valid"].sum() > 1000 and frame["id"].isna().sum() > 1000
+    assert talvenor._valid_many(texts).tolist() == frame["valid"].tolist()
+
+
+@pytest.mark.parametrize("tables", ["frame", "lists"])
+def test_the_columns_written_sixteen_at_a_time_are_those_of_the_table(tables):
+    """The fast way of writing the columns against the byte-at-a-time one."""
+    texts = random_texts(random.Random(21), 20_011)
+    if tables == "frame":
+        table, width = talvenor._frame_tables().table, talvenor._frame_tables().width
+    else:
+        table, width = talvenor._tables().shape_table, 2
+    markers = talvenor._missing_markers()
+    fast, _ = talvenor._core._check_rows(texts, markers, table, width, "", True)
+    plain, _ = talvenor._core._check_rows(texts, markers, table, width, "", True, True)
+    assert fast.shape == (width, len(texts))
+    assert (fast == plain).all()
+    assert bytes(plain) == talvenor._core._check_rows(texts, markers, table, width)[0]
+
+
+def test_the_id_column_keeps_its_texts_and_lets_them_go():
+    text = "".join(["A12345678", "9"])  # a str of its own, not a shared constant
+    before = sys.getrefcount(text)
+    ids = talvenor.check_many([text, text.lower(), None] * 1000)["id"]
+    assert sys.getrefcount(text) == before + 1000  # the lower-case ones are new texts
+    values = ids.to_numpy()
+    del ids
+    assert values[0] is text and values[1] == text and values[1] is not text
+    assert values[2] is None
+    del values
+    assert sys.getrefcount(text) == before
+
+
 @pytest.mark.parametrize("texts, message", [
     ("A123456789", "not one text"),
     (b"A123456789", "not one text"),

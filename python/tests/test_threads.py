@@ -8,7 +8,7 @@ looks at the first thread's Python stack and gives the GIL back: the
 first thread's top frame must at some point be the line that calls the
 compiled bulk check (a C function, with no frame of its own). The call
 makes nothing that could let the GIL go by itself (NumPy may, for a large
-array: the id column is made before the call).
+array it allocates: the bulk check allocates its id column itself).
 """
 
 import linecache
@@ -83,3 +83,35 @@ def test_check_many_lets_another_thread_check():
 
 def test_the_accessor_lets_another_thread_check():
     check_concurrently(lambda series: series.talvenor.valid(), pandas.Series(TEXTS))
+
+
+def test_a_list_that_another_thread_empties_meanwhile_is_an_error_not_a_crash():
+    """The list is read a block at a time, the GIL let go between blocks:
+    another thread that empties it then leaves nothing to read."""
+    texts = list(TEXTS)
+    talvenor.check_many(texts[:1])
+    started = threading.Event()
+    outcome = {}
+
+    def first():
+        started.set()
+        try:
+            talvenor.check_many(texts)
+        except RuntimeError as error:
+            outcome["error"] = str(error)
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    try:
+        first_thread = threading.Thread(target=first)
+        first_thread.start()
+        started.wait()
+        while (line := where(first_thread.ident)) is not None:
+            if INSIDE in line:
+                texts.clear()
+                break
+            time.sleep(0)
+        first_thread.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert outcome == {"error": "check_many(): the list changed size while it was read"}

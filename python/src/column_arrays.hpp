@@ -1,0 +1,33 @@
+// NumPy arrays for a bulk check's columns, in memory with huge pages
+// (NumPy's own take ordinary pages for much of a large array, and a
+// million items fault them in a thousand at a time). Each array's memory
+// belongs to a capsule that is the array's base.
+#pragma once
+
+#include <pybind11/numpy.h>
+
+#include <cstddef>
+
+namespace talvenor::python {
+
+struct ObjectArray {
+  pybind11::array array;
+  // The array's items, all null at first: each slot takes a new reference.
+  // Python must not see the array before every slot is set; the array
+  // gives up the references its slots hold when it goes.
+  PyObject** slots;
+};
+
+// A one-dimensional object array of `count` items.
+ObjectArray NewObjectArray(std::size_t count);
+
+struct ByteColumns {
+  pybind11::array array;
+  // Row after row, `count` bytes each, all zero at first.
+  char* bytes;
+};
+
+// An int8 array of `width` rows of `count` bytes.
+ByteColumns NewByteColumns(std::size_t width, std::size_t count);
+
+}  // namespace talvenor::python
