@@ -86,7 +86,7 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
       constexpr std::size_t Before = BeforeSize - 1;
       constexpr std::size_t After = AfterSize - 1;
       constexpr std::size_t RowBytes = Before + IDLength + After;
-      constexpr std::size_t ChunkRows = 8192;
+      constexpr std::size_t ChunkRows = 32768;
       const auto slabRows =
           static_cast<std::size_t>(std::min<std::uint64_t>(count, ChunkRows));
       std::string slab(slabRows * RowBytes, '\0');

@@ -85,14 +85,14 @@ expect_eq "$(cat "$work/out")" "ABCDEFGHIJKMNOPQTUVWXZ" "default places: every l
 expect_eq "$(cat "$work/count")" 1000000 "--unique: a million distinct numbers fill the space"
 # Stretches of the walk are worked out on two threads: any count gives the
 # start of the same stream, in every format.
-"$CLI" generate -n 50000 --unique --seed 5 | head -n 40000 >"$work/longer"
-"$CLI" generate -n 40000 --unique --seed 5 >"$work/shorter"
-cmp -s "$work/longer" "$work/shorter" || fail "--unique: 40,000 numbers are the first of 50,000"
-"$CLI" generate -n 40000 --unique --seed 5 --format jsonl | sed 's/{"id":"\(.*\)"}/\1/' >"$work/json-ids"
+"$CLI" generate -n 120000 --unique --seed 5 | head -n 70000 >"$work/longer"
+"$CLI" generate -n 70000 --unique --seed 5 >"$work/shorter"
+cmp -s "$work/longer" "$work/shorter" || fail "--unique: 70,000 numbers are the first of 120,000"
+"$CLI" generate -n 70000 --unique --seed 5 --format jsonl | sed 's/{"id":"\(.*\)"}/\1/' >"$work/json-ids"
 cmp -s "$work/shorter" "$work/json-ids" || fail "--unique: the same numbers as JSON Lines"
 # Labelled rows take the walk one number at a time on one thread: the same
 # numbers in the same order.
-"$CLI" generate -n 40000 --unique --seed 5 --invalid 0 --no-header | cut -f 1 >"$work/one-by-one"
+"$CLI" generate -n 70000 --unique --seed 5 --invalid 0 --no-header | cut -f 1 >"$work/one-by-one"
 cmp -s "$work/shorter" "$work/one-by-one" || fail "--unique: chunks on two threads come out in walk order"
 # Plain rows come from slabs of ready rows; labelled ones from the rules'
 # row stream, the reference every front end shares: the same numbers.
