@@ -6,6 +6,7 @@
 #pragma once
 
 #include "io/byte_words.hpp"
+#include "io/csv_reader.hpp"
 #include "io/line_number_text.hpp"
 #include "io/line_reader.hpp"
 #include "io/output_buffer.hpp"
@@ -139,7 +140,8 @@ class Verifier {
 
   // --append: the fields of the record whose verdict comes next, which
   // begin its row.
-  void SetRecordFields(const std::vector<std::string>& fields) {
+  template <class Fields>
+  void SetRecordFields(const Fields& fields) {
     recordPrefix_.clear();
     if (options_.format == OutputFormat::Jsonl) {
       recordPrefix_ = "{\"fields\":[";
@@ -150,11 +152,55 @@ class Verifier {
       recordPrefix_ += "],";
       return;
     }
-    for (const std::string& field : fields) {
+    for (const std::string_view field : fields) {
       AppendTableField(recordPrefix_, table_, field);
       recordPrefix_.push_back(separator_);
     }
   }
+
+  // --append: the fields of the record whose verdict comes next from its
+  // line (without its ending), when no byte of it but the input's
+  // delimiters is one a TSV or CSV row escapes: the line as it is, each
+  // delimiter turned into the row's separator, and a separator after it.
+  // False (and nothing set) for any other line, and for JSON Lines.
+  bool SetRecordLine(std::string_view line) {
+    if (options_.format == OutputFormat::Jsonl) return false;
+    const std::size_t size = line.size();
+    recordPrefix_.resize(size + 1);
+    char* to = recordPrefix_.data();
+    to[size] = separator_;
+    const auto delimiter = static_cast<unsigned char>(options_.delimiter);
+    if (size < 8) {
+      unsigned char special = 0;
+      for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        const bool separates = byte == delimiter;
+        special |= separates ? 0 : escapes_[byte];
+        to[i] = separates ? separator_ : line[i];
+      }
+      return special == 0;
+    }
+    const std::uint64_t separators = EveryByte(static_cast<std::uint8_t>(separator_));
+    std::uint64_t special = 0;
+    // The last word overlaps the one before when the size is no multiple
+    // of eight.
+    for (std::size_t at = 0;; at += 8) {
+      if (at + 8 > size) at = size - 8;
+      std::uint64_t word;
+      std::memcpy(&word, line.data() + at, sizeof word);
+      const std::uint64_t delimiters = BytesEqual(word, delimiter);
+      special |= (BytesBelow(word, 0x20) | BytesEqual(word, special1_) |
+                  BytesEqual(word, special2_)) &
+                 ~delimiters;
+      const std::uint64_t lanes = (delimiters >> 7) * 0xFF;
+      word = (word & ~lanes) | (separators & lanes);
+      std::memcpy(to + at, &word, sizeof word);
+      if (at + 8 == size) break;
+    }
+    return special == 0;
+  }
+
+  bool Started() const noexcept { return started_; }
 
   // The input whose rows come next: its name as given ("-" for standard
   // input) heads every row when there is more than one input.
@@ -268,6 +314,149 @@ class Verifier {
     invalid_ += helper.invalid_;
   }
 
+  // CSV records of --column: the whole lines without quotes that the
+  // reader has in its buffer (TakePlainLines) are split here, a piece at a
+  // time, one part on the second thread (with a verifier of its own, as in
+  // WriteLines) and the other here; any other record goes to single(),
+  // which reads it field by field and returns false at the end. `record`
+  // counts the records so far.
+  template <class Single>
+  void WriteRecords(CsvReader& reader, std::size_t wanted, Progress& progress,
+                    std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t& record,
+                    Single&& single) {
+    // As in ShareLines: pieces small enough that the second part's rows
+    // wait in little memory, not split below HalfWorthSharing a part, and
+    // less kept here of a last piece, since this thread reads on.
+    constexpr std::size_t PieceBytes = 256 * 1024;
+    constexpr std::size_t HalfWorthSharing = 64 * 1024;
+    constexpr std::size_t ReadingSharePercent = 35;
+    OutputBuffer helperOut(OutputBuffer::InMemory);
+    Verifier helper(options_, helperOut);
+    if (file_) helper.StartFile(*file_);
+    helper.started_ = true;
+    SecondThread second;
+    HalfRelay relay(second);
+    const std::size_t kept = reader.KeptBytes();
+    std::uint64_t theirLines = 0;
+    std::uint64_t theirRecords = 0;
+    bool theirsRunning = false;
+    const auto finishTheirs = [&] {
+      if (!theirsRunning) return;
+      theirsRunning = false;
+      relay.Finish();
+      // The helper's careful rows, in its output, come before the rows it
+      // has in place.
+      PassRows();
+      const std::string_view rows = helper.rows_.View();
+      helper.rows_.Clear();
+      PassOn(out_, helperOut.Text());
+      helperOut.Text().clear();
+      PassOn(out_, rows);
+      reader.CountTakenLines(theirLines);
+      record += theirRecords;
+      count += theirRecords;
+    };
+    for (;;) {
+      const std::string_view lines = reader.TakePlainLines();
+      if (lines.empty()) {
+        finishTheirs();
+        if (!single()) break;
+        continue;
+      }
+      for (std::string_view rest = lines; !rest.empty();) {
+        const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
+        rest.remove_prefix(piece.size());
+        std::string_view mine = piece;
+        std::string_view theirs;
+        if (piece.size() >= 2 * HalfWorthSharing) {
+          const std::size_t myBytes =
+              rest.empty() ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
+          mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
+          theirs = piece.substr(mine.size());
+        }
+        finishTheirs();
+        const std::uint64_t line = reader.NextLine();
+        const std::uint64_t recordsBefore = record;
+        if (!theirs.empty()) {
+          relay.Hand([&helper, &theirLines, &theirRecords, theirs, mine, line, recordsBefore,
+                      wanted, kept] {
+            const std::uint64_t myLines = words::CountOf(mine, '\n');
+            theirRecords = recordsBefore + myLines - CountBlankLines(mine);
+            const std::uint64_t first = theirRecords;
+            theirLines = helper.JudgeRecordLines(theirs, wanted, kept, line + myLines,
+                                                 theirRecords);
+            theirRecords -= first;
+          });
+          theirsRunning = true;
+        }
+        const std::uint64_t myLines = JudgeRecordLines(mine, wanted, kept, line, record);
+        if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
+        reader.CountTakenLines(myLines);
+        count += record - recordsBefore;
+      }
+      progress.TickBlock(count, bytesBefore + reader.BytesRead());
+    }
+    inputs_ += helper.inputs_;
+    invalid_ += helper.invalid_;
+    for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
+      shapes_[shape] += helper.shapes_[shape];
+    }
+  }
+
+  // Judges the records of whole CSV lines without quotes, the first on
+  // line `line`, numbered on from `record` (which counts them); fields
+  // are kept up to `kept` bytes, as the reader keeps them. Returns how
+  // many lines there were.
+  std::uint64_t JudgeRecordLines(std::string_view lines, std::size_t wanted, std::size_t kept,
+                                 std::uint64_t line, std::uint64_t& record) {
+    const char delimiter = options_.delimiter;
+    const bool append = options_.append;
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    const std::uint64_t first = line;
+    for (; p < end; ++line) {
+      const auto* newline =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* start = p;
+      const char* stop = newline > start && newline[-1] == '\r' ? newline - 1 : newline;
+      p = newline + 1;
+      if (stop == start) continue;  // a blank line is no record
+      ++record;
+      const std::string_view text(start, static_cast<std::size_t>(stop - start));
+      // The wanted field: after `wanted` delimiters, up to the next.
+      std::size_t at = 0;
+      std::size_t index = 0;
+      for (; index < wanted; ++index) {
+        const std::size_t next = text.find(delimiter, at);
+        if (next == std::string_view::npos) break;
+        at = next + 1;
+      }
+      const bool missing = index < wanted;
+      std::string_view field;
+      if (!missing) field = text.substr(at, text.find(delimiter, at) - at);
+      if (append && (text.size() > kept || !SetRecordLine(text))) {
+        recordFields_.clear();
+        for (std::size_t from = 0;;) {
+          const std::size_t next = text.find(delimiter, from);
+          recordFields_.push_back(text.substr(from, next - from).substr(0, kept));
+          if (next == std::string_view::npos) break;
+          from = next + 1;
+        }
+        SetRecordFields(recordFields_);
+      }
+      if (missing) {
+        Judge({}, false, line, record, true);
+      } else if (field.size() > kept) {
+        // As the reader hands it out: its start, marked truncated but
+        // with --append, which keeps the fields as they came.
+        Judge(field.substr(0, kept), !append, line, record);
+      } else {
+        Judge(field, false, line, record);
+      }
+    }
+    return line - first;
+  }
+
   // Rows for whole lines, numbered on from `before`; returns how many.
   std::uint64_t WriteEach(std::string_view lines, std::uint64_t before) {
     return options_.format == OutputFormat::Csv ? WriteEachAs<OutputFormat::Csv>(lines, before)
@@ -378,6 +567,35 @@ class Verifier {
       ++shapes[CheckIDShape(text)];
       ++count;
     });
+    return count;
+  }
+
+  // The blank lines of whole lines ("\n" or "\r\n" alone), which CSV
+  // passes over.
+  static std::uint64_t CountBlankLines(std::string_view lines) noexcept {
+    std::uint64_t count = 0;
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    // After a line's LF: another LF, or CR LF.
+    const auto blankAt = [&](const char* at) {
+      return (at < end && *at == '\n') || (end - at >= 2 && at[0] == '\r' && at[1] == '\n');
+    };
+    if (blankAt(p)) ++count;
+    while (end - p >= 18) {
+      const words::Bytes16 here = words::Load16(p);
+      const words::Bytes16 next = words::Load16(p + 1);
+      const words::Bytes16 after = words::Load16(p + 2);
+      const words::Bytes16 blank =
+          (here == '\n') & ((next == '\n') | ((next == '\r') & (after == '\n')));
+      std::uint64_t low;
+      std::uint64_t high;
+      words::SplitLanes(blank, low, high);
+      count += static_cast<std::uint64_t>(std::popcount(low) + std::popcount(high)) / 8;
+      p += 16;
+    }
+    for (; p < end; ++p) {
+      if (*p == '\n' && blankAt(p + 1)) ++count;
+    }
     return count;
   }
 
@@ -727,6 +945,7 @@ class Verifier {
   std::string filePrefix_;
   // --append: the current record's fields, before its verdict.
   std::string recordPrefix_;
+  std::vector<std::string_view> recordFields_;
   bool started_ = false;
 
   std::array<unsigned char, 256> escapes_;

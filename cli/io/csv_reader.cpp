@@ -15,6 +15,7 @@ bool CsvReader::Fill() {
   if (atEnd_) return false;
   if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
   pos_ = end_ = 0;
+  if (!spare_.empty()) buffer_.swap(spare_);
   const std::size_t got = source_.Read(buffer_.data(), buffer_.size());
   if (got == 0) {
     atEnd_ = true;
@@ -104,6 +105,30 @@ void CsvReader::SkipRestOfRecord() {
   CsvField field;
   while (recordOpen_ && Next(field)) {
   }
+}
+
+std::string_view CsvReader::TakePlainLines() {
+  if (!started_) {
+    started_ = true;
+    SkipByteOrderMark();
+  }
+  if (restToSkip_) {
+    restToSkip_ = false;
+    SkipRestOfRecord();
+  }
+  if (recordOpen_) return {};
+  if (spare_.empty()) spare_.resize(buffer_.size());
+  if (pos_ == end_ && !Fill()) return {};
+  const char* start = buffer_.data() + pos_;
+  std::size_t size = end_ - pos_;
+  if (const void* quote = std::memchr(start, '"', size)) {
+    size = static_cast<std::size_t>(static_cast<const char*>(quote) - start);
+  }
+  const void* last = memrchr(start, '\n', size);
+  if (last == nullptr) return {};
+  const std::size_t taken = static_cast<std::size_t>(static_cast<const char*>(last) - start) + 1;
+  pos_ += taken;
+  return {start, taken};
 }
 
 bool CsvReader::NextWanted(std::size_t wanted, CsvField& field) {
