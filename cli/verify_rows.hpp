@@ -409,8 +409,12 @@ class Verifier {
   // many lines there were.
   std::uint64_t JudgeRecordLines(std::string_view lines, std::size_t wanted, std::size_t kept,
                                  std::uint64_t line, std::uint64_t& record) {
-    const char delimiter = options_.delimiter;
-    const bool append = options_.append;
+    if (options_.format != OutputFormat::Jsonl && !options_.normalise && !Counting() &&
+        line + lines.size() <= LineNumberText::Largest) {
+      return options_.format == OutputFormat::Csv
+                 ? WriteRecordLinesAs<OutputFormat::Csv>(lines, wanted, kept, line, record)
+                 : WriteRecordLinesAs<OutputFormat::Tsv>(lines, wanted, kept, line, record);
+    }
     const char* p = lines.data();
     const char* const end = p + lines.size();
     const std::uint64_t first = line;
@@ -421,40 +425,229 @@ class Verifier {
       const char* stop = newline > start && newline[-1] == '\r' ? newline - 1 : newline;
       p = newline + 1;
       if (stop == start) continue;  // a blank line is no record
-      ++record;
-      const std::string_view text(start, static_cast<std::size_t>(stop - start));
-      // The wanted field: after `wanted` delimiters, up to the next.
-      std::size_t at = 0;
-      std::size_t index = 0;
-      for (; index < wanted; ++index) {
-        const std::size_t next = text.find(delimiter, at);
-        if (next == std::string_view::npos) break;
-        at = next + 1;
-      }
-      const bool missing = index < wanted;
-      std::string_view field;
-      if (!missing) field = text.substr(at, text.find(delimiter, at) - at);
-      if (append && (text.size() > kept || !SetRecordLine(text))) {
-        recordFields_.clear();
-        for (std::size_t from = 0;;) {
-          const std::size_t next = text.find(delimiter, from);
-          recordFields_.push_back(text.substr(from, next - from).substr(0, kept));
-          if (next == std::string_view::npos) break;
-          from = next + 1;
-        }
-        SetRecordFields(recordFields_);
-      }
-      if (missing) {
-        Judge({}, false, line, record, true);
-      } else if (field.size() > kept) {
-        // As the reader hands it out: its start, marked truncated but
-        // with --append, which keeps the fields as they came.
-        Judge(field.substr(0, kept), !append, line, record);
-      } else {
-        Judge(field, false, line, record);
-      }
+      JudgeRecordLine(std::string_view(start, static_cast<std::size_t>(stop - start)), wanted,
+                      kept, line, ++record);
     }
     return line - first;
+  }
+
+  // Judges the record of one CSV line without quotes (`text`, without its
+  // ending, not empty) on line `line`.
+  void JudgeRecordLine(std::string_view text, std::size_t wanted, std::size_t kept,
+                       std::uint64_t line, std::uint64_t record) {
+    const char delimiter = options_.delimiter;
+    const bool append = options_.append;
+    // The wanted field: after `wanted` delimiters, up to the next.
+    std::size_t at = 0;
+    std::size_t index = 0;
+    for (; index < wanted; ++index) {
+      const std::size_t next = text.find(delimiter, at);
+      if (next == std::string_view::npos) break;
+      at = next + 1;
+    }
+    const bool missing = index < wanted;
+    std::string_view field;
+    if (!missing) field = text.substr(at, text.find(delimiter, at) - at);
+    if (append && (text.size() > kept || !SetRecordLine(text))) {
+      recordFields_.clear();
+      for (std::size_t from = 0;;) {
+        const std::size_t next = text.find(delimiter, from);
+        recordFields_.push_back(text.substr(from, next - from).substr(0, kept));
+        if (next == std::string_view::npos) break;
+        from = next + 1;
+      }
+      SetRecordFields(recordFields_);
+    }
+    if (missing) {
+      Judge({}, false, line, record, true);
+    } else if (field.size() > kept) {
+      // As the reader hands it out: its start, marked truncated but with
+      // --append, which keeps the fields as they came.
+      Judge(field.substr(0, kept), !append, line, record);
+    } else {
+      Judge(field, false, line, record);
+    }
+  }
+
+  // JudgeRecordLines for TSV or CSV rows without --normalise. A record
+  // whose wanted field ends within the sixteen bytes from its start, with
+  // nothing to escape in it (nor, with --append, in the record), as most
+  // do, has its row built in place as a line's is (PutPlainRow); any
+  // other record, and those near the end (which such reads would
+  // overrun), through JudgeRecordLine.
+  template <OutputFormat Format>
+  std::uint64_t WriteRecordLinesAs(std::string_view lines, std::size_t wanted, std::size_t kept,
+                                   std::uint64_t line, std::uint64_t& record) {
+    constexpr char Separator = Format == OutputFormat::Csv ? ',' : '\t';
+    constexpr TableFormat Table = Format == OutputFormat::Csv ? TableFormat::Csv : TableFormat::Tsv;
+    constexpr auto Special1 = static_cast<signed char>(PrintableSpecials(Table)[0]);
+    constexpr auto Special2 = static_cast<signed char>(PrintableSpecials(Table)[1]);
+    const auto delimiter = static_cast<signed char>(options_.delimiter);
+    const bool append = options_.append;
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    const std::uint64_t firstLine = line;
+    // The numbers as text, counted on: the line before the first, the
+    // records so far.
+    LineNumberText lineText;
+    lineText.Set(line - 1);
+    LineNumberText recordText;
+    recordText.Set(record);
+    --line;
+    char* row = rows_.Room(PlainRowBytes + LineNumberBytes + filePrefix_.size());
+    const char* rowsLimit = rows_.Limit();
+    const std::string_view prefix = filePrefix_;
+    const std::size_t rowBytes = PlainRowBytes + LineNumberBytes + prefix.size();
+    const bool skipValid = options_.onlyInvalid;
+    const bool skipInvalid = options_.onlyValid;
+    // Counted in locals, which stay in registers, as in WriteEachAs.
+    std::uint64_t inputs = 0;
+    std::uint64_t invalid = 0;
+    // The first lane of a comparison that holds; 16 for none.
+    const auto firstOf = [](words::Bytes16 lanes) {
+      std::uint64_t low;
+      std::uint64_t high;
+      words::SplitLanes(lanes, low, high);
+      if (low != 0) return static_cast<std::size_t>(std::countr_zero(low) / 8);
+      if (high != 0) return 8 + static_cast<std::size_t>(std::countr_zero(high) / 8);
+      return std::size_t{16};
+    };
+    while (p < end) {
+      ++line;
+      lineText.Increment();
+      const char* const start = p;
+      if (*p == '\n' || (*p == '\r' && p[1] == '\n')) {
+        p += *p == '\n' ? 1 : 2;  // a blank line is no record
+        continue;
+      }
+      ++record;
+      recordText.Increment();
+      // The wanted field's start, after `wanted` delimiters in the line;
+      // null where the record goes the other way.
+      const char* field = p;
+      for (std::size_t index = 0; index < wanted && field != nullptr;) {
+        if (end - field < 16) {
+          field = nullptr;
+          break;
+        }
+        const words::Bytes16 bytes = words::Load16(field);
+        const std::size_t cut = firstOf((bytes == delimiter) | (bytes == '\n'));
+        if (cut == 16) {
+          field += 16;
+        } else if (field[cut] == '\n') {
+          field = nullptr;  // a record too short for the column
+        } else {
+          field += cut + 1;
+          ++index;
+        }
+      }
+      const char* newline = nullptr;
+      std::size_t size = 16;
+      words::Bytes16 bytes{};
+      if (field != nullptr && end - field >= 17) {
+        bytes = words::Load16(field);
+        // Control characters (line endings among them) and bytes beyond
+        // ASCII (negative) end what a row copies as it is, as do the
+        // bytes a row escapes and the delimiter.
+        size = firstOf((bytes < 0x20) | (bytes == Special1) | (bytes == Special2) |
+                       (bytes == delimiter));
+        if (size < 16) {
+          const char after = field[size];
+          if (after == '\n') {
+            newline = field + size;
+          } else if (after == '\r' && field[size + 1] == '\n') {
+            newline = field + size + 1;
+          } else if (after != delimiter) {
+            size = 16;
+          }
+        }
+      }
+      // Mostly the rest of a short line: sixteen bytes at a time while
+      // they lie inside.
+      for (const char* from = field != nullptr ? field : p;
+           newline == nullptr && end - from >= 16; from += 16) {
+        const std::size_t at = firstOf(words::Load16(from) == '\n');
+        if (at < 16) newline = from + at;
+      }
+      if (newline == nullptr) {
+        const char* from = field != nullptr ? field : p;
+        newline = static_cast<const char*>(
+            std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+      }
+      p = newline + 1;
+      const char* const stop = newline[-1] == '\r' ? newline - 1 : newline;
+      std::size_t shape = IDShapeCount;  // none yet
+      if (size < 16) {
+        shape = size == static_cast<std::size_t>(IDLength) ? CheckIDShape({field, size})
+                : size == 0                                  ? EmptyShape
+                                                             : WrongLengthShape;
+        const bool valid = ShapeResult(static_cast<IDShape>(shape)).valid();
+        inputs += 1;
+        invalid += valid ? 0 : 1;
+        if (valid ? skipValid : skipInvalid) continue;
+      }
+      const std::size_t length = static_cast<std::size_t>(stop - start);
+      std::size_t tailSize = shape < IDShapeCount ? tailSizes_[shape] : 0;
+      if (tailSize - 1 < TailSlotBytes && static_cast<std::size_t>(rowsLimit - row) <
+                                              rowBytes + (append ? length + 16 : 0)) {
+        rows_.Keep(row);
+        row = rows_.Room(rowBytes + (append ? length + 16 : 0));
+        rowsLimit = rows_.Limit();
+      }
+      // --append: the record, each delimiter turned into the row's
+      // separator, when nothing in it is escaped; sixteen bytes at a time,
+      // the last copy running past what it keeps (the row overwrites it).
+      char* at = row;
+      if (append && tailSize - 1 < TailSlotBytes) {
+        // A record longer than a field the reader keeps may hold one
+        // that it cuts: the other way.
+        if (length <= kept && end - start >= static_cast<std::ptrdiff_t>(length + 16)) {
+          const char* from = start;
+          for (std::size_t left = length;; left -= 16, from += 16, at += 16) {
+            const words::Bytes16 chunk = words::Load16(from);
+            const words::Bytes16 delimiters = chunk == delimiter;
+            const words::Bytes16 escaped =
+                ((chunk >= 0) & (chunk < 0x20)) | (chunk == Special1) | (chunk == Special2);
+            if (firstOf(escaped & ~delimiters) < std::min<std::size_t>(left, 16)) {
+              tailSize = 0;  // the other way
+              break;
+            }
+            words::Store16(at, (chunk & ~delimiters) | (Separator & delimiters));
+            if (left <= 16) {
+              at += left;
+              break;
+            }
+          }
+          *at++ = Separator;
+        } else {
+          tailSize = 0;
+        }
+      }
+      if (tailSize - 1 >= TailSlotBytes) {
+        // A record some other way: through the members.
+        if (shape < IDShapeCount) {
+          // Counted above; JudgeRecordLine counts it again.
+          inputs -= 1;
+          invalid -= ShapeResult(static_cast<IDShape>(shape)).valid() ? 0 : 1;
+        }
+        lineText_ = lineText;
+        lastLine_ = line;
+        rows_.Keep(row);
+        JudgeRecordLine({start, length}, wanted, kept, line, record);
+        row = rows_.Room(rowBytes);
+        rowsLimit = rows_.Limit();
+        continue;
+      }
+      if (!prefix.empty()) std::memcpy(at, prefix.data(), prefix.size());
+      row = PutPlainRow<Separator>(at + prefix.size(), lineText, &recordText, bytes, size,
+                                   TailSlot(static_cast<IDShape>(shape)), tailSize);
+    }
+    lineText_ = lineText;
+    lastLine_ = line;
+    rows_.Keep(row);
+    inputs_ += inputs;
+    invalid_ += invalid;
+    return line - firstLine + 1;
   }
 
   // Rows for whole lines, numbered on from `before`; returns how many.
@@ -590,7 +783,10 @@ class Verifier {
       std::uint64_t low;
       std::uint64_t high;
       words::SplitLanes(blank, low, high);
-      count += static_cast<std::uint64_t>(std::popcount(low) + std::popcount(high)) / 8;
+      // Mostly none.
+      if ((low | high) != 0) {
+        count += static_cast<std::uint64_t>(std::popcount(low) + std::popcount(high)) / 8;
+      }
       p += 16;
     }
     for (; p < end; ++p) {
@@ -707,7 +903,7 @@ class Verifier {
           rowsLimit = rows_.Limit();
         }
         std::memcpy(row, prefix.data(), prefix.size());
-        row = PutPlainRow<Separator>(row + prefix.size(), lineText, bytes, size,
+        row = PutPlainRow<Separator>(row + prefix.size(), lineText, nullptr, bytes, size,
                                      tailSlots + std::size_t{shape} * TailSlotBytes, tailSize);
       }
       lineText_ = lineText;
@@ -723,12 +919,18 @@ class Verifier {
 
   // Puts the usual row of a line of `size` bytes (below sixteen), the
   // start of `bytes`, with nothing to escape, at `row`, with copies of
-  // fixed size that run past what they keep; returns where it ends.
+  // fixed size that run past what they keep; returns where it ends. A CSV
+  // record's row has its number (`record`) after the line's.
   template <char Separator>
-  static char* PutPlainRow(char* row, const LineNumberText& number, words::Bytes16 bytes,
-                           std::size_t size, const char* tail, std::size_t tailSize) noexcept {
-    char* const input = row + number.Put(row) + 1;
+  static char* PutPlainRow(char* row, const LineNumberText& number, const LineNumberText* record,
+                           words::Bytes16 bytes, std::size_t size, const char* tail,
+                           std::size_t tailSize) noexcept {
+    char* input = row + number.Put(row) + 1;
     input[-1] = Separator;
+    if (record != nullptr) {
+      input += record->Put(input) + 1;
+      input[-1] = Separator;
+    }
     words::Store16(input, bytes);
     char* const id = input + size + 1;
     id[-1] = Separator;
