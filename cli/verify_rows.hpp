@@ -356,51 +356,61 @@ class Verifier {
       record += theirRecords;
       count += theirRecords;
     };
-    for (;;) {
-      const std::string_view lines = reader.TakePlainLines();
-      if (lines.empty()) {
-        finishTheirs();
-        if (!single()) break;
-        continue;
+    // The helper's counts join these also when a syntax error ends the
+    // input early: --summary counts the records before it.
+    const auto addTheirCounts = [&] {
+      inputs_ += helper.inputs_;
+      invalid_ += helper.invalid_;
+      for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
+        shapes_[shape] += helper.shapes_[shape];
       }
-      for (std::string_view rest = lines; !rest.empty();) {
-        const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
-        rest.remove_prefix(piece.size());
-        std::string_view mine = piece;
-        std::string_view theirs;
-        if (piece.size() >= 2 * HalfWorthSharing) {
-          const std::size_t myBytes =
-              rest.empty() ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
-          mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
-          theirs = piece.substr(mine.size());
+    };
+    try {
+      for (;;) {
+        const std::string_view lines = reader.TakePlainLines();
+        if (lines.empty()) {
+          finishTheirs();
+          if (!single()) break;
+          continue;
         }
-        finishTheirs();
-        const std::uint64_t line = reader.NextLine();
-        const std::uint64_t recordsBefore = record;
-        if (!theirs.empty()) {
-          relay.Hand([&helper, &theirLines, &theirRecords, theirs, mine, line, recordsBefore,
-                      wanted, kept] {
-            const std::uint64_t myLines = words::CountOf(mine, '\n');
-            theirRecords = recordsBefore + myLines - CountBlankLines(mine);
-            const std::uint64_t first = theirRecords;
-            theirLines = helper.JudgeRecordLines(theirs, wanted, kept, line + myLines,
-                                                 theirRecords);
-            theirRecords -= first;
-          });
-          theirsRunning = true;
+        for (std::string_view rest = lines; !rest.empty();) {
+          const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
+          rest.remove_prefix(piece.size());
+          std::string_view mine = piece;
+          std::string_view theirs;
+          if (piece.size() >= 2 * HalfWorthSharing) {
+            const std::size_t myBytes =
+                rest.empty() ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
+            mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
+            theirs = piece.substr(mine.size());
+          }
+          finishTheirs();
+          const std::uint64_t line = reader.NextLine();
+          const std::uint64_t recordsBefore = record;
+          if (!theirs.empty()) {
+            relay.Hand([&helper, &theirLines, &theirRecords, theirs, mine, line, recordsBefore,
+                        wanted, kept] {
+              const std::uint64_t myLines = words::CountOf(mine, '\n');
+              theirRecords = recordsBefore + myLines - CountBlankLines(mine);
+              const std::uint64_t first = theirRecords;
+              theirLines = helper.JudgeRecordLines(theirs, wanted, kept, line + myLines,
+                                                   theirRecords);
+              theirRecords -= first;
+            });
+            theirsRunning = true;
+          }
+          const std::uint64_t myLines = JudgeRecordLines(mine, wanted, kept, line, record);
+          if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
+          reader.CountTakenLines(myLines);
+          count += record - recordsBefore;
         }
-        const std::uint64_t myLines = JudgeRecordLines(mine, wanted, kept, line, record);
-        if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
-        reader.CountTakenLines(myLines);
-        count += record - recordsBefore;
+        progress.TickBlock(count, bytesBefore + reader.BytesRead());
       }
-      progress.TickBlock(count, bytesBefore + reader.BytesRead());
+    } catch (...) {
+      addTheirCounts();
+      throw;
     }
-    inputs_ += helper.inputs_;
-    invalid_ += helper.invalid_;
-    for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
-      shapes_[shape] += helper.shapes_[shape];
-    }
+    addTheirCounts();
   }
 
   // Judges the records of whole CSV lines without quotes, the first on
