@@ -158,48 +158,6 @@ class Verifier {
     }
   }
 
-  // --append: the fields of the record whose verdict comes next from its
-  // line (without its ending), when no byte of it but the input's
-  // delimiters is one a TSV or CSV row escapes: the line as it is, each
-  // delimiter turned into the row's separator, and a separator after it.
-  // False (and nothing set) for any other line, and for JSON Lines.
-  bool SetRecordLine(std::string_view line) {
-    if (options_.format == OutputFormat::Jsonl) return false;
-    const std::size_t size = line.size();
-    recordPrefix_.resize(size + 1);
-    char* to = recordPrefix_.data();
-    to[size] = separator_;
-    const auto delimiter = static_cast<unsigned char>(options_.delimiter);
-    if (size < 8) {
-      unsigned char special = 0;
-      for (std::size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        const bool separates = byte == delimiter;
-        special |= separates ? 0 : escapes_[byte];
-        to[i] = separates ? separator_ : line[i];
-      }
-      return special == 0;
-    }
-    const std::uint64_t separators = EveryByte(static_cast<std::uint8_t>(separator_));
-    std::uint64_t special = 0;
-    // The last word overlaps the one before when the size is no multiple
-    // of eight.
-    for (std::size_t at = 0;; at += 8) {
-      if (at + 8 > size) at = size - 8;
-      std::uint64_t word;
-      std::memcpy(&word, line.data() + at, sizeof word);
-      const std::uint64_t delimiters = BytesEqual(word, delimiter);
-      special |= (BytesBelow(word, 0x20) | BytesEqual(word, special1_) |
-                  BytesEqual(word, special2_)) &
-                 ~delimiters;
-      const std::uint64_t lanes = (delimiters >> 7) * 0xFF;
-      word = (word & ~lanes) | (separators & lanes);
-      std::memcpy(to + at, &word, sizeof word);
-      if (at + 8 == size) break;
-    }
-    return special == 0;
-  }
-
   bool Started() const noexcept { return started_; }
 
   // The input whose rows come next: its name as given ("-" for standard
@@ -324,10 +282,11 @@ class Verifier {
   void WriteRecords(CsvReader& reader, std::size_t wanted, Progress& progress,
                     std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t& record,
                     Single&& single) {
-    // As in ShareLines: pieces small enough that the second part's rows
-    // wait in little memory, not split below HalfWorthSharing a part, and
-    // less kept here of a last piece, since this thread reads on.
-    constexpr std::size_t PieceBytes = 256 * 1024;
+    // As in ShareLines, but in pieces as large as the reader's buffer
+    // (fewer handovers, which cost more than the second part's rows, some
+    // megabytes at most, weigh): not split below HalfWorthSharing a part,
+    // and less kept here of a last piece, since this thread reads on.
+    constexpr std::size_t PieceBytes = CsvReader::DefaultBufferBytes;
     constexpr std::size_t HalfWorthSharing = 64 * 1024;
     constexpr std::size_t ReadingSharePercent = 35;
     OutputBuffer helperOut(OutputBuffer::InMemory);
@@ -458,7 +417,7 @@ class Verifier {
     const bool missing = index < wanted;
     std::string_view field;
     if (!missing) field = text.substr(at, text.find(delimiter, at) - at);
-    if (append && (text.size() > kept || !SetRecordLine(text))) {
+    if (append) {
       recordFields_.clear();
       for (std::size_t from = 0;;) {
         const std::size_t next = text.find(delimiter, from);
