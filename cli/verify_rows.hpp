@@ -285,10 +285,13 @@ class Verifier {
     // As in ShareLines, but in pieces as large as the reader's buffer
     // (fewer handovers, which cost more than the second part's rows, some
     // megabytes at most, weigh): not split below HalfWorthSharing a part,
-    // and less kept here of a last piece, since this thread reads on.
+    // and less kept here of a last piece, since this thread reads on. A
+    // record is some four times a line's bytes, so that reading weighs
+    // more beside its row than beside a line's: this thread keeps more
+    // than ShareLines' 35 %.
     constexpr std::size_t PieceBytes = CsvReader::DefaultBufferBytes;
     constexpr std::size_t HalfWorthSharing = 64 * 1024;
-    constexpr std::size_t ReadingSharePercent = 35;
+    constexpr std::size_t ReadingSharePercent = 45;
     OutputBuffer helperOut(OutputBuffer::InMemory);
     Verifier helper(options_, helperOut);
     if (file_) helper.StartFile(*file_);
