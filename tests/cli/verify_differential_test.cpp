@@ -243,12 +243,6 @@ TEST_F(VerifyDifferential, CsvColumnsInEveryFormatAndOption) {
   }
 }
 
-}  // namespace
-}  // namespace talvenor::cli
-
-namespace talvenor::cli {
-namespace {
-
 TEST_F(VerifyDifferential, LargeMostlyPlainCsvInEveryFormat) {
   std::mt19937 random(1612);
   for (int round = 0; round < 4; ++round) {
@@ -256,9 +250,17 @@ TEST_F(VerifyDifferential, LargeMostlyPlainCsvInEveryFormat) {
     const bool header = round % 2 == 0;
     std::vector<std::string> texts;
     for (int f = 0; f < 1 + round % 2; ++f) {
-      texts.push_back(MostlyPlainRecords(random, 120000 + random() % 60000, delimiter, header));
+      texts.push_back(MostlyPlainRecords(random, 60000 + random() % 30000, delimiter, header));
     }
     if (round == 3) texts[0].append(std::string(70000, 'y')).append(",A123456789\n");
+    // A quoted field with a line break in it across each end of the
+    // reader's buffer (a mebibyte), a plain record after it.
+    constexpr std::size_t BufferBytes = std::size_t{1} << 20;
+    for (std::size_t end = BufferBytes; end < texts[0].size(); end += BufferBytes) {
+      const std::size_t at = texts[0].rfind('\n', end - 40) + 1;
+      texts[0].insert(at, std::string("q") + delimiter + "\"A1234\r\n" + std::string(60, 'z') +
+                              "\"" + delimiter + "x\nq" + delimiter + "A123456789\n");
+    }
     for (const OutputFormat format : {OutputFormat::Tsv, OutputFormat::Csv, OutputFormat::Jsonl}) {
       for (const OptionCase& option : RowOptions) {
         for (const bool append : {false, true}) {
