@@ -195,7 +195,7 @@ class Verifier {
         !missing && WritePlainRow(text, shape, line, record)) {
       // Rows in place go on to the output as they gather, so that memory
       // stays the same however many there are.
-      if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
+      PassRowsWhenMany();
       return;
     }
     ReportContext context = Context(line);
@@ -239,6 +239,7 @@ class Verifier {
     constexpr std::size_t PieceBytes = 256 * 1024;
     OutputBuffer helperOut(OutputBuffer::InMemory);
     Verifier helper(options_, helperOut);
+    helper.gathers_ = true;
     if (file_) helper.StartFile(*file_);
     ShareLines(
         reader, line, progress, count, bytesBefore, PieceBytes,
@@ -259,8 +260,8 @@ class Verifier {
           return helper.WriteEach(theirs, lineOffset + before + myLines);
         },
         [&] {
-          // The helper's careful rows, which it put in its output, come
-          // before the rows it has in place.
+          // What the helper passed on to its output comes before the rows
+          // it still has.
           PassRows();
           const std::string_view rows = helper.rows_.View();
           helper.rows_.Clear();
@@ -294,6 +295,7 @@ class Verifier {
     constexpr std::size_t ReadingSharePercent = 45;
     OutputBuffer helperOut(OutputBuffer::InMemory);
     Verifier helper(options_, helperOut);
+    helper.gathers_ = true;
     if (file_) helper.StartFile(*file_);
     helper.started_ = true;
     SecondThread second;
@@ -306,8 +308,8 @@ class Verifier {
       if (!theirsRunning) return;
       theirsRunning = false;
       relay.Finish();
-      // The helper's careful rows, in its output, come before the rows it
-      // has in place.
+      // What the helper passed on to its output comes before the rows it
+      // still has.
       PassRows();
       const std::string_view rows = helper.rows_.View();
       helper.rows_.Clear();
@@ -369,6 +371,14 @@ class Verifier {
         progress.TickBlock(count, bytesBefore + reader.BytesRead());
       }
     } catch (...) {
+      // A failed write here can come while the helper works: its counts
+      // are read once it is done.
+      if (theirsRunning) {
+        try {
+          relay.Finish();
+        } catch (...) {
+        }
+      }
       addTheirCounts();
       throw;
     }
@@ -955,10 +965,12 @@ class Verifier {
     return true;
   }
 
-  // Any other row, appended to the output after the rows in place.
+  // Any other row, put together apart and then added to the rows in place
+  // (a verifier of the second thread gathers its rows in memory: passing
+  // them on at each such row would copy them all once more).
   void WriteCarefulRow(std::string_view shown, IDShape shape, const ReportContext& context) {
-    PassRows();
-    std::string& text = out_.Text();
+    std::string& text = carefulRow_;
+    text.clear();
     if (options_.format == OutputFormat::Jsonl) {
       if (recordPrefix_.empty()) {
         AppendJsonReport(text, shown, ShapeResult(shape), context);
@@ -975,7 +987,10 @@ class Verifier {
       text.append(CarefulTail(shape, context));
     }
     text.push_back('\n');
-    out_.Commit();
+    char* const row = rows_.Room(text.size());
+    std::memcpy(row, text.data(), text.size());
+    rows_.Keep(row + text.size());
+    PassRowsWhenMany();
   }
 
   // The context of a row about line `line` of the current input.
@@ -984,6 +999,14 @@ class Verifier {
     context.file = file_;
     context.line = line;
     return context;
+  }
+
+  // Hands the rows in place on once they are many, so that memory stays
+  // the same however many there are; a helper's rows wait for the first
+  // thread, which takes them all at once (handing them on to the helper's
+  // output in memory would only copy them).
+  void PassRowsWhenMany() {
+    if (!gathers_ && rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
   }
 
   // Hands the rows in place on to the output.
@@ -1120,6 +1143,8 @@ class Verifier {
   // --append: the current record's fields, before its verdict.
   std::string recordPrefix_;
   std::vector<std::string_view> recordFields_;
+  // The careful row being put together.
+  std::string carefulRow_;
   bool started_ = false;
 
   std::array<unsigned char, 256> escapes_;
@@ -1130,6 +1155,9 @@ class Verifier {
 
   // Rows put in place, not yet handed on to the output.
   RowSpace rows_;
+  // A helper of the second thread: its rows stay in place until the first
+  // thread takes them.
+  bool gathers_ = false;
   char separator_;
   // Besides control characters, the bytes a row escapes.
   unsigned char special1_;
