@@ -283,16 +283,19 @@ class Verifier {
   void WriteRecords(CsvReader& reader, std::size_t wanted, Progress& progress,
                     std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t& record,
                     Single&& single) {
-    // As in ShareLines, but in pieces as large as the reader's buffer
-    // (fewer handovers, which cost more than the second part's rows, some
-    // megabytes at most, weigh): not split below HalfWorthSharing a part,
+    // As in ShareLines: pieces small enough that the second part's rows
+    // (up to some thirty times its bytes, for records of a character or
+    // two) wait in little memory, not split below HalfWorthSharing a part,
     // and less kept here of a last piece, since this thread reads on. A
     // record is some four times a line's bytes, so that reading weighs
     // more beside its row than beside a line's: this thread keeps more
     // than ShareLines' 35 %.
-    constexpr std::size_t PieceBytes = CsvReader::DefaultBufferBytes;
+    constexpr std::size_t PieceBytes = 256 * 1024;
     constexpr std::size_t HalfWorthSharing = 64 * 1024;
     constexpr std::size_t ReadingSharePercent = 45;
+    // JSON Lines' rows, some hundred times a short record, are all put
+    // together here.
+    const bool share = options_.format != OutputFormat::Jsonl;
     OutputBuffer helperOut(OutputBuffer::InMemory);
     Verifier helper(options_, helperOut);
     helper.gathers_ = true;
@@ -342,7 +345,7 @@ class Verifier {
           rest.remove_prefix(piece.size());
           std::string_view mine = piece;
           std::string_view theirs;
-          if (piece.size() >= 2 * HalfWorthSharing) {
+          if (share && piece.size() >= 2 * HalfWorthSharing) {
             const std::size_t myBytes =
                 rest.empty() ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
             mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
@@ -573,6 +576,7 @@ class Verifier {
       if (tailSize - 1 < TailSlotBytes && static_cast<std::size_t>(rowsLimit - row) <
                                               rowBytes + (append ? length + 16 : 0)) {
         rows_.Keep(row);
+        PassRowsWhenMany();
         row = rows_.Room(rowBytes + (append ? length + 16 : 0));
         rowsLimit = rows_.Limit();
       }
