@@ -15,7 +15,6 @@ bool CsvReader::Fill() {
   if (atEnd_) return false;
   if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
   pos_ = end_ = 0;
-  if (!spare_.empty()) buffer_.swap(spare_);
   const std::size_t got = source_.Read(buffer_.data(), buffer_.size());
   if (got == 0) {
     atEnd_ = true;
@@ -118,17 +117,39 @@ std::string_view CsvReader::TakePlainLines() {
   }
   if (recordOpen_) return {};
   if (spare_.empty()) spare_.resize(buffer_.size());
-  if (pos_ == end_ && !Fill()) return {};
-  const char* start = buffer_.data() + pos_;
-  std::size_t size = end_ - pos_;
-  if (const void* quote = std::memchr(start, '"', size)) {
-    size = static_cast<std::size_t>(static_cast<const char*>(quote) - start);
+  for (bool refilled = false;; refilled = true) {
+    const char* start = buffer_.data() + pos_;
+    std::size_t size = end_ - pos_;
+    const void* quote = std::memchr(start, '"', size);
+    if (quote != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(quote) - start);
+    if (const void* last = memrchr(start, '\n', size)) {
+      const std::size_t taken =
+          static_cast<std::size_t>(static_cast<const char*>(last) - start) + 1;
+      pos_ += taken;
+      return {start, taken};
+    }
+    if (quote != nullptr || refilled || !RefillAfterRest()) return {};
   }
-  const void* last = memrchr(start, '\n', size);
-  if (last == nullptr) return {};
-  const std::size_t taken = static_cast<std::size_t>(static_cast<const char*>(last) - start) + 1;
-  pos_ += taken;
-  return {start, taken};
+}
+
+bool CsvReader::RefillAfterRest() {
+  const std::size_t rest = end_ - pos_;
+  if (atEnd_ || rest == buffer_.size()) return false;
+  // The unread bytes move to the front of the other buffer, so that what
+  // TakePlainLines handed out last stays as it is.
+  if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
+  std::memcpy(spare_.data(), buffer_.data() + pos_, rest);
+  buffer_.swap(spare_);
+  pos_ = 0;
+  end_ = rest;
+  const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  if (got == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  end_ += got;
+  bytesRead_ += got;
+  return true;
 }
 
 bool CsvReader::NextWanted(std::size_t wanted, CsvField& field) {
