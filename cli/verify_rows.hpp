@@ -283,14 +283,16 @@ class Verifier {
   void WriteRecords(CsvReader& reader, std::size_t wanted, Progress& progress,
                     std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t& record,
                     Single&& single) {
-    // As in ShareLines: pieces small enough that the second part's rows
-    // (up to some thirty times its bytes, for records of a character or
-    // two) wait in little memory, not split below HalfWorthSharing a part,
-    // and less kept here of a last piece, since this thread reads on. A
-    // record is some four times a line's bytes, so that reading weighs
-    // more beside its row than beside a line's: this thread keeps more
-    // than ShareLines' 35 %.
-    constexpr std::size_t PieceBytes = 256 * 1024;
+    // As in ShareLines, but in pieces as large as the reader's buffer
+    // (fewer handovers) unless their records are short: the second part's
+    // rows, up to some thirty times its bytes for records of a character
+    // or two, wait in memory, so that a piece holds at most PieceLines
+    // lines. Not split below HalfWorthSharing a part, and less kept here of
+    // a last piece, since this thread reads on. A record is some four times
+    // a line's bytes, so that reading weighs more beside its row than
+    // beside a line's: this thread keeps more than ShareLines' 35 %.
+    constexpr std::size_t PieceBytes = CsvReader::DefaultBufferBytes;
+    constexpr std::uint64_t PieceLines = 1 << 15;
     constexpr std::size_t HalfWorthSharing = 64 * 1024;
     constexpr std::size_t ReadingSharePercent = 45;
     // JSON Lines' rows, some hundred times a short record, are all put
@@ -341,7 +343,14 @@ class Verifier {
           continue;
         }
         for (std::string_view rest = lines; !rest.empty();) {
-          const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
+          std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
+          if (words::CountOf(piece, '\n') > PieceLines) {
+            std::size_t end = 0;
+            for (std::uint64_t lines = 0; lines < PieceLines; ++lines) {
+              end = piece.find('\n', end) + 1;
+            }
+            piece = piece.substr(0, end);
+          }
           rest.remove_prefix(piece.size());
           std::string_view mine = piece;
           std::string_view theirs;

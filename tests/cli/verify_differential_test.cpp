@@ -74,6 +74,9 @@ std::string RandomRecords(std::mt19937& random, std::size_t records, char delimi
   return text;
 }
 
+// One time in n.
+bool OneIn(std::mt19937& random, unsigned n) { return random() % n == 0; }
+
 // Records as exports mostly hold them, without quotes (name, number, city,
 // phone), and now and then one that is not: a quoted field with
 // separators, doubled quotes or line breaks inside, a blank line, a short
@@ -83,37 +86,36 @@ std::string RandomRecords(std::mt19937& random, std::size_t records, char delimi
 // the ends of buffers and pieces.
 std::string MostlyPlainRecords(std::mt19937& random, std::size_t records, char delimiter,
                                bool header) {
-  const auto oneIn = [&](unsigned n) { return random() % n == 0; };
-  const bool crlf = oneIn(3);
+  const bool crlf = OneIn(random, 3);
   std::string text;
-  if (oneIn(4)) text = "\xEF\xBB\xBF";
+  if (OneIn(random, 4)) text = "\xEF\xBB\xBF";
   if (header) text += std::string("name") + delimiter + "id" + delimiter + "city\n";
   static const char* const Cities[] = {"Taipei", "Tai\tpei", "Tai\\pei", "Tai,pei",
                                        "\xE8\x87\xBA\xE5\x8C\x97", "Tai\rpei", ""};
   for (std::size_t i = 0; i < records; ++i) {
-    if (oneIn(300)) text += oneIn(2) ? "\n" : "\r\n";
+    if (OneIn(random, 300)) text += OneIn(random, 2) ? "\n" : "\r\n";
     text += "n" + std::to_string(i);
-    if (!oneIn(200)) {
+    if (!OneIn(random, 200)) {
       std::string id = Piece(random);
       const bool mustQuote =
           id.find_first_of(std::string("\"\r\n") + delimiter) != std::string::npos;
       text += delimiter;
-      if (oneIn(8000) || (mustQuote && oneIn(2000))) {
+      if (OneIn(random, 8000) || (mustQuote && OneIn(random, 2000))) {
         std::string quoted = "\"";
         for (const char c : id) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        if (oneIn(3)) quoted += oneIn(2) ? "\r\nline" : "\n\"\"x";
+        if (OneIn(random, 3)) quoted += OneIn(random, 2) ? "\r\nline" : "\n\"\"x";
         text += quoted + "\"";
       } else {
         text += mustQuote ? "A123456789" : id;
       }
-      if (!oneIn(100)) {
-        std::string city = Cities[oneIn(20) ? random() % std::size(Cities) : 0];
+      if (!OneIn(random, 100)) {
+        std::string city = Cities[OneIn(random, 20) ? random() % std::size(Cities) : 0];
         if (city.find(delimiter) != std::string::npos) city = "Taipei";
         text += delimiter + city + delimiter + "09" + std::to_string(10000000 + i);
       }
-      if (oneIn(100000)) text += delimiter + std::string(70000, 'x');
+      if (OneIn(random, 100000)) text += delimiter + std::string(70000, 'x');
     }
-    text += crlf || oneIn(50) ? "\r\n" : "\n";
+    text += crlf || OneIn(random, 50) ? "\r\n" : "\n";
   }
   return text;
 }
@@ -253,6 +255,14 @@ TEST_F(VerifyDifferential, LargeMostlyPlainCsvInEveryFormat) {
       texts.push_back(MostlyPlainRecords(random, 60000 + random() % 30000, delimiter, header));
     }
     if (round == 3) texts[0].append(std::string(70000, 'y')).append(",A123456789\n");
+    if (round == 1) {
+      // Records of a few bytes, many to a piece of the threads' work.
+      std::string& tiny = texts.emplace_back();
+      for (int i = 0; i < 400000; ++i) {
+        tiny += OneIn(random, 40) ? "" : OneIn(random, 30) ? "7" : i % 3 == 0 ? "7,A" : "7,a,1";
+        tiny += '\n';
+      }
+    }
     // A quoted field with a line break in it across each end of the
     // reader's buffer (a mebibyte), a plain record after it.
     constexpr std::size_t BufferBytes = std::size_t{1} << 20;
