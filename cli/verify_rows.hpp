@@ -346,7 +346,7 @@ class Verifier {
           std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
           if (words::CountOf(piece, '\n') > PieceLines) {
             std::size_t end = 0;
-            for (std::uint64_t lines = 0; lines < PieceLines; ++lines) {
+            for (std::uint64_t taken = 0; taken < PieceLines; ++taken) {
               end = piece.find('\n', end) + 1;
             }
             piece = piece.substr(0, end);
@@ -367,16 +367,16 @@ class Verifier {
             relay.Hand([&helper, &theirLines, &theirRecords, theirs, mine, line, recordsBefore,
                         wanted, kept] {
               const std::uint64_t myLines = words::CountOf(mine, '\n');
-              theirRecords = recordsBefore + myLines - CountBlankLines(mine);
-              const std::uint64_t first = theirRecords;
-              theirLines = helper.JudgeRecordLines(theirs, wanted, kept, line + myLines,
-                                                   theirRecords);
-              theirRecords -= first;
+              const std::uint64_t before = recordsBefore + myLines - CountBlankLines(mine);
+              std::uint64_t after = before;
+              theirLines =
+                  helper.JudgeRecordLines(theirs, wanted, kept, line + myLines, after);
+              theirRecords = after - before;
             });
             theirsRunning = true;
           }
           const std::uint64_t myLines = JudgeRecordLines(mine, wanted, kept, line, record);
-          if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
+          PassRowsWhenMany();
           reader.CountTakenLines(myLines);
           count += record - recordsBefore;
         }
