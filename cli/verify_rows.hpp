@@ -597,16 +597,17 @@ class Verifier {
         // A record longer than a field the reader keeps may hold one
         // that it cuts: the other way.
         if (length <= kept && end - start >= static_cast<std::ptrdiff_t>(length + 16)) {
+          // Lanes of a chunk that hold the record's bytes.
+          constexpr words::Bytes16 Lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+          words::Bytes16 escaped{};
           const char* from = start;
           for (std::size_t left = length;; left -= 16, from += 16, at += 16) {
             const words::Bytes16 chunk = words::Load16(from);
             const words::Bytes16 delimiters = chunk == delimiter;
-            const words::Bytes16 escaped =
-                ((chunk >= 0) & (chunk < 0x20)) | (chunk == Special1) | (chunk == Special2);
-            if (firstOf(escaped & ~delimiters) < std::min<std::size_t>(left, 16)) {
-              tailSize = 0;  // the other way
-              break;
-            }
+            const auto inside = static_cast<signed char>(left < 16 ? left : 16);
+            escaped |= (((chunk >= 0) & (chunk < 0x20)) | (chunk == Special1) |
+                        (chunk == Special2)) &
+                       ~delimiters & (Lanes < inside);
             words::Store16(at, (chunk & ~delimiters) | (Separator & delimiters));
             if (left <= 16) {
               at += left;
@@ -614,6 +615,7 @@ class Verifier {
             }
           }
           *at++ = Separator;
+          if (firstOf(escaped) < 16) tailSize = 0;  // the other way
         } else {
           tailSize = 0;
         }
