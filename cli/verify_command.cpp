@@ -170,35 +170,51 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
     // A record too short for the column gets a verdict on an empty field,
     // marked; a blank line is no record.
     std::uint64_t record = 0;
-    if (!options.append) {
-      // One field a record: the wanted one, or the last of a short record.
-      while (reader.NextWanted(wanted, field)) {
+    // One record read field by field; false at the end.
+    const auto oneRecord = [&] {
+      if (!options.append) {
+        // One field a record: the wanted one, or the last of a short record.
+        while (reader.NextWanted(wanted, field)) {
+          if (IsBlankLine(field)) continue;
+          ++record;
+          if (field.index == wanted) {
+            verifier.Judge(field.text, field.truncated, field.recordLine, record);
+          } else {
+            verifier.Judge({}, false, field.recordLine, record, true);
+          }
+          progress.Tick(++count, bytesBefore + reader.BytesRead());
+          return true;
+        }
+        return false;
+      }
+      // --append: every field of a record, then its verdict.
+      while (reader.Next(field)) {
         if (IsBlankLine(field)) continue;
-        ++record;
-        if (field.index == wanted) {
-          verifier.Judge(field.text, field.truncated, field.recordLine, record);
+        if (field.index == 0) ++record;
+        fields.emplace_back(field.text);
+        if (!field.endsRecord) continue;
+        verifier.StartWithHeader(fields, false);
+        verifier.SetRecordFields(fields);
+        if (wanted < fields.size()) {
+          verifier.Judge(fields[wanted], false, field.recordLine, record);
         } else {
           verifier.Judge({}, false, field.recordLine, record, true);
         }
+        fields.clear();
         progress.Tick(++count, bytesBefore + reader.BytesRead());
+        return true;
       }
+      return false;
+    };
+    // --append: the first record gives the header its columns' numbers
+    // when the input has none.
+    if (options.append && !verifier.Started() && !oneRecord()) {
+      bytesBefore += reader.BytesRead();
+      return;
     }
-    // --append: every field of a record, then its verdict.
-    while (options.append && reader.Next(field)) {
-      if (IsBlankLine(field)) continue;
-      if (field.index == 0) ++record;
-      fields.emplace_back(field.text);
-      if (!field.endsRecord) continue;
-      verifier.StartWithHeader(fields, false);
-      verifier.SetRecordFields(fields);
-      if (wanted < fields.size()) {
-        verifier.Judge(fields[wanted], false, field.recordLine, record);
-      } else {
-        verifier.Judge({}, false, field.recordLine, record, true);
-      }
-      fields.clear();
-      progress.Tick(++count, bytesBefore + reader.BytesRead());
-    }
+    // The records without quotes in bulk, on two threads; the others one
+    // by one.
+    verifier.WriteRecords(reader, wanted, progress, count, bytesBefore, record, oneRecord);
     bytesBefore += reader.BytesRead();
   };
 

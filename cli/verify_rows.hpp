@@ -6,6 +6,7 @@
 #pragma once
 
 #include "io/byte_words.hpp"
+#include "io/csv_reader.hpp"
 #include "io/line_number_text.hpp"
 #include "io/line_reader.hpp"
 #include "io/output_buffer.hpp"
@@ -139,7 +140,8 @@ class Verifier {
 
   // --append: the fields of the record whose verdict comes next, which
   // begin its row.
-  void SetRecordFields(const std::vector<std::string>& fields) {
+  template <class Fields>
+  void SetRecordFields(const Fields& fields) {
     recordPrefix_.clear();
     if (options_.format == OutputFormat::Jsonl) {
       recordPrefix_ = "{\"fields\":[";
@@ -150,11 +152,13 @@ class Verifier {
       recordPrefix_ += "],";
       return;
     }
-    for (const std::string& field : fields) {
+    for (const std::string_view field : fields) {
       AppendTableField(recordPrefix_, table_, field);
       recordPrefix_.push_back(separator_);
     }
   }
+
+  bool Started() const noexcept { return started_; }
 
   // The input whose rows come next: its name as given ("-" for standard
   // input) heads every row when there is more than one input.
@@ -191,7 +195,7 @@ class Verifier {
         !missing && WritePlainRow(text, shape, line, record)) {
       // Rows in place go on to the output as they gather, so that memory
       // stays the same however many there are.
-      if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
+      PassRowsWhenMany();
       return;
     }
     ReportContext context = Context(line);
@@ -235,6 +239,7 @@ class Verifier {
     constexpr std::size_t PieceBytes = 256 * 1024;
     OutputBuffer helperOut(OutputBuffer::InMemory);
     Verifier helper(options_, helperOut);
+    helper.gathers_ = true;
     if (file_) helper.StartFile(*file_);
     ShareLines(
         reader, line, progress, count, bytesBefore, PieceBytes,
@@ -255,8 +260,8 @@ class Verifier {
           return helper.WriteEach(theirs, lineOffset + before + myLines);
         },
         [&] {
-          // The helper's careful rows, which it put in its output, come
-          // before the rows it has in place.
+          // What the helper passed on to its output comes before the rows
+          // it still has.
           PassRows();
           const std::string_view rows = helper.rows_.View();
           helper.rows_.Clear();
@@ -266,6 +271,380 @@ class Verifier {
         });
     inputs_ += helper.inputs_;
     invalid_ += helper.invalid_;
+  }
+
+  // CSV records of --column: the whole lines without quotes that the
+  // reader has in its buffer (TakePlainLines) are split here, a piece at a
+  // time, one part on the second thread (with a verifier of its own, as in
+  // WriteLines) and the other here; any other record goes to single(),
+  // which reads it field by field and returns false at the end. `record`
+  // counts the records so far.
+  template <class Single>
+  void WriteRecords(CsvReader& reader, std::size_t wanted, Progress& progress,
+                    std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t& record,
+                    Single&& single) {
+    // As in ShareLines, but in pieces as large as the reader's buffer
+    // (fewer handovers) unless their records are short: the second part's
+    // rows, up to some thirty times its bytes for records of a character
+    // or two, wait in memory, so that a piece holds at most PieceLines
+    // lines. Not split below HalfWorthSharing a part, and less kept here of
+    // a last piece, since this thread reads on. A record is some four times
+    // a line's bytes, so that reading weighs more beside its row than
+    // beside a line's: this thread keeps more than ShareLines' 35 %.
+    constexpr std::size_t PieceBytes = CsvReader::DefaultBufferBytes;
+    constexpr std::uint64_t PieceLines = 1 << 15;
+    constexpr std::size_t HalfWorthSharing = 64 * 1024;
+    constexpr std::size_t ReadingSharePercent = 45;
+    // JSON Lines' rows, some hundred times a short record, are all put
+    // together here.
+    const bool share = options_.format != OutputFormat::Jsonl;
+    OutputBuffer helperOut(OutputBuffer::InMemory);
+    Verifier helper(options_, helperOut);
+    helper.gathers_ = true;
+    if (file_) helper.StartFile(*file_);
+    helper.started_ = true;
+    SecondThread second;
+    HalfRelay relay(second);
+    const std::size_t kept = reader.KeptBytes();
+    std::uint64_t theirLines = 0;
+    std::uint64_t theirRecords = 0;
+    bool theirsRunning = false;
+    const auto finishTheirs = [&] {
+      if (!theirsRunning) return;
+      theirsRunning = false;
+      relay.Finish();
+      // What the helper passed on to its output comes before the rows it
+      // still has.
+      PassRows();
+      const std::string_view rows = helper.rows_.View();
+      helper.rows_.Clear();
+      PassOn(out_, helperOut.Text());
+      helperOut.Text().clear();
+      PassOn(out_, rows);
+      reader.CountTakenLines(theirLines);
+      record += theirRecords;
+      count += theirRecords;
+    };
+    // The helper's counts join these also when a syntax error ends the
+    // input early: --summary counts the records before it.
+    const auto addTheirCounts = [&] {
+      inputs_ += helper.inputs_;
+      invalid_ += helper.invalid_;
+      for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
+        shapes_[shape] += helper.shapes_[shape];
+      }
+    };
+    try {
+      for (;;) {
+        const std::string_view lines = reader.TakePlainLines();
+        if (lines.empty()) {
+          finishTheirs();
+          if (!single()) break;
+          continue;
+        }
+        for (std::string_view rest = lines; !rest.empty();) {
+          std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
+          if (words::CountOf(piece, '\n') > PieceLines) {
+            std::size_t end = 0;
+            for (std::uint64_t taken = 0; taken < PieceLines; ++taken) {
+              end = piece.find('\n', end) + 1;
+            }
+            piece = piece.substr(0, end);
+          }
+          rest.remove_prefix(piece.size());
+          std::string_view mine = piece;
+          std::string_view theirs;
+          if (share && piece.size() >= 2 * HalfWorthSharing) {
+            const std::size_t myBytes =
+                rest.empty() ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
+            mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
+            theirs = piece.substr(mine.size());
+          }
+          finishTheirs();
+          const std::uint64_t line = reader.NextLine();
+          const std::uint64_t recordsBefore = record;
+          if (!theirs.empty()) {
+            relay.Hand([&helper, &theirLines, &theirRecords, theirs, mine, line, recordsBefore,
+                        wanted, kept] {
+              const std::uint64_t myLines = words::CountOf(mine, '\n');
+              const std::uint64_t before = recordsBefore + myLines - CountBlankLines(mine);
+              std::uint64_t after = before;
+              theirLines =
+                  helper.JudgeRecordLines(theirs, wanted, kept, line + myLines, after);
+              theirRecords = after - before;
+            });
+            theirsRunning = true;
+          }
+          const std::uint64_t myLines = JudgeRecordLines(mine, wanted, kept, line, record);
+          PassRowsWhenMany();
+          reader.CountTakenLines(myLines);
+          count += record - recordsBefore;
+        }
+        progress.TickBlock(count, bytesBefore + reader.BytesRead());
+      }
+    } catch (...) {
+      // A failed write here can come while the helper works: its counts
+      // are read once it is done.
+      if (theirsRunning) {
+        try {
+          relay.Finish();
+        } catch (...) {
+        }
+      }
+      addTheirCounts();
+      throw;
+    }
+    addTheirCounts();
+  }
+
+  // Judges the records of whole CSV lines without quotes, the first on
+  // line `line`, numbered on from `record` (which counts them); fields
+  // are kept up to `kept` bytes, as the reader keeps them. Returns how
+  // many lines there were.
+  std::uint64_t JudgeRecordLines(std::string_view lines, std::size_t wanted, std::size_t kept,
+                                 std::uint64_t line, std::uint64_t& record) {
+    if (options_.format != OutputFormat::Jsonl && !options_.normalise && !Counting() &&
+        line + lines.size() <= LineNumberText::Largest) {
+      return options_.format == OutputFormat::Csv
+                 ? WriteRecordLinesAs<OutputFormat::Csv>(lines, wanted, kept, line, record)
+                 : WriteRecordLinesAs<OutputFormat::Tsv>(lines, wanted, kept, line, record);
+    }
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    const std::uint64_t first = line;
+    for (; p < end; ++line) {
+      const auto* newline =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* start = p;
+      const char* stop = newline > start && newline[-1] == '\r' ? newline - 1 : newline;
+      p = newline + 1;
+      if (stop == start) continue;  // a blank line is no record
+      JudgeRecordLine(std::string_view(start, static_cast<std::size_t>(stop - start)), wanted,
+                      kept, line, ++record);
+    }
+    return line - first;
+  }
+
+  // Judges the record of one CSV line without quotes (`text`, without its
+  // ending, not empty) on line `line`.
+  void JudgeRecordLine(std::string_view text, std::size_t wanted, std::size_t kept,
+                       std::uint64_t line, std::uint64_t record) {
+    const char delimiter = options_.delimiter;
+    const bool append = options_.append;
+    // The wanted field: after `wanted` delimiters, up to the next.
+    std::size_t at = 0;
+    std::size_t index = 0;
+    for (; index < wanted; ++index) {
+      const std::size_t next = text.find(delimiter, at);
+      if (next == std::string_view::npos) break;
+      at = next + 1;
+    }
+    const bool missing = index < wanted;
+    std::string_view field;
+    if (!missing) field = text.substr(at, text.find(delimiter, at) - at);
+    if (append) {
+      recordFields_.clear();
+      for (std::size_t from = 0;;) {
+        const std::size_t next = text.find(delimiter, from);
+        recordFields_.push_back(text.substr(from, next - from).substr(0, kept));
+        if (next == std::string_view::npos) break;
+        from = next + 1;
+      }
+      SetRecordFields(recordFields_);
+    }
+    if (missing) {
+      Judge({}, false, line, record, true);
+    } else if (field.size() > kept) {
+      // As the reader hands it out: its start, marked truncated but with
+      // --append, which keeps the fields as they came.
+      Judge(field.substr(0, kept), !append, line, record);
+    } else {
+      Judge(field, false, line, record);
+    }
+  }
+
+  // JudgeRecordLines for TSV or CSV rows without --normalise. A record
+  // whose wanted field ends within the sixteen bytes from its start, with
+  // nothing to escape in it (nor, with --append, in the record), as most
+  // do, has its row built in place as a line's is (PutPlainRow); any
+  // other record, and those near the end (which such reads would
+  // overrun), through JudgeRecordLine.
+  template <OutputFormat Format>
+  std::uint64_t WriteRecordLinesAs(std::string_view lines, std::size_t wanted, std::size_t kept,
+                                   std::uint64_t line, std::uint64_t& record) {
+    constexpr char Separator = Format == OutputFormat::Csv ? ',' : '\t';
+    constexpr TableFormat Table = Format == OutputFormat::Csv ? TableFormat::Csv : TableFormat::Tsv;
+    constexpr auto Special1 = static_cast<signed char>(PrintableSpecials(Table)[0]);
+    constexpr auto Special2 = static_cast<signed char>(PrintableSpecials(Table)[1]);
+    const auto delimiter = static_cast<signed char>(options_.delimiter);
+    const bool append = options_.append;
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    const std::uint64_t firstLine = line;
+    // The numbers as text, counted on: the line before the first, the
+    // records so far.
+    LineNumberText lineText;
+    lineText.Set(line - 1);
+    LineNumberText recordText;
+    recordText.Set(record);
+    --line;
+    char* row = rows_.Room(PlainRowBytes + LineNumberBytes + filePrefix_.size());
+    const char* rowsLimit = rows_.Limit();
+    const std::string_view prefix = filePrefix_;
+    const std::size_t rowBytes = PlainRowBytes + LineNumberBytes + prefix.size();
+    const bool skipValid = options_.onlyInvalid;
+    const bool skipInvalid = options_.onlyValid;
+    // Counted in locals, which stay in registers, as in WriteEachAs.
+    std::uint64_t inputs = 0;
+    std::uint64_t invalid = 0;
+    // The first lane of a comparison that holds; 16 for none.
+    const auto firstOf = [](words::Bytes16 lanes) {
+      std::uint64_t low;
+      std::uint64_t high;
+      words::SplitLanes(lanes, low, high);
+      if (low != 0) return static_cast<std::size_t>(std::countr_zero(low) / 8);
+      if (high != 0) return 8 + static_cast<std::size_t>(std::countr_zero(high) / 8);
+      return std::size_t{16};
+    };
+    while (p < end) {
+      ++line;
+      lineText.Increment();
+      const char* const start = p;
+      if (*p == '\n' || (*p == '\r' && p[1] == '\n')) {
+        p += *p == '\n' ? 1 : 2;  // a blank line is no record
+        continue;
+      }
+      ++record;
+      recordText.Increment();
+      // The wanted field's start, after `wanted` delimiters in the line;
+      // null where the record goes the other way.
+      const char* field = p;
+      for (std::size_t index = 0; index < wanted && field != nullptr;) {
+        if (end - field < 16) {
+          field = nullptr;
+          break;
+        }
+        const words::Bytes16 bytes = words::Load16(field);
+        const std::size_t cut = firstOf((bytes == delimiter) | (bytes == '\n'));
+        if (cut == 16) {
+          field += 16;
+        } else if (field[cut] == '\n') {
+          field = nullptr;  // a record too short for the column
+        } else {
+          field += cut + 1;
+          ++index;
+        }
+      }
+      const char* newline = nullptr;
+      std::size_t size = 16;
+      words::Bytes16 bytes{};
+      if (field != nullptr && end - field >= 17) {
+        bytes = words::Load16(field);
+        // Control characters (line endings among them) and bytes beyond
+        // ASCII (negative) end what a row copies as it is, as do the
+        // bytes a row escapes and the delimiter.
+        size = firstOf((bytes < 0x20) | (bytes == Special1) | (bytes == Special2) |
+                       (bytes == delimiter));
+        if (size < 16) {
+          const char after = field[size];
+          if (after == '\n') {
+            newline = field + size;
+          } else if (after == '\r' && field[size + 1] == '\n') {
+            newline = field + size + 1;
+          } else if (after != delimiter) {
+            size = 16;
+          }
+        }
+      }
+      // Mostly the rest of a short line: sixteen bytes at a time while
+      // they lie inside.
+      for (const char* from = field != nullptr ? field : p;
+           newline == nullptr && end - from >= 16; from += 16) {
+        const std::size_t at = firstOf(words::Load16(from) == '\n');
+        if (at < 16) newline = from + at;
+      }
+      if (newline == nullptr) {
+        const char* from = field != nullptr ? field : p;
+        newline = static_cast<const char*>(
+            std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+      }
+      p = newline + 1;
+      const char* const stop = newline[-1] == '\r' ? newline - 1 : newline;
+      std::size_t shape = IDShapeCount;  // none yet
+      if (size < 16) {
+        shape = size == static_cast<std::size_t>(IDLength) ? CheckIDShape({field, size})
+                : size == 0                                  ? EmptyShape
+                                                             : WrongLengthShape;
+        const bool valid = ShapeResult(static_cast<IDShape>(shape)).valid();
+        inputs += 1;
+        invalid += valid ? 0 : 1;
+        if (valid ? skipValid : skipInvalid) continue;
+      }
+      const std::size_t length = static_cast<std::size_t>(stop - start);
+      std::size_t tailSize = shape < IDShapeCount ? tailSizes_[shape] : 0;
+      if (tailSize - 1 < TailSlotBytes && static_cast<std::size_t>(rowsLimit - row) <
+                                              rowBytes + (append ? length + 16 : 0)) {
+        rows_.Keep(row);
+        PassRowsWhenMany();
+        row = rows_.Room(rowBytes + (append ? length + 16 : 0));
+        rowsLimit = rows_.Limit();
+      }
+      // --append: the record, each delimiter turned into the row's
+      // separator, when nothing in it is escaped; sixteen bytes at a time,
+      // the last copy running past what it keeps (the row overwrites it).
+      char* at = row;
+      if (append && tailSize - 1 < TailSlotBytes) {
+        // A record longer than a field the reader keeps may hold one
+        // that it cuts: the other way.
+        if (length <= kept && end - start >= static_cast<std::ptrdiff_t>(length + 16)) {
+          // Lanes of a chunk that hold the record's bytes.
+          constexpr words::Bytes16 Lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+          words::Bytes16 escaped{};
+          const char* from = start;
+          for (std::size_t left = length;; left -= 16, from += 16, at += 16) {
+            const words::Bytes16 chunk = words::Load16(from);
+            const words::Bytes16 delimiters = chunk == delimiter;
+            const auto inside = static_cast<signed char>(left < 16 ? left : 16);
+            escaped |= (((chunk >= 0) & (chunk < 0x20)) | (chunk == Special1) |
+                        (chunk == Special2)) &
+                       ~delimiters & (Lanes < inside);
+            words::Store16(at, (chunk & ~delimiters) | (Separator & delimiters));
+            if (left <= 16) {
+              at += left;
+              break;
+            }
+          }
+          *at++ = Separator;
+          if (firstOf(escaped) < 16) tailSize = 0;  // the other way
+        } else {
+          tailSize = 0;
+        }
+      }
+      if (tailSize - 1 >= TailSlotBytes) {
+        // A record some other way: through the members.
+        if (shape < IDShapeCount) {
+          // Counted above; JudgeRecordLine counts it again.
+          inputs -= 1;
+          invalid -= ShapeResult(static_cast<IDShape>(shape)).valid() ? 0 : 1;
+        }
+        lineText_ = lineText;
+        lastLine_ = line;
+        rows_.Keep(row);
+        JudgeRecordLine({start, length}, wanted, kept, line, record);
+        row = rows_.Room(rowBytes);
+        rowsLimit = rows_.Limit();
+        continue;
+      }
+      if (!prefix.empty()) std::memcpy(at, prefix.data(), prefix.size());
+      row = PutPlainRow<Separator>(at + prefix.size(), lineText, &recordText, bytes, size,
+                                   TailSlot(static_cast<IDShape>(shape)), tailSize);
+    }
+    lineText_ = lineText;
+    lastLine_ = line;
+    rows_.Keep(row);
+    inputs_ += inputs;
+    invalid_ += invalid;
+    return line - firstLine + 1;
   }
 
   // Rows for whole lines, numbered on from `before`; returns how many.
@@ -381,6 +760,38 @@ class Verifier {
     return count;
   }
 
+  // The blank lines of whole lines ("\n" or "\r\n" alone), which CSV
+  // passes over.
+  static std::uint64_t CountBlankLines(std::string_view lines) noexcept {
+    std::uint64_t count = 0;
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    // After a line's LF: another LF, or CR LF.
+    const auto blankAt = [&](const char* at) {
+      return (at < end && *at == '\n') || (end - at >= 2 && at[0] == '\r' && at[1] == '\n');
+    };
+    if (blankAt(p)) ++count;
+    while (end - p >= 18) {
+      const words::Bytes16 here = words::Load16(p);
+      const words::Bytes16 next = words::Load16(p + 1);
+      const words::Bytes16 after = words::Load16(p + 2);
+      const words::Bytes16 blank =
+          (here == '\n') & ((next == '\n') | ((next == '\r') & (after == '\n')));
+      std::uint64_t low;
+      std::uint64_t high;
+      words::SplitLanes(blank, low, high);
+      // Mostly none.
+      if ((low | high) != 0) {
+        count += static_cast<std::uint64_t>(std::popcount(low) + std::popcount(high)) / 8;
+      }
+      p += 16;
+    }
+    for (; p < end; ++p) {
+      if (*p == '\n' && blankAt(p + 1)) ++count;
+    }
+    return count;
+  }
+
   // Only the counts, no rows: --summary and --quiet.
   bool Counting() const noexcept { return options_.summary || options_.quiet; }
   // --only-invalid and --only-valid leave a row out.
@@ -489,7 +900,7 @@ class Verifier {
           rowsLimit = rows_.Limit();
         }
         std::memcpy(row, prefix.data(), prefix.size());
-        row = PutPlainRow<Separator>(row + prefix.size(), lineText, bytes, size,
+        row = PutPlainRow<Separator>(row + prefix.size(), lineText, nullptr, bytes, size,
                                      tailSlots + std::size_t{shape} * TailSlotBytes, tailSize);
       }
       lineText_ = lineText;
@@ -505,12 +916,18 @@ class Verifier {
 
   // Puts the usual row of a line of `size` bytes (below sixteen), the
   // start of `bytes`, with nothing to escape, at `row`, with copies of
-  // fixed size that run past what they keep; returns where it ends.
+  // fixed size that run past what they keep; returns where it ends. A CSV
+  // record's row has its number (`record`) after the line's.
   template <char Separator>
-  static char* PutPlainRow(char* row, const LineNumberText& number, words::Bytes16 bytes,
-                           std::size_t size, const char* tail, std::size_t tailSize) noexcept {
-    char* const input = row + number.Put(row) + 1;
+  static char* PutPlainRow(char* row, const LineNumberText& number, const LineNumberText* record,
+                           words::Bytes16 bytes, std::size_t size, const char* tail,
+                           std::size_t tailSize) noexcept {
+    char* input = row + number.Put(row) + 1;
     input[-1] = Separator;
+    if (record != nullptr) {
+      input += record->Put(input) + 1;
+      input[-1] = Separator;
+    }
     words::Store16(input, bytes);
     char* const id = input + size + 1;
     id[-1] = Separator;
@@ -563,10 +980,12 @@ class Verifier {
     return true;
   }
 
-  // Any other row, appended to the output after the rows in place.
+  // Any other row, put together apart and then added to the rows in place
+  // (a verifier of the second thread gathers its rows in memory: passing
+  // them on at each such row would copy them all once more).
   void WriteCarefulRow(std::string_view shown, IDShape shape, const ReportContext& context) {
-    PassRows();
-    std::string& text = out_.Text();
+    std::string& text = carefulRow_;
+    text.clear();
     if (options_.format == OutputFormat::Jsonl) {
       if (recordPrefix_.empty()) {
         AppendJsonReport(text, shown, ShapeResult(shape), context);
@@ -583,7 +1002,10 @@ class Verifier {
       text.append(CarefulTail(shape, context));
     }
     text.push_back('\n');
-    out_.Commit();
+    char* const row = rows_.Room(text.size());
+    std::memcpy(row, text.data(), text.size());
+    rows_.Keep(row + text.size());
+    PassRowsWhenMany();
   }
 
   // The context of a row about line `line` of the current input.
@@ -592,6 +1014,14 @@ class Verifier {
     context.file = file_;
     context.line = line;
     return context;
+  }
+
+  // Hands the rows in place on once they are many, so that memory stays
+  // the same however many there are; a helper's rows wait for the first
+  // thread, which takes them all at once (handing them on to the helper's
+  // output in memory would only copy them).
+  void PassRowsWhenMany() {
+    if (!gathers_ && rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
   }
 
   // Hands the rows in place on to the output.
@@ -727,6 +1157,9 @@ class Verifier {
   std::string filePrefix_;
   // --append: the current record's fields, before its verdict.
   std::string recordPrefix_;
+  std::vector<std::string_view> recordFields_;
+  // The careful row being put together.
+  std::string carefulRow_;
   bool started_ = false;
 
   std::array<unsigned char, 256> escapes_;
@@ -737,6 +1170,9 @@ class Verifier {
 
   // Rows put in place, not yet handed on to the output.
   RowSpace rows_;
+  // A helper of the second thread: its rows stay in place until the first
+  // thread takes them.
+  bool gathers_ = false;
   char separator_;
   // Besides control characters, the bytes a row escapes.
   unsigned char special1_;

@@ -106,6 +106,52 @@ void CsvReader::SkipRestOfRecord() {
   }
 }
 
+std::string_view CsvReader::TakePlainLines() {
+  if (!started_) {
+    started_ = true;
+    SkipByteOrderMark();
+  }
+  if (restToSkip_) {
+    restToSkip_ = false;
+    SkipRestOfRecord();
+  }
+  if (recordOpen_) return {};
+  if (spare_.empty()) spare_.resize(buffer_.size());
+  for (bool refilled = false;; refilled = true) {
+    const char* start = buffer_.data() + pos_;
+    std::size_t size = end_ - pos_;
+    const void* quote = std::memchr(start, '"', size);
+    if (quote != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(quote) - start);
+    if (const void* last = memrchr(start, '\n', size)) {
+      const std::size_t taken =
+          static_cast<std::size_t>(static_cast<const char*>(last) - start) + 1;
+      pos_ += taken;
+      return {start, taken};
+    }
+    if (quote != nullptr || refilled || !RefillAfterRest()) return {};
+  }
+}
+
+bool CsvReader::RefillAfterRest() {
+  const std::size_t rest = end_ - pos_;
+  if (atEnd_ || rest == buffer_.size()) return false;
+  // The unread bytes move to the front of the other buffer, so that what
+  // TakePlainLines handed out last stays as it is.
+  if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
+  std::memcpy(spare_.data(), buffer_.data() + pos_, rest);
+  buffer_.swap(spare_);
+  pos_ = 0;
+  end_ = rest;
+  const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  if (got == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  end_ += got;
+  bytesRead_ += got;
+  return true;
+}
+
 bool CsvReader::NextWanted(std::size_t wanted, CsvField& field) {
   if (restToSkip_) {
     restToSkip_ = false;

@@ -72,11 +72,28 @@ class CsvReader {
   // endsRecord may be false.
   bool NextWanted(std::size_t wanted, CsvField& field);
 
+  // Whole lines from the next record on, as they lie in the buffer (after
+  // a refill when it holds none), up to the last line ending before the
+  // next quote: each line is a record or a blank line, split at every
+  // separator, a CR before its LF no part of the last field. Empty when the
+  // next record holds a quote, is longer than the buffer, or ends the input
+  // without a line ending, and at the end: read it with Next or NextWanted
+  // then. Valid until the next call of Next or NextWanted, and across the
+  // next call of TakePlainLines (a refill reads into the reader's other
+  // buffer), so that another thread may still work on them; tell
+  // CountTakenLines how many lines they held.
+  std::string_view TakePlainLines();
+  void CountTakenLines(std::uint64_t lines) noexcept { line_ += lines; }
+  // The 1-based line on which the next record starts.
+  std::uint64_t NextLine() const noexcept { return line_; }
+
   // Another separator than the comma: a tab, a semicolon... (not a quote,
   // CR or LF). Call before the first Next.
   void SetDelimiter(char delimiter) noexcept { delimiter_ = delimiter; }
 
   std::uint64_t BytesRead() const noexcept { return bytesRead_; }
+  // What is kept of a longer field's text.
+  std::size_t KeptBytes() const noexcept { return keptBytes_; }
   // Lines read so far, a last line without newline included.
   std::uint64_t LinesRead() const noexcept {
     return line_ - 1 + (bytesRead_ > 0 && !lastWasNewline_ ? 1 : 0);
@@ -87,6 +104,9 @@ class CsvReader {
   int Get();
   int Peek();
   bool Fill();
+  // Reads more after the unread bytes, which move to the front of the
+  // other buffer; false at the end, or when they fill the buffer.
+  bool RefillAfterRest();
   void SkipByteOrderMark();
   void Keep(char c);
   void KeepRun(const char* bytes, std::size_t count);
@@ -103,6 +123,9 @@ class CsvReader {
 
   ByteSource& source_;
   std::vector<char> buffer_;
+  // The other buffer, which TakePlainLines' refills read into (allocated
+  // at its first call).
+  std::vector<char> spare_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;

@@ -74,6 +74,52 @@ std::string RandomRecords(std::mt19937& random, std::size_t records, char delimi
   return text;
 }
 
+// One time in n.
+bool OneIn(std::mt19937& random, unsigned n) { return random() % n == 0; }
+
+// Records as exports mostly hold them, without quotes (name, number, city,
+// phone), and now and then one that is not: a quoted field with
+// separators, doubled quotes or line breaks inside, a blank line, a short
+// record, CR LF, a lone CR, bytes that rows escape or that are not ASCII,
+// a field longer than the reader keeps. Large enough for many buffers of
+// the reader, pieces shared between the threads, and quoted records across
+// the ends of buffers and pieces.
+std::string MostlyPlainRecords(std::mt19937& random, std::size_t records, char delimiter,
+                               bool header) {
+  const bool crlf = OneIn(random, 3);
+  std::string text;
+  if (OneIn(random, 4)) text = "\xEF\xBB\xBF";
+  if (header) text += std::string("name") + delimiter + "id" + delimiter + "city\n";
+  static const char* const Cities[] = {"Taipei", "Tai\tpei", "Tai\\pei", "Tai,pei",
+                                       "\xE8\x87\xBA\xE5\x8C\x97", "Tai\rpei", ""};
+  for (std::size_t i = 0; i < records; ++i) {
+    if (OneIn(random, 300)) text += OneIn(random, 2) ? "\n" : "\r\n";
+    text += "n" + std::to_string(i);
+    if (!OneIn(random, 200)) {
+      std::string id = Piece(random);
+      const bool mustQuote =
+          id.find_first_of(std::string("\"\r\n") + delimiter) != std::string::npos;
+      text += delimiter;
+      if (OneIn(random, 8000) || (mustQuote && OneIn(random, 2000))) {
+        std::string quoted = "\"";
+        for (const char c : id) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        if (OneIn(random, 3)) quoted += OneIn(random, 2) ? "\r\nline" : "\n\"\"x";
+        text += quoted + "\"";
+      } else {
+        text += mustQuote ? "A123456789" : id;
+      }
+      if (!OneIn(random, 100)) {
+        std::string city = Cities[OneIn(random, 20) ? random() % std::size(Cities) : 0];
+        if (city.find(delimiter) != std::string::npos) city = "Taipei";
+        text += delimiter + city + delimiter + "09" + std::to_string(10000000 + i);
+      }
+      if (OneIn(random, 100000)) text += delimiter + std::string(70000, 'x');
+    }
+    text += crlf || OneIn(random, 50) ? "\r\n" : "\n";
+  }
+  return text;
+}
+
 class VerifyDifferential : public testing::Test {
  protected:
   void SetUp() override {
@@ -114,7 +160,9 @@ class VerifyDifferential : public testing::Test {
       const std::size_t start = from == std::string::npos ? 0 : from + 1;
       ADD_FAILURE() << what << ": differs at byte " << at << " of " << expected->size()
                     << "\n  expected: " << expected->substr(start, 200)
-                    << "\n  got:      " << got.substr(start, 200);
+                    << "\n  got:      " << got.substr(start, 200)
+                    << "\n  there, expected: " << expected->substr(at, 80)
+                    << "\n  there, got:      " << got.substr(at, 80);
     }
   }
 
@@ -191,6 +239,59 @@ TEST_F(VerifyDifferential, CsvColumnsInEveryFormatAndOption) {
                   "round " + std::to_string(round) + ", format " +
                       std::to_string(static_cast<int>(format)) + ", " + option.name +
                       (append ? " --append" : "") + ", column " + *options.column);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(VerifyDifferential, LargeMostlyPlainCsvInEveryFormat) {
+  std::mt19937 random(1612);
+  for (int round = 0; round < 4; ++round) {
+    const char delimiter = round == 2 ? '\t' : ',';
+    const bool header = round % 2 == 0;
+    std::vector<std::string> texts;
+    for (int f = 0; f < 1 + round % 2; ++f) {
+      texts.push_back(MostlyPlainRecords(random, 60000 + random() % 30000, delimiter, header));
+    }
+    if (round == 3) texts[0].append(std::string(70000, 'y')).append(",A123456789\n");
+    if (round == 1) {
+      // Records of a few bytes, many to a piece of the threads' work.
+      std::string& tiny = texts.emplace_back();
+      for (int i = 0; i < 400000; ++i) {
+        tiny += OneIn(random, 40) ? "" : OneIn(random, 30) ? "7" : i % 3 == 0 ? "7,A" : "7,a,1";
+        tiny += '\n';
+      }
+    }
+    // A quoted field with a line break in it across each end of the
+    // reader's buffer (a mebibyte), a plain record after it.
+    constexpr std::size_t BufferBytes = std::size_t{1} << 20;
+    for (std::size_t end = BufferBytes; end < texts[0].size(); end += BufferBytes) {
+      const std::size_t at = texts[0].rfind('\n', end - 40) + 1;
+      texts[0].insert(at, std::string("q") + delimiter + "\"A1234\r\n" + std::string(60, 'z') +
+                              "\"" + delimiter + "x\nq" + delimiter + "A123456789\n");
+    }
+    for (const OutputFormat format : {OutputFormat::Tsv, OutputFormat::Csv, OutputFormat::Jsonl}) {
+      for (const OptionCase& option : RowOptions) {
+        for (const bool append : {false, true}) {
+          if (append && (format == OutputFormat::Jsonl ||
+                         std::string(option.name).starts_with("--summary"))) {
+            continue;
+          }
+          if (format == OutputFormat::Jsonl && option.apply != RowOptions[0].apply) continue;
+          VerifyOptions options;
+          options.format = format;
+          option.apply(options);
+          options.append = append;
+          options.column = header ? "id" : "2";
+          options.header = header && round == 0;
+          if (options.header) options.column = "2";
+          options.delimiter = delimiter;
+          options.delimiterGiven = delimiter != ',';
+          Compare(options, texts,
+                  "round " + std::to_string(round) + ", format " +
+                      std::to_string(static_cast<int>(format)) + ", " + option.name +
+                      (append ? " --append" : ""));
         }
       }
     }
