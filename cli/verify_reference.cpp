@@ -150,7 +150,8 @@ class Reference {
     for (std::size_t i = 0; i < 3; ++i) {
       if (i > 0) text.push_back(',');
       AppendJsonString(text, rows[i].name);
-      text += ":" + std::to_string(rows[i].count);
+      text.push_back(':');
+      text += std::to_string(rows[i].count);
     }
     for (const auto& [group, key] : {std::pair{"reason", "reasons"}, std::pair{"kind", "kinds"},
                                      std::pair{"place", "places"}}) {
@@ -161,7 +162,8 @@ class Reference {
         if (!first) text.push_back(',');
         first = false;
         AppendJsonString(text, row.name);
-        text += ":" + std::to_string(row.count);
+        text.push_back(':');
+        text += std::to_string(row.count);
       }
       text.push_back('}');
     }

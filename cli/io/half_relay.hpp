@@ -15,10 +15,10 @@
 namespace talvenor::cli {
 
 // Hands halves of work to one task on the second thread that lasts as long
-// as the relay, and that looks for each half a while before it sleeps (as
-// does the caller for its end): halves come a fraction of a millisecond
-// apart, and waking a sleeping thread can take a good part of that on a
-// virtual machine, which would hold up every half.
+// as the relay. Each side waits for the other with the atomic's own wait,
+// which sleeps after a short spin of the library's: a longer spin of our
+// own won little on a quiet machine (a few per cent on some commands, a
+// loss on others) and lost badly whenever the other core was busy.
 class HalfRelay {
  public:
   explicit HalfRelay(SecondThread& second) : second_(second) {}
@@ -44,17 +44,9 @@ class HalfRelay {
   }
 
  private:
-  // How many times a thread looks for the other's signal before it sleeps
-  // (some tens of microseconds).
-  static constexpr int Looks = 1 << 17;
-
   // Waits until `value` is no longer `old`; returns what it is then.
   static std::uint32_t AwaitChange(const std::atomic<std::uint32_t>& value,
                                    std::uint32_t old) noexcept {
-    for (int look = 0; look < Looks; ++look) {
-      const std::uint32_t now = value.load(std::memory_order_acquire);
-      if (now != old) return now;
-    }
     for (;;) {
       value.wait(old, std::memory_order_acquire);
       const std::uint32_t now = value.load(std::memory_order_acquire);
