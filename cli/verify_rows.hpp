@@ -259,18 +259,21 @@ class Verifier {
           const std::uint64_t myLines = words::CountOf(mine, '\n');
           return helper.WriteEach(theirs, lineOffset + before + myLines);
         },
-        [&] {
-          // What the helper passed on to its output comes before the rows
-          // it still has.
-          PassRows();
-          const std::string_view rows = helper.rows_.View();
-          helper.rows_.Clear();
-          PassOn(out_, helperOut.Text());
-          helperOut.Text().clear();
-          PassOn(out_, rows);
-        });
+        [&] { PassOnHelperRows(helper, helperOut); });
     inputs_ += helper.inputs_;
     invalid_ += helper.invalid_;
+  }
+
+  // Passes on this verifier's rows, then those of `helper`, a second
+  // thread's verifier that wrote into `helperOut`: what the helper passed on
+  // to its output comes before the rows it still has.
+  void PassOnHelperRows(Verifier& helper, OutputBuffer& helperOut) {
+    PassRows();
+    const std::string_view rows = helper.rows_.View();
+    helper.rows_.Clear();
+    PassOn(out_, helperOut.Text());
+    helperOut.Text().clear();
+    PassOn(out_, rows);
   }
 
   // CSV records of --column: the whole lines without quotes that the
@@ -313,14 +316,7 @@ class Verifier {
       if (!theirsRunning) return;
       theirsRunning = false;
       relay.Finish();
-      // What the helper passed on to its output comes before the rows it
-      // still has.
-      PassRows();
-      const std::string_view rows = helper.rows_.View();
-      helper.rows_.Clear();
-      PassOn(out_, helperOut.Text());
-      helperOut.Text().clear();
-      PassOn(out_, rows);
+      PassOnHelperRows(helper, helperOut);
       reader.CountTakenLines(theirLines);
       record += theirRecords;
       count += theirRecords;
