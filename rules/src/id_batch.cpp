@@ -75,25 +75,27 @@ constexpr std::uint64_t RoundHash(std::uint64_t half, std::uint64_t key) noexcep
   return z >> 32;
 }
 
-// a + b modulo size, for a and b below size.
-inline std::uint32_t AddModulo(std::uint32_t a, std::uint32_t b, std::uint32_t size) noexcept {
-  const std::uint32_t sum = a + b;
-  return sum >= size ? sum - size : sum;
+// a + b modulo size, for a and b below size (below 2^30). Signed, and the
+// sign of size - 1 - sum says whether to take size off: no branch, and in
+// vector registers no unsigned comparison, which SSE2 lacks.
+inline std::int32_t AddModulo(std::int32_t a, std::int32_t b, std::int32_t size) noexcept {
+  const std::int32_t sum = a + b;
+  return sum - (size & ((size - 1 - sum) >> 31));
 }
 
 // The round tables of a walk: offsets by column, row, column, row.
 struct RoundTables {
-  const std::uint32_t* byColumn0;
-  const std::uint32_t* byRow1;
-  const std::uint32_t* byColumn2;
-  const std::uint32_t* byRow3;
-  std::uint32_t rows;
-  std::uint32_t columns;
+  const std::int32_t* byColumn0;
+  const std::int32_t* byRow1;
+  const std::int32_t* byColumn2;
+  const std::int32_t* byRow3;
+  std::int32_t rows;
+  std::int32_t columns;
 };
 
 // Rounds 1 to 3 over `count` indices, given as row a[i] after round 0 and
 // column b[i]; leaves the permuted row in a and column in b.
-void LaterRounds(const RoundTables& t, std::uint32_t* a, std::uint32_t* b,
+void LaterRounds(const RoundTables& t, std::int32_t* a, std::int32_t* b,
                  std::size_t count) noexcept {
   for (std::size_t i = 0; i < count; ++i) b[i] = AddModulo(b[i], t.byRow1[a[i]], t.columns);
   for (std::size_t i = 0; i < count; ++i) a[i] = AddModulo(a[i], t.byColumn2[b[i]], t.rows);
@@ -213,7 +215,7 @@ IDBatch::IDBatch(BatchOptions options)
       const std::uint64_t key = keys_[static_cast<std::size_t>(round)];
       for (std::uint64_t half = 0; half < hashed; ++half) {
         roundOffsets_.push_back(
-            static_cast<std::uint32_t>((RoundHash(half, key) * scale) >> 32));
+            static_cast<std::int32_t>((RoundHash(half, key) * scale) >> 32));
       }
     }
 
@@ -321,7 +323,7 @@ void IDBatch::UniqueNumbersAt(std::uint64_t step,
 }
 
 template <int ColumnDigits>
-void IDBatch::WriteWalked(const std::uint32_t* rows, const std::uint32_t* columns,
+void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
                           std::size_t count, char* out, std::size_t stride) const noexcept {
   // The row's characters, then the column's digits after them; the last
   // of those falls past the first eight bytes, and the check digit after it
@@ -337,11 +339,20 @@ void IDBatch::WriteWalked(const std::uint32_t* rows, const std::uint32_t* column
   const std::uint64_t* const rowDigits = rowDigitWords_.data();
   const std::uint64_t* const tails = columnTails_.data();
   for (std::size_t i = 0; i < count; ++i, out += stride) {
-    const std::uint32_t row = rows[i];
+    const auto row = static_cast<std::uint32_t>(rows[i]);
     const std::uint64_t head = groupHeads[row / RowsPerGroup] + rowDigits[row % RowsPerGroup];
-    const std::uint64_t tail = tails[columns[i]];
-    const std::uint64_t first8 = (head & BelowTopByte) | (tail << (8 * RowCharacters));
-    std::memcpy(out, &first8, 8);
+    const std::uint64_t tail = tails[static_cast<std::uint32_t>(columns[i])];
+    if constexpr (RowCharacters >= 4) {
+      // Overlapping stores in place of shifts and masks: the head's eight
+      // bytes (the row's characters, then bytes the next stores cover),
+      // the column's first four digits, and the last two characters.
+      std::memcpy(out, &head, 8);
+      const auto tail4 = static_cast<std::uint32_t>(tail);
+      std::memcpy(out + RowCharacters, &tail4, 4);
+    } else {
+      const std::uint64_t first8 = (head & BelowTopByte) | (tail << (8 * RowCharacters));
+      std::memcpy(out, &first8, 8);
+    }
     std::memcpy(out + 8, LastTwoCharacters[(head >> 56) + (tail >> 48)].data(), 2);
   }
 }
@@ -360,29 +371,31 @@ void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
                            roundOffsets_.data() + columns_,
                            roundOffsets_.data() + columns_ + rows_,
                            roundOffsets_.data() + 2 * columns_ + rows_,
-                           static_cast<std::uint32_t>(rows_),
-                           static_cast<std::uint32_t>(columns_)};
+                           static_cast<std::int32_t>(rows_),
+                           static_cast<std::int32_t>(columns_)};
   // A stretch at a time, each round over the whole stretch: the rounds of
-  // one index wait on each other's look-ups, those of many do not.
-  constexpr std::size_t Stretch = 256;
-  std::array<std::uint32_t, Stretch> a, b;
-  auto row = static_cast<std::uint32_t>(step / columns_);
-  auto column = static_cast<std::uint32_t>(step % columns_);
+  // one index wait on each other's look-ups, those of many do not. (Longer
+  // stretches measured faster up to 1024 indices, 8 KiB of halves.)
+  constexpr std::size_t Stretch = 1024;
+  std::array<std::int32_t, Stretch> a, b;
+  auto row = static_cast<std::int32_t>(step / columns_);
+  auto column = static_cast<std::int32_t>(step % columns_);
   while (count > 0) {
     const std::size_t n = std::min(count, Stretch);
     // Round 0: a is the row, b the column, consecutive; a run of columns
     // within one row at a time, so that the loop has no branch in it.
     for (std::size_t done = 0; done < n;) {
-      const std::size_t run = std::min<std::size_t>(n - done, tables.columns - column);
-      const std::uint32_t* const offsets = tables.byColumn0 + column;
-      std::uint32_t* const rowsAt = a.data() + done;
-      std::uint32_t* const columnsAt = b.data() + done;
+      const auto run =
+          std::min(n - done, static_cast<std::size_t>(tables.columns - column));
+      const std::int32_t* const offsets = tables.byColumn0 + column;
+      std::int32_t* const rowsAt = a.data() + done;
+      std::int32_t* const columnsAt = b.data() + done;
       for (std::size_t i = 0; i < run; ++i) {
         rowsAt[i] = AddModulo(row, offsets[i], tables.rows);
-        columnsAt[i] = column + static_cast<std::uint32_t>(i);
+        columnsAt[i] = column + static_cast<std::int32_t>(i);
       }
       done += run;
-      column += static_cast<std::uint32_t>(run);
+      column += static_cast<std::int32_t>(run);
       if (column == tables.columns) {
         column = 0;
         ++row;

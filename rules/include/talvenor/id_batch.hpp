@@ -95,7 +95,7 @@ class IDBatch {
   // Writes the numbers at the walk's indices row x columns_ + column, for
   // rows[i] and columns[i], i < count: the i-th at out + i x stride.
   template <int ColumnDigits>
-  void WriteWalked(const std::uint32_t* rows, const std::uint32_t* columns,
+  void WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
                    std::size_t count, char* out, std::size_t stride) const noexcept;
 
   BatchOptions options_;
@@ -119,7 +119,7 @@ class IDBatch {
   // round by round, for every value of the half they hash (columns_, rows_,
   // columns_, rows_ of them), so the walk takes a table look-up a round
   // instead of a hash.
-  std::vector<std::uint32_t> roundOffsets_;
+  std::vector<std::int32_t> roundOffsets_;
   // A unique batch's numbers are written from small tables. A row of the
   // index is a group and the leading digits of the group's six; the column
   // gives the other digits before the check. Group heads: the group's three
