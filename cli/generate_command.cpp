@@ -86,10 +86,11 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
       constexpr std::size_t After = AfterSize - 1;
       constexpr std::size_t RowBytes = Before + IDLength + After;
       // Chunks small enough that the last one leaves a thread idle only
-      // briefly; a ring of eight (1.4 MiB of JSON Lines) lets a thread run
-      // ahead while the other is held up.
+      // briefly; a ring of four (1.2 MiB of JSON Lines) lets a thread run
+      // ahead while the other is held up, and a larger one measured no
+      // faster, its fresh pages costing more than it won.
       constexpr std::size_t ChunkRows = 16384;
-      constexpr std::size_t RingSlabs = 8;
+      constexpr std::size_t RingSlabs = 4;
       const auto slabRows =
           static_cast<std::size_t>(std::min<std::uint64_t>(count, ChunkRows));
       std::string slab(slabRows * RowBytes, '\0');
