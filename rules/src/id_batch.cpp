@@ -52,6 +52,12 @@ constexpr std::array<char, 30> CheckDigitOf = [] {
   return digits;
 }();
 
+// Where a walked number's row head and column tail keep their shares of the
+// check: the top nine bits, so that adding the two words gives the index
+// into LastTwoCharacters (below 300) there at once. The characters below
+// take 48 bits at most, so their sum never carries that far.
+constexpr int ShareShift = 55;
+
 // A walked number's last digit and check digit, by 30 x the last digit + r,
 // where r (below 30) is the row's check of zeros less the share of the
 // column's other digits, plus a multiple of 10.
@@ -221,14 +227,14 @@ IDBatch::IDBatch(BatchOptions options)
 
     // A row of the walk is a group and the leading digits of the group's
     // six, each taken from a small table: the group's three characters with
-    // its check of zeros in the top byte, and the row's digits with what
+    // its check of zeros in the top bits, and the row's digits with what
     // they take from that check, so that adding the two gives the row's
     // characters and its check of zeros plus 10 at most.
     groupHeads_.reserve(groups_.size());
     for (const Group& group : groups_) {
       std::uint64_t head = 0;
       std::memcpy(&head, group.head.data(), 3);
-      groupHeads_.push_back(head | (std::uint64_t{group.checkOfZeros} << 56));
+      groupHeads_.push_back(head | (std::uint64_t{group.checkOfZeros} << ShareShift));
     }
     const int rowDigits = 6 - columnDigits_;
     std::uint64_t rowsPerGroup = 1;
@@ -238,18 +244,18 @@ IDBatch::IDBatch(BatchOptions options)
       // The row's digits are characters 3 onwards, of weights 6 down.
       int terms = 0;
       const std::uint64_t word = DigitsWord(value, rowDigits, 3, 6, terms);
-      rowDigitWords_[value] = word | (std::uint64_t((10 - terms % 10) % 10) << 56);
+      rowDigitWords_[value] = word | (std::uint64_t((10 - terms % 10) % 10) << ShareShift);
     }
     columnTails_.resize(columns_);
     for (std::uint64_t column = 0; column < columns_; ++column) {
       // The column's digits end with the last before the check, of weight 1.
       int terms = 0;
       const std::uint64_t tail = DigitsWord(column, columnDigits_, 0, columnDigits_, terms);
-      // The top two bytes: the last digit and the other digits' share of
+      // The top bits: 30 x the last digit plus the other digits' share of
       // the sum, for LastTwoCharacters.
       const int last = static_cast<int>(column % 10);
       const int othersShare = (10 - (terms - last) % 10) % 10;
-      columnTails_[column] = tail | (std::uint64_t(last * 30 + othersShare) << 48);
+      columnTails_[column] = tail | (std::uint64_t(last * 30 + othersShare) << ShareShift);
     }
   }
 }
@@ -334,7 +340,6 @@ void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
     for (int digit = 0; digit < 6 - ColumnDigits; ++digit) rows *= 10;
     return rows;
   }();
-  constexpr std::uint64_t BelowTopByte = (std::uint64_t{1} << 56) - 1;
   const std::uint64_t* const groupHeads = groupHeads_.data();
   const std::uint64_t* const rowDigits = rowDigitWords_.data();
   const std::uint64_t* const tails = columnTails_.data();
@@ -350,10 +355,11 @@ void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
       const auto tail4 = static_cast<std::uint32_t>(tail);
       std::memcpy(out + RowCharacters, &tail4, 4);
     } else {
-      const std::uint64_t first8 = (head & BelowTopByte) | (tail << (8 * RowCharacters));
+      const std::uint64_t first8 =
+          (head & ((std::uint64_t{1} << (8 * RowCharacters)) - 1)) | (tail << (8 * RowCharacters));
       std::memcpy(out, &first8, 8);
     }
-    std::memcpy(out + 8, LastTwoCharacters[(head >> 56) + (tail >> 48)].data(), 2);
+    std::memcpy(out + 8, LastTwoCharacters[(head + tail) >> ShareShift].data(), 2);
   }
 }
 

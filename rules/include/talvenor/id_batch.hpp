@@ -123,11 +123,11 @@ class IDBatch {
   // A unique batch's numbers are written from small tables. A row of the
   // index is a group and the leading digits of the group's six; the column
   // gives the other digits before the check. Group heads: the group's three
-  // characters, with in the top byte its check digit when the six are
+  // characters, with in the top bits its check digit when the six are
   // zeros. Row digits (10^(6 - columnDigits_) of them): the digits as
-  // characters in their places, with in the top byte what they take from
+  // characters in their places, with in the top bits what they take from
   // that check, modulo 10. Column tails: the column's digits (most
-  // significant first), with in the top two bytes the last digit and the
+  // significant first), with in the top bits the last digit and the
   // other digits' share of the weighted sum (see LastTwoCharacters). With the round offsets, the tables of a national batch
   // of every place take 0.5 MiB; of the largest, 1.6 MiB.
   std::vector<std::uint64_t> groupHeads_;
