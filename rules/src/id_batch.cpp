@@ -89,23 +89,44 @@ inline std::int32_t AddModulo(std::int32_t a, std::int32_t b, std::int32_t size)
   return sum - (size & ((size - 1 - sum) >> 31));
 }
 
-// The round tables of a walk: offsets by column, row, column, row.
+// The round tables of a walk: offsets by column, row, column, row. Packed,
+// when both halves are at most 2^16: one table by column (round 0's
+// offset in the low 16 bits, round 2's in the high ones) and one by row
+// (rounds 1 and 3), half the memory for the same look-ups, which keeps
+// more of them in the cache.
+template <bool Packed>
 struct RoundTables {
-  const std::int32_t* byColumn0;
-  const std::int32_t* byRow1;
-  const std::int32_t* byColumn2;
-  const std::int32_t* byRow3;
+  const std::uint32_t* byColumn0;
+  const std::uint32_t* byRow1;
+  const std::uint32_t* byColumn2;
+  const std::uint32_t* byRow3;
   std::int32_t rows;
   std::int32_t columns;
+
+  // The offset of a round of the first two (low) or the last two.
+  static std::int32_t Low(std::uint32_t entry) noexcept {
+    return static_cast<std::int32_t>(Packed ? entry & 0xFFFF : entry);
+  }
+  static std::int32_t High(std::uint32_t entry) noexcept {
+    return static_cast<std::int32_t>(Packed ? entry >> 16 : entry);
+  }
 };
 
 // Rounds 1 to 3 over `count` indices, given as row a[i] after round 0 and
 // column b[i]; leaves the permuted row in a and column in b.
-void LaterRounds(const RoundTables& t, std::int32_t* a, std::int32_t* b,
+template <bool Packed>
+void LaterRounds(const RoundTables<Packed>& t, std::int32_t* a, std::int32_t* b,
                  std::size_t count) noexcept {
-  for (std::size_t i = 0; i < count; ++i) b[i] = AddModulo(b[i], t.byRow1[a[i]], t.columns);
-  for (std::size_t i = 0; i < count; ++i) a[i] = AddModulo(a[i], t.byColumn2[b[i]], t.rows);
-  for (std::size_t i = 0; i < count; ++i) b[i] = AddModulo(b[i], t.byRow3[a[i]], t.columns);
+  using Tables = RoundTables<Packed>;
+  for (std::size_t i = 0; i < count; ++i) {
+    b[i] = AddModulo(b[i], Tables::Low(t.byRow1[a[i]]), t.columns);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    a[i] = AddModulo(a[i], Tables::High(t.byColumn2[b[i]]), t.rows);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    b[i] = AddModulo(b[i], Tables::High(t.byRow3[a[i]]), t.columns);
+  }
 }
 
 // `count` digits of `value` (most significant first) as characters from
@@ -212,16 +233,23 @@ IDBatch::IDBatch(BatchOptions options)
     }
     rows_ = capacity_ / columns_;
     // Round r hashes the half whose size is columns_ for even r and rows_
-    // for odd r, and scales to the other's size.
-    roundOffsets_.reserve(2 * (rows_ + columns_));
+    // for odd r, and scales to the other's size. Packed (see RoundTables),
+    // rounds 2 and 3 take the high halves of rounds 0 and 1's entries.
+    packedOffsets_ = rows_ <= 65536 && columns_ <= 65536;
+    const std::uint64_t c = columns_, r = rows_;
+    const std::array<std::uint64_t, FeistelRounds> starts =
+        packedOffsets_ ? std::array{std::uint64_t{0}, c, std::uint64_t{0}, c}
+                       : std::array{std::uint64_t{0}, c, c + r, 2 * c + r};
+    roundOffsets_.assign(packedOffsets_ ? c + r : 2 * (c + r), 0);
     for (int round = 0; round < FeistelRounds; ++round) {
       const bool even = round % 2 == 0;
       const std::uint64_t hashed = even ? columns_ : rows_;
       const std::uint64_t scale = even ? rows_ : columns_;
       const std::uint64_t key = keys_[static_cast<std::size_t>(round)];
+      const int shift = packedOffsets_ && round >= 2 ? 16 : 0;
+      std::uint32_t* const offsets = roundOffsets_.data() + starts[static_cast<std::size_t>(round)];
       for (std::uint64_t half = 0; half < hashed; ++half) {
-        roundOffsets_.push_back(
-            static_cast<std::int32_t>((RoundHash(half, key) * scale) >> 32));
+        offsets[half] |= static_cast<std::uint32_t>((RoundHash(half, key) * scale) >> 32) << shift;
       }
     }
 
@@ -365,6 +393,16 @@ void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
 
 void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
                               std::size_t stride) const noexcept {
+  if (packedOffsets_) {
+    Walk<true>(step, count, out, stride);
+  } else {
+    Walk<false>(step, count, out, stride);
+  }
+}
+
+template <bool Packed>
+void IDBatch::Walk(std::uint64_t step, std::size_t count, char* out,
+                   std::size_t stride) const noexcept {
   static_assert(FeistelRounds == 4, "the walk spells out four rounds");
   static_assert(std::endian::native == std::endian::little,
                 "rows and columns are laid out as little-endian words");
@@ -373,12 +411,14 @@ void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
   // size, then the halves swap places (and sizes). Every round can be
   // undone, so it is a bijection of [0, rows_) x [0, columns_). The step
   // is the index to permute, as row and column.
-  const RoundTables tables{roundOffsets_.data(),
-                           roundOffsets_.data() + columns_,
-                           roundOffsets_.data() + columns_ + rows_,
-                           roundOffsets_.data() + 2 * columns_ + rows_,
-                           static_cast<std::int32_t>(rows_),
-                           static_cast<std::int32_t>(columns_)};
+  using Tables = RoundTables<Packed>;
+  const std::uint32_t* const base = roundOffsets_.data();
+  const auto rows = static_cast<std::int32_t>(rows_);
+  const auto columns = static_cast<std::int32_t>(columns_);
+  const Tables tables =
+      Packed ? Tables{base, base + columns, base, base + columns, rows, columns}
+             : Tables{base, base + columns, base + columns + rows, base + 2 * columns + rows,
+                      rows, columns};
   // A stretch at a time, each round over the whole stretch: the rounds of
   // one index wait on each other's look-ups, those of many do not. (Longer
   // stretches measured faster up to 1024 indices, 8 KiB of halves.)
@@ -391,18 +431,17 @@ void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
     // Round 0: a is the row, b the column, consecutive; a run of columns
     // within one row at a time, so that the loop has no branch in it.
     for (std::size_t done = 0; done < n;) {
-      const auto run =
-          std::min(n - done, static_cast<std::size_t>(tables.columns - column));
-      const std::int32_t* const offsets = tables.byColumn0 + column;
+      const auto run = std::min(n - done, static_cast<std::size_t>(columns - column));
+      const std::uint32_t* const offsets = tables.byColumn0 + column;
       std::int32_t* const rowsAt = a.data() + done;
       std::int32_t* const columnsAt = b.data() + done;
       for (std::size_t i = 0; i < run; ++i) {
-        rowsAt[i] = AddModulo(row, offsets[i], tables.rows);
+        rowsAt[i] = AddModulo(row, Tables::Low(offsets[i]), rows);
         columnsAt[i] = column + static_cast<std::int32_t>(i);
       }
       done += run;
       column += static_cast<std::int32_t>(run);
-      if (column == tables.columns) {
+      if (column == columns) {
         column = 0;
         ++row;
       }

@@ -138,6 +138,9 @@ TEST(IDBatch, UniqueWalkFollowsItsPlainReadingForRandomOptions) {
   constexpr IDKind Kinds[] = {IDKind::National, IDKind::Resident, IDKind::ResidentOld};
   constexpr std::size_t Strides[] = {IDLength, IDLength + 1, IDLength + 9};
   std::set<std::uint64_t> columnsSeen;
+  // Whether a half of the index was above 2^16 (its offsets then take
+  // whole words), and whether both were at most that.
+  std::set<bool> wideSeen;
   for (int trial = 0; trial < 300; ++trial) {
     BatchOptions options;
     options.kind = Kinds[below(3)];
@@ -163,6 +166,7 @@ TEST(IDBatch, UniqueWalkFollowsItsPlainReadingForRandomOptions) {
     const reference::UniqueWalk walk(options);
     ASSERT_EQ(batch.Capacity(), walk.Capacity());
     columnsSeen.insert(walk.Columns());
+    wideSeen.insert(std::max(walk.Columns(), walk.Capacity() / walk.Columns()) > 65536);
 
     const std::size_t count = 1 + below(2500);
     std::uint64_t step = below(walk.Capacity() - count + 1);
@@ -194,6 +198,7 @@ TEST(IDBatch, UniqueWalkFollowsItsPlainReadingForRandomOptions) {
   }
   // Columns of three, four and five digits all came up.
   EXPECT_EQ(columnsSeen, (std::set<std::uint64_t>{1'000, 10'000, 100'000}));
+  EXPECT_EQ(wideSeen, (std::set<bool>{false, true}));
 }
 
 TEST(IDBatch, UniqueNumbersGoStraightIntoText) {
