@@ -1,7 +1,8 @@
 // One task on a second thread, fed a piece of work at a time by the caller,
 // who works on its own piece meanwhile and waits for the second one before
 // it writes anything after it: the two-thread plumbing under verify's rows
-// and counts and generate's numbers, each keeping its output in order.
+// and counts, each keeping its output in order. (generate's numbers, which
+// need no input, go through the ring of ordered_chunks.hpp instead.)
 #pragma once
 
 #include "second_thread.hpp"
