@@ -112,15 +112,12 @@ struct RoundTables {
   }
 };
 
-// Rounds 1 to 3 over `count` indices, given as row a[i] after round 0 and
-// column b[i]; leaves the permuted row in a and column in b.
+// Rounds 2 and 3 over `count` indices, given as row a[i] after round 0 and
+// column b[i] after round 1; leaves the permuted row in a and column in b.
 template <bool Packed>
 void LaterRounds(const RoundTables<Packed>& t, std::int32_t* a, std::int32_t* b,
                  std::size_t count) noexcept {
   using Tables = RoundTables<Packed>;
-  for (std::size_t i = 0; i < count; ++i) {
-    b[i] = AddModulo(b[i], Tables::Low(t.byRow1[a[i]]), t.columns);
-  }
   for (std::size_t i = 0; i < count; ++i) {
     a[i] = AddModulo(a[i], Tables::High(t.byColumn2[b[i]]), t.rows);
   }
@@ -371,7 +368,7 @@ void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
   const std::uint64_t* const groupHeads = groupHeads_.data();
   const std::uint64_t* const rowDigits = rowDigitWords_.data();
   const std::uint64_t* const tails = columnTails_.data();
-  for (std::size_t i = 0; i < count; ++i, out += stride) {
+  const auto writeOne = [&](std::size_t i, char* at) {
     const auto row = static_cast<std::uint32_t>(rows[i]);
     const std::uint64_t head = groupHeads[row / RowsPerGroup] + rowDigits[row % RowsPerGroup];
     const std::uint64_t tail = tails[static_cast<std::uint32_t>(columns[i])];
@@ -379,16 +376,24 @@ void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
       // Overlapping stores in place of shifts and masks: the head's eight
       // bytes (the row's characters, then bytes the next stores cover),
       // the column's first four digits, and the last two characters.
-      std::memcpy(out, &head, 8);
+      std::memcpy(at, &head, 8);
       const auto tail4 = static_cast<std::uint32_t>(tail);
-      std::memcpy(out + RowCharacters, &tail4, 4);
+      std::memcpy(at + RowCharacters, &tail4, 4);
     } else {
       const std::uint64_t first8 =
           (head & ((std::uint64_t{1} << (8 * RowCharacters)) - 1)) | (tail << (8 * RowCharacters));
-      std::memcpy(out, &first8, 8);
+      std::memcpy(at, &first8, 8);
     }
-    std::memcpy(out + 8, LastTwoCharacters[(head + tail) >> ShareShift].data(), 2);
+    std::memcpy(at + 8, LastTwoCharacters[(head + tail) >> ShareShift].data(), 2);
+  };
+  // Two at a time: half the loop's own steps, measured a few per cent
+  // faster.
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2, out += 2 * stride) {
+    writeOne(i, out);
+    writeOne(i + 1, out + stride);
   }
+  if (i < count) writeOne(i, out);
 }
 
 void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
@@ -428,8 +433,9 @@ void IDBatch::Walk(std::uint64_t step, std::size_t count, char* out,
   auto column = static_cast<std::int32_t>(step % columns_);
   while (count > 0) {
     const std::size_t n = std::min(count, Stretch);
-    // Round 0: a is the row, b the column, consecutive; a run of columns
-    // within one row at a time, so that the loop has no branch in it.
+    // Rounds 0 and 1, from the row and consecutive columns: a run of
+    // columns within one row at a time, so that the loops have no branch
+    // in them.
     for (std::size_t done = 0; done < n;) {
       const auto run = std::min(n - done, static_cast<std::size_t>(columns - column));
       const std::uint32_t* const offsets = tables.byColumn0 + column;
@@ -437,7 +443,10 @@ void IDBatch::Walk(std::uint64_t step, std::size_t count, char* out,
       std::int32_t* const columnsAt = b.data() + done;
       for (std::size_t i = 0; i < run; ++i) {
         rowsAt[i] = AddModulo(row, Tables::Low(offsets[i]), rows);
-        columnsAt[i] = column + static_cast<std::int32_t>(i);
+      }
+      for (std::size_t i = 0; i < run; ++i) {
+        columnsAt[i] = AddModulo(column + static_cast<std::int32_t>(i),
+                                 Tables::Low(tables.byRow1[rowsAt[i]]), columns);
       }
       done += run;
       column += static_cast<std::int32_t>(run);
