@@ -361,9 +361,9 @@ void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
   // comes from the row's and the column's shares of the sum.
   constexpr int RowCharacters = 9 - ColumnDigits;
   constexpr std::uint32_t RowsPerGroup = [] {
-    std::uint32_t rows = 1;
-    for (int digit = 0; digit < 6 - ColumnDigits; ++digit) rows *= 10;
-    return rows;
+    std::uint32_t power = 1;
+    for (int digit = 0; digit < 6 - ColumnDigits; ++digit) power *= 10;
+    return power;
   }();
   const std::uint64_t* const groupHeads = groupHeads_.data();
   const std::uint64_t* const rowDigits = rowDigitWords_.data();
