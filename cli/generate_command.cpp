@@ -104,8 +104,8 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
       };
       // (count + ChunkRows - 1) would overflow near 2^64.
       const std::uint64_t chunks = count / ChunkRows + (count % ChunkRows != 0 ? 1 : 0);
-      const auto writeOut = [&](std::uint64_t chunk, const std::string& rows) {
-        out.WriteThrough(std::string_view(rows.data(), rowsOf(chunk) * RowBytes));
+      const auto writeOut = [&](std::uint64_t chunk, const std::string& text) {
+        out.WriteThrough(std::string_view(text.data(), rowsOf(chunk) * RowBytes));
         const std::uint64_t done = chunk * ChunkRows + rowsOf(chunk);
         progress.TickBlock(done, done);
       };
@@ -128,8 +128,8 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
           static_cast<std::size_t>(std::min<std::uint64_t>(chunks, RingSlabs)), slab);
       FillAndWriteInOrder(
           chunks, std::span(ring),
-          [&](std::uint64_t chunk, std::string& rows) {
-            batch->UniqueNumbersAt(chunk * ChunkRows, rowsOf(chunk), rows.data() + Before,
+          [&](std::uint64_t chunk, std::string& text) {
+            batch->UniqueNumbersAt(chunk * ChunkRows, rowsOf(chunk), text.data() + Before,
                                    RowBytes);
           },
           writeOut);
