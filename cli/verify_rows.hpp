@@ -573,8 +573,8 @@ class Verifier {
                                                              : WrongLengthShape;
         const bool valid = ShapeResult(static_cast<IDShape>(shape)).valid();
         inputs += 1;
-        invalid += valid ? 0 : 1;
-        if (valid ? skipValid : skipInvalid) continue;
+        invalid += static_cast<std::uint64_t>(!valid);
+        if (LeftOut(valid, skipValid, skipInvalid)) continue;
       }
       const std::size_t length = static_cast<std::size_t>(stop - start);
       std::size_t tailSize = shape < IDShapeCount ? tailSizes_[shape] : 0;
@@ -795,6 +795,15 @@ class Verifier {
     return valid ? options_.onlyInvalid : options_.onlyValid;
   }
 
+  // Whether --only-invalid (`skipValid`) or --only-valid (`skipInvalid`)
+  // leaves out a row of this verdict, without a branch on the verdict: on
+  // a mix of good and bad inputs it would be mispredicted often, while
+  // this is nearly always false.
+  static bool LeftOut(bool valid, bool skipValid, bool skipInvalid) noexcept {
+    return static_cast<bool>((static_cast<unsigned>(valid) & static_cast<unsigned>(skipValid)) |
+                             (static_cast<unsigned>(!valid) & static_cast<unsigned>(skipInvalid)));
+  }
+
   void Tally(IDShape shape) noexcept {
     ++inputs_;
     invalid_ += ShapeResult(shape).valid() ? 0 : 1;
@@ -882,8 +891,8 @@ class Verifier {
                               : size == 0                                 ? EmptyShape
                                                                           : WrongLengthShape;
         const bool valid = ShapeResult(shape).valid();
-        invalid += valid ? 0 : 1;
-        if (valid ? skipValid : skipInvalid) continue;
+        invalid += static_cast<std::uint64_t>(!valid);
+        if (LeftOut(valid, skipValid, skipInvalid)) continue;
         const std::size_t tailSize = tailSizes_[shape];
         if (tailSize - 1 >= TailSlotBytes) {
           // A tail not rendered yet, or too long for its slot.
@@ -929,7 +938,10 @@ class Verifier {
     id[-1] = Separator;
     words::Store16(id, words::UpperCaseAscii(bytes));
     char* end = id + size;
-    std::memcpy(end, tail, TailSlotBytes);
+    // Nearly every tail fits in the slot's first 80 bytes.
+    constexpr std::size_t Most = 80;
+    std::memcpy(end, tail, Most);
+    if (tailSize > Most) std::memcpy(end + Most, tail + Most, TailSlotBytes - Most);
     end += tailSize;
     *end++ = '\n';
     return end;
