@@ -748,12 +748,11 @@ class Verifier {
 
   // Counts every line of `lines` (whole lines); returns how many there were.
   static std::uint64_t CountEach(Shapes& shapes, std::string_view lines) noexcept {
-    std::uint64_t count = 0;
-    ForEachLineOf(lines, [&](std::string_view text) {
-      ++shapes[CheckIDShape(text)];
-      ++count;
-    });
-    return count;
+    // The counters by value: a count kept through a reference would be
+    // read and written back in memory for every line.
+    std::uint64_t* const counts = shapes.data();
+    ForEachLineOf(lines, [counts](std::string_view text) { ++counts[CheckIDShape(text)]; });
+    return words::CountOf(lines, '\n');
   }
 
   // The blank lines of whole lines ("\n" or "\r\n" alone), which CSV
