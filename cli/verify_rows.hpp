@@ -339,34 +339,39 @@ class Verifier {
           continue;
         }
         for (std::string_view rest = lines; !rest.empty();) {
-          std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
-          if (words::CountOf(piece, '\n') > PieceLines) {
-            std::size_t end = 0;
-            for (std::uint64_t taken = 0; taken < PieceLines; ++taken) {
-              end = piece.find('\n', end) + 1;
-            }
-            piece = piece.substr(0, end);
-          }
-          rest.remove_prefix(piece.size());
+          const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
           std::string_view mine = piece;
           std::string_view theirs;
+          LineCounts myCounts;
           if (share && piece.size() >= 2 * HalfWorthSharing) {
+            const bool last = piece.size() == rest.size();
             const std::size_t myBytes =
-                rest.empty() ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
+                last ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
             mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
             theirs = piece.substr(mine.size());
+            // The second part's rows wait in memory: at most PieceLines of
+            // them; the lines after wait for the next piece.
+            if (words::CountOf(theirs, '\n') > PieceLines) {
+              std::size_t end = 0;
+              for (std::uint64_t taken = 0; taken < PieceLines; ++taken) {
+                end = theirs.find('\n', end) + 1;
+              }
+              theirs = theirs.substr(0, end);
+            }
+            // The second part's numbers follow on from the first's.
+            myCounts = CountLinesAndBlanks(mine);
           }
+          rest.remove_prefix(mine.size() + theirs.size());
           finishTheirs();
           const std::uint64_t line = reader.NextLine();
           const std::uint64_t recordsBefore = record;
           if (!theirs.empty()) {
-            relay.Hand([&helper, &theirLines, &theirRecords, theirs, mine, line, recordsBefore,
-                        wanted, kept] {
-              const std::uint64_t myLines = words::CountOf(mine, '\n');
-              const std::uint64_t before = recordsBefore + myLines - CountBlankLines(mine);
+            relay.Hand([&helper, &theirLines, &theirRecords, theirs, myCounts, line,
+                        recordsBefore, wanted, kept] {
+              const std::uint64_t before = recordsBefore + myCounts.lines - myCounts.blank;
               std::uint64_t after = before;
               theirLines =
-                  helper.JudgeRecordLines(theirs, wanted, kept, line + myLines, after);
+                  helper.JudgeRecordLines(theirs, wanted, kept, line + myCounts.lines, after);
               theirRecords = after - before;
             });
             theirsRunning = true;
@@ -755,36 +760,47 @@ class Verifier {
     return words::CountOf(lines, '\n');
   }
 
-  // The blank lines of whole lines ("\n" or "\r\n" alone), which CSV
-  // passes over.
-  static std::uint64_t CountBlankLines(std::string_view lines) noexcept {
-    std::uint64_t count = 0;
+  // How many lines whole lines hold, and how many of them are blank ("\n"
+  // or "\r\n" alone, which CSV passes over), in one pass.
+  struct LineCounts {
+    std::uint64_t lines = 0;
+    std::uint64_t blank = 0;
+  };
+  static LineCounts CountLinesAndBlanks(std::string_view lines) noexcept {
+    LineCounts counts;
     const char* p = lines.data();
     const char* const end = p + lines.size();
     // After a line's LF: another LF, or CR LF.
     const auto blankAt = [&](const char* at) {
       return (at < end && *at == '\n') || (end - at >= 2 && at[0] == '\r' && at[1] == '\n');
     };
-    if (blankAt(p)) ++count;
+    if (blankAt(p)) ++counts.blank;
     while (end - p >= 18) {
-      const words::Bytes16 here = words::Load16(p);
-      const words::Bytes16 next = words::Load16(p + 1);
-      const words::Bytes16 after = words::Load16(p + 2);
-      const words::Bytes16 blank =
-          (here == '\n') & ((next == '\n') | ((next == '\r') & (after == '\n')));
-      std::uint64_t low;
-      std::uint64_t high;
-      words::SplitLanes(blank, low, high);
-      // Mostly none.
-      if ((low | high) != 0) {
-        count += static_cast<std::uint64_t>(std::popcount(low) + std::popcount(high)) / 8;
+      // Each lane counts newlines up to 255 before the lanes are added up,
+      // as in words::CountOf.
+      words::LaneCounts newlines{};
+      for (int block = 0; block < 255 && end - p >= 18; ++block, p += 16) {
+        const words::Bytes16 here = words::Load16(p) == '\n';
+        const words::Bytes16 next = words::Load16(p + 1);
+        const words::Bytes16 after = words::Load16(p + 2);
+        newlines -= reinterpret_cast<words::LaneCounts>(here);  // a match is -1
+        const words::Bytes16 blank = here & ((next == '\n') | ((next == '\r') & (after == '\n')));
+        std::uint64_t low;
+        std::uint64_t high;
+        words::SplitLanes(blank, low, high);
+        // Mostly none.
+        if ((low | high) != 0) {
+          counts.blank += static_cast<std::uint64_t>(std::popcount(low) + std::popcount(high)) / 8;
+        }
       }
-      p += 16;
+      counts.lines += words::SumOfLanes(newlines);
     }
     for (; p < end; ++p) {
-      if (*p == '\n' && blankAt(p + 1)) ++count;
+      if (*p != '\n') continue;
+      ++counts.lines;
+      if (blankAt(p + 1)) ++counts.blank;
     }
-    return count;
+    return counts;
   }
 
   // Only the counts, no rows: --summary and --quiet.
