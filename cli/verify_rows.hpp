@@ -498,15 +498,6 @@ class Verifier {
     // Counted in locals, which stay in registers, as in WriteEachAs.
     std::uint64_t inputs = 0;
     std::uint64_t invalid = 0;
-    // The first lane of a comparison that holds; 16 for none.
-    const auto firstOf = [](words::Bytes16 lanes) {
-      std::uint64_t low;
-      std::uint64_t high;
-      words::SplitLanes(lanes, low, high);
-      if (low != 0) return static_cast<std::size_t>(std::countr_zero(low) / 8);
-      if (high != 0) return 8 + static_cast<std::size_t>(std::countr_zero(high) / 8);
-      return std::size_t{16};
-    };
     while (p < end) {
       ++line;
       lineText.Increment();
@@ -526,7 +517,7 @@ class Verifier {
           break;
         }
         const words::Bytes16 bytes = words::Load16(field);
-        const std::size_t cut = firstOf((bytes == delimiter) | (bytes == '\n'));
+        const std::size_t cut = words::FirstLane((bytes == delimiter) | (bytes == '\n'));
         if (cut == 16) {
           field += 16;
         } else if (field[cut] == '\n') {
@@ -544,7 +535,7 @@ class Verifier {
         // Control characters (line endings among them) and bytes beyond
         // ASCII (negative) end what a row copies as it is, as do the
         // bytes a row escapes and the delimiter.
-        size = firstOf((bytes < 0x20) | (bytes == Special1) | (bytes == Special2) |
+        size = words::FirstLane((bytes < 0x20) | (bytes == Special1) | (bytes == Special2) |
                        (bytes == delimiter));
         if (size < 16) {
           const char after = field[size];
@@ -561,7 +552,7 @@ class Verifier {
       // they lie inside.
       for (const char* from = field != nullptr ? field : p;
            newline == nullptr && end - from >= 16; from += 16) {
-        const std::size_t at = firstOf(words::Load16(from) == '\n');
+        const std::size_t at = words::FirstLane(words::Load16(from) == '\n');
         if (at < 16) newline = from + at;
       }
       if (newline == nullptr) {
@@ -616,7 +607,7 @@ class Verifier {
             }
           }
           *at++ = Separator;
-          if (firstOf(escaped) < 16) tailSize = 0;  // the other way
+          if (words::FirstLane(escaped) < 16) tailSize = 0;  // the other way
         } else {
           tailSize = 0;
         }
@@ -875,16 +866,8 @@ class Verifier {
         // any byte the row would escape), special or byte beyond ASCII
         // (negative, so below 0x20 too) ends what a plain row can copy as
         // it is.
-        std::uint64_t firstStops;
-        std::uint64_t secondStops;
-        words::SplitLanes((bytes < 0x20) | (bytes == Special1) | (bytes == Special2), firstStops,
-                          secondStops);
-        std::size_t size = 16;
-        if (firstStops != 0) {
-          size = static_cast<std::size_t>(std::countr_zero(firstStops) / 8);
-        } else if (secondStops != 0) {
-          size = 8 + static_cast<std::size_t>(std::countr_zero(secondStops) / 8);
-        }
+        const std::size_t size =
+            words::FirstLane((bytes < 0x20) | (bytes == Special1) | (bytes == Special2));
         // Where the next line starts, once this one is known to end at
         // `size` with "\n" or "\r\n".
         const char* next = p + size + 1;

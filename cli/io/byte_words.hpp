@@ -44,6 +44,34 @@ inline void SplitLanes(Bytes16 lanes, std::uint64_t& low, std::uint64_t& high) n
   high = halves[1];
 }
 
+// One bit for each lane of a comparison's result, the first lane lowest,
+// gathered from the two words: for any machine.
+inline unsigned LaneBitsOfWords(Bytes16 lanes) noexcept {
+  std::uint64_t low;
+  std::uint64_t high;
+  SplitLanes(lanes, low, high);
+  // The top bits of the eight bytes multiplied into the word's top byte.
+  const auto gather = [](std::uint64_t word) {
+    return static_cast<unsigned>(((word & 0x8080808080808080u) * 0x0002040810204081u) >> 56);
+  };
+  return gather(low) | (gather(high) << 8);
+}
+
+// The same, in one instruction where SSE2 has it.
+inline unsigned LaneBits(Bytes16 lanes) noexcept {
+#if defined(__SSE2__)
+  using Chars16 = char __attribute__((vector_size(16)));
+  return static_cast<unsigned>(__builtin_ia32_pmovmskb128(reinterpret_cast<Chars16>(lanes)));
+#else
+  return LaneBitsOfWords(lanes);
+#endif
+}
+
+// The first lane of a comparison that holds; 16 for none.
+inline std::size_t FirstLane(Bytes16 lanes) noexcept {
+  return static_cast<std::size_t>(std::countr_zero(LaneBits(lanes) | 0x10000u));
+}
+
 // Sixteen counters of up to 255, one a lane.
 using LaneCounts = unsigned char __attribute__((vector_size(16)));
 
