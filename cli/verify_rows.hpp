@@ -564,7 +564,8 @@ class Verifier {
       const char* const stop = newline[-1] == '\r' ? newline - 1 : newline;
       std::size_t shape = IDShapeCount;  // none yet
       if (size < 16) {
-        shape = size == static_cast<std::size_t>(IDLength) ? CheckIDShape({field, size})
+        // Ten bytes of 0x20 to 0x7F.
+        shape = size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiShape(field)
                 : size == 0                                  ? EmptyShape
                                                              : WrongLengthShape;
         const bool valid = ShapeResult(static_cast<IDShape>(shape)).valid();
@@ -885,9 +886,10 @@ class Verifier {
         const std::string_view text(p, size);
         p = next;
         // ASCII only, so the size is the length in characters.
-        const IDShape shape = size == static_cast<std::size_t>(IDLength) ? CheckIDShape(text)
-                              : size == 0                                 ? EmptyShape
-                                                                          : WrongLengthShape;
+        const IDShape shape = size == static_cast<std::size_t>(IDLength)
+                                  ? CheckTenAsciiShape(text.data())
+                              : size == 0 ? EmptyShape
+                                          : WrongLengthShape;
         const bool valid = ShapeResult(shape).valid();
         invalid += static_cast<std::uint64_t>(!valid);
         if (LeftOut(valid, skipValid, skipInvalid)) continue;

@@ -59,6 +59,9 @@ inline IDCheck CheckID(std::string_view utf8) noexcept;
 using IDShape = std::uint16_t;
 // CheckID(utf8) is ShapeResult(CheckIDShape(utf8)).
 inline IDShape CheckIDShape(std::string_view utf8) noexcept;
+// CheckIDShape of ten bytes all below 0x80, for a loop that has seen their
+// length and range already: it skips those looks and is always inlined.
+inline IDShape CheckTenAsciiShape(const char* bytes) noexcept;
 inline const IDCheck& ShapeResult(IDShape shape) noexcept;
 
 // The shapes of the results that ten characters cannot give: the empty
@@ -191,14 +194,18 @@ inline IDShape CheckIDShape(std::string_view utf8) noexcept {
     std::memcpy(&head, utf8.data(), sizeof head);
     std::memcpy(&tail, utf8.data() + sizeof head, sizeof tail);
     if (((head & 0x8080808080808080u) | (tail & 0x8080u)) == 0) {
-      bool holds;
-      return static_cast<IDShape>(detail::ResultIndex(utf8.data(), holds));
+      return CheckTenAsciiShape(utf8.data());
     }
   } else if (utf8.size() < static_cast<std::size_t>(IDLength)) {
     // Fewer bytes than ten are fewer characters.
     return utf8.empty() ? EmptyShape : WrongLengthShape;
   }
   return detail::OtherTextShape(utf8);
+}
+
+[[gnu::always_inline]] inline IDShape CheckTenAsciiShape(const char* bytes) noexcept {
+  bool holds;
+  return static_cast<IDShape>(detail::ResultIndex(bytes, holds));
 }
 
 inline const IDCheck& ShapeResult(IDShape shape) noexcept {
