@@ -744,12 +744,38 @@ class Verifier {
   using Shapes = std::array<std::uint64_t, IDShapeCount>;
 
   // Counts every line of `lines` (whole lines); returns how many there were.
+  // A line that ends in "\n" within the sixteen bytes from its start, with
+  // nothing below 0x20 or beyond ASCII before, as most do, is found and
+  // measured by one vector of those bytes; any other line, and the last
+  // few (which such a read would overrun), as ForEachLineOf finds them.
   static std::uint64_t CountEach(Shapes& shapes, std::string_view lines) noexcept {
     // The counters by value: a count kept through a reference would be
     // read and written back in memory for every line.
     std::uint64_t* const counts = shapes.data();
-    ForEachLineOf(lines, [counts](std::string_view text) { ++counts[CheckIDShape(text)]; });
-    return words::CountOf(lines, '\n');
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    std::uint64_t count = 0;
+    for (; end - p >= 16; ++count) {
+      const std::size_t size = words::FirstLane(words::Load16(p) < 0x20);
+      if (size < 16 && p[size] == '\n') {
+        ++counts[size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiShape(p)
+                 : size == 0                                  ? EmptyShape
+                                                              : WrongLengthShape];
+        p += size + 1;
+        continue;
+      }
+      const auto* newline =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
+      ++counts[CheckIDShape(std::string_view(p, static_cast<std::size_t>(stop - p)))];
+      p = newline + 1;
+    }
+    ForEachLineOf(std::string_view(p, static_cast<std::size_t>(end - p)),
+                  [counts, &count](std::string_view text) {
+                    ++counts[CheckIDShape(text)];
+                    ++count;
+                  });
+    return count;
   }
 
   // How many lines whole lines hold, and how many of them are blank ("\n"
