@@ -287,17 +287,17 @@ class Verifier {
                     std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t& record,
                     Single&& single) {
     // As in ShareLines, but in pieces as large as the reader's buffer
-    // (fewer handovers) unless their records are short: the second part's
-    // rows, up to some thirty times its bytes for records of a character
-    // or two, wait in memory, so that a piece holds at most PieceLines
-    // lines. Not split below HalfWorthSharing a part, and less kept here of
-    // a last piece, since this thread reads on. A record is some four times
-    // a line's bytes, so that reading weighs more beside its row than
-    // beside a line's: this thread keeps more than ShareLines' 35 %.
+    // (fewer handovers): the second part's rows, up to some thirty times
+    // its bytes for records of a character or two, wait in memory, so that
+    // it holds at most PieceLines lines. Not split below HalfWorthSharing a
+    // part, and less kept here of a last piece, since this thread also
+    // reads, looks for quotes and counts the first part's lines: the share
+    // that gave both threads the same processor time (perf, per thread) on
+    // the benchmarks' customer export, with and without --append.
     constexpr std::size_t PieceBytes = CsvReader::DefaultBufferBytes;
     constexpr std::uint64_t PieceLines = 1 << 15;
     constexpr std::size_t HalfWorthSharing = 64 * 1024;
-    constexpr std::size_t ReadingSharePercent = 45;
+    constexpr std::size_t ReadingSharePercent = 37;
     // JSON Lines' rows, some hundred times a short record, are all put
     // together here.
     const bool share = options_.format != OutputFormat::Jsonl;
