@@ -151,14 +151,15 @@ inline std::size_t ResultIndex(const char* bytes, bool& holds) noexcept {
   const FirstMeaning& first = FirstMeanings[static_cast<unsigned char>(bytes[0])];
   const SecondMeaning& second =
       SecondMeanings[static_cast<unsigned char>(bytes[1])];
-  const std::uint64_t nonDigits =
-      NonDigitBytes(LoadLittleEndian64(bytes + 2));
+  // Bytes 2 to 9, digits made 0-9 (as subtracting '0' would); any other
+  // byte some other value.
+  const std::uint64_t values = LoadLittleEndian64(bytes + 2) ^ EveryByte('0');
+  const std::uint64_t nonDigits = NonDigitValues(values);
   const bool secondFits = second.value >= 0;
   const bool formHolds = secondFits & (nonDigits == 0);
   // Some number whatever the bytes; it only counts when the form holds.
-  const bool sumHolds = SumHolds(first.term, second.value,
-                                 LoadLittleEndian64(bytes + 1),
-                                 bytes[IDLength - 1]);
+  const bool sumHolds =
+      (first.term + 8 * second.value + SevenDigitTermsAndCheck(values)) % 10 == 0;
   const unsigned wellFormed = static_cast<unsigned>(
       second.base +
       second.categoryStride *
