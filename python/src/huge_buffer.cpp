@@ -26,7 +26,9 @@ constexpr std::int64_t SlowHugePageNs = 1'000'000;
 // other.
 constexpr std::chrono::milliseconds SlowSpell{100};
 
-std::atomic<std::chrono::steady_clock::rep> slowSince{0};
+using Clock = std::chrono::steady_clock;
+// When the last slow huge page came, as a count of Clock's ticks; 0 for never.
+std::atomic<Clock::rep> slowAt{0};
 
 std::int64_t ThreadNanoseconds() noexcept {
   // The faulting thread's processor time: no other program's turn counts.
@@ -36,11 +38,8 @@ std::int64_t ThreadNanoseconds() noexcept {
 }
 
 bool RecentlySlow() noexcept {
-  const auto since = slowSince.load(std::memory_order_relaxed);
-  return since != 0 && std::chrono::steady_clock::now().time_since_epoch().count() - since <
-                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                               SlowSpell)
-                               .count();
+  const Clock::rep at = slowAt.load(std::memory_order_relaxed);
+  return at != 0 && Clock::now() - Clock::time_point(Clock::duration(at)) < SlowSpell;
 }
 
 }  // namespace
@@ -59,8 +58,7 @@ void FaultIn(void* start, std::size_t bytes, std::size_t mapped) noexcept {
       if (madvise(at + done, size, MADV_POPULATE_WRITE) != 0) return;
       done += size;
       if (ThreadNanoseconds() - before > SlowHugePageNs) {
-        slowSince.store(std::chrono::steady_clock::now().time_since_epoch().count(),
-                        std::memory_order_relaxed);
+        slowAt.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
         break;
       }
     }
