@@ -287,17 +287,17 @@ class Verifier {
                     std::uint64_t& count, std::uint64_t bytesBefore, std::uint64_t& record,
                     Single&& single) {
     // As in ShareLines, but in pieces as large as the reader's buffer
-    // (fewer handovers) unless their records are short: the second part's
-    // rows, up to some thirty times its bytes for records of a character
-    // or two, wait in memory, so that a piece holds at most PieceLines
-    // lines. Not split below HalfWorthSharing a part, and less kept here of
-    // a last piece, since this thread reads on. A record is some four times
-    // a line's bytes, so that reading weighs more beside its row than
-    // beside a line's: this thread keeps more than ShareLines' 35 %.
+    // (fewer handovers): the second part's rows, up to some thirty times
+    // its bytes for records of a character or two, wait in memory, so that
+    // it holds at most PieceLines lines. Not split below HalfWorthSharing a
+    // part, and less kept here of a last piece, since this thread also
+    // reads, looks for quotes and counts the first part's lines: the share
+    // that gave both threads the same processor time (perf, per thread) on
+    // the benchmarks' customer export, with and without --append.
     constexpr std::size_t PieceBytes = CsvReader::DefaultBufferBytes;
     constexpr std::uint64_t PieceLines = 1 << 15;
     constexpr std::size_t HalfWorthSharing = 64 * 1024;
-    constexpr std::size_t ReadingSharePercent = 45;
+    constexpr std::size_t ReadingSharePercent = 37;
     // JSON Lines' rows, some hundred times a short record, are all put
     // together here.
     const bool share = options_.format != OutputFormat::Jsonl;
@@ -339,34 +339,39 @@ class Verifier {
           continue;
         }
         for (std::string_view rest = lines; !rest.empty();) {
-          std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
-          if (words::CountOf(piece, '\n') > PieceLines) {
-            std::size_t end = 0;
-            for (std::uint64_t taken = 0; taken < PieceLines; ++taken) {
-              end = piece.find('\n', end) + 1;
-            }
-            piece = piece.substr(0, end);
-          }
-          rest.remove_prefix(piece.size());
+          const std::string_view piece = rest.substr(0, AfterNewlineFrom(rest, PieceBytes));
           std::string_view mine = piece;
           std::string_view theirs;
+          LineCounts myCounts;
           if (share && piece.size() >= 2 * HalfWorthSharing) {
+            const bool last = piece.size() == rest.size();
             const std::size_t myBytes =
-                rest.empty() ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
+                last ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
             mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
             theirs = piece.substr(mine.size());
+            // The second part's rows wait in memory: at most PieceLines of
+            // them; the lines after wait for the next piece.
+            if (words::CountOf(theirs, '\n') > PieceLines) {
+              std::size_t end = 0;
+              for (std::uint64_t taken = 0; taken < PieceLines; ++taken) {
+                end = theirs.find('\n', end) + 1;
+              }
+              theirs = theirs.substr(0, end);
+            }
+            // The second part's numbers follow on from the first's.
+            myCounts = CountLinesAndBlanks(mine);
           }
+          rest.remove_prefix(mine.size() + theirs.size());
           finishTheirs();
           const std::uint64_t line = reader.NextLine();
           const std::uint64_t recordsBefore = record;
           if (!theirs.empty()) {
-            relay.Hand([&helper, &theirLines, &theirRecords, theirs, mine, line, recordsBefore,
-                        wanted, kept] {
-              const std::uint64_t myLines = words::CountOf(mine, '\n');
-              const std::uint64_t before = recordsBefore + myLines - CountBlankLines(mine);
+            relay.Hand([&helper, &theirLines, &theirRecords, theirs, myCounts, line,
+                        recordsBefore, wanted, kept] {
+              const std::uint64_t before = recordsBefore + myCounts.lines - myCounts.blank;
               std::uint64_t after = before;
               theirLines =
-                  helper.JudgeRecordLines(theirs, wanted, kept, line + myLines, after);
+                  helper.JudgeRecordLines(theirs, wanted, kept, line + myCounts.lines, after);
               theirRecords = after - before;
             });
             theirsRunning = true;
@@ -493,15 +498,6 @@ class Verifier {
     // Counted in locals, which stay in registers, as in WriteEachAs.
     std::uint64_t inputs = 0;
     std::uint64_t invalid = 0;
-    // The first lane of a comparison that holds; 16 for none.
-    const auto firstOf = [](words::Bytes16 lanes) {
-      std::uint64_t low;
-      std::uint64_t high;
-      words::SplitLanes(lanes, low, high);
-      if (low != 0) return static_cast<std::size_t>(std::countr_zero(low) / 8);
-      if (high != 0) return 8 + static_cast<std::size_t>(std::countr_zero(high) / 8);
-      return std::size_t{16};
-    };
     while (p < end) {
       ++line;
       lineText.Increment();
@@ -521,7 +517,7 @@ class Verifier {
           break;
         }
         const words::Bytes16 bytes = words::Load16(field);
-        const std::size_t cut = firstOf((bytes == delimiter) | (bytes == '\n'));
+        const std::size_t cut = words::FirstLane((bytes == delimiter) | (bytes == '\n'));
         if (cut == 16) {
           field += 16;
         } else if (field[cut] == '\n') {
@@ -539,7 +535,7 @@ class Verifier {
         // Control characters (line endings among them) and bytes beyond
         // ASCII (negative) end what a row copies as it is, as do the
         // bytes a row escapes and the delimiter.
-        size = firstOf((bytes < 0x20) | (bytes == Special1) | (bytes == Special2) |
+        size = words::FirstLane((bytes < 0x20) | (bytes == Special1) | (bytes == Special2) |
                        (bytes == delimiter));
         if (size < 16) {
           const char after = field[size];
@@ -556,7 +552,7 @@ class Verifier {
       // they lie inside.
       for (const char* from = field != nullptr ? field : p;
            newline == nullptr && end - from >= 16; from += 16) {
-        const std::size_t at = firstOf(words::Load16(from) == '\n');
+        const std::size_t at = words::FirstLane(words::Load16(from) == '\n');
         if (at < 16) newline = from + at;
       }
       if (newline == nullptr) {
@@ -568,13 +564,14 @@ class Verifier {
       const char* const stop = newline[-1] == '\r' ? newline - 1 : newline;
       std::size_t shape = IDShapeCount;  // none yet
       if (size < 16) {
-        shape = size == static_cast<std::size_t>(IDLength) ? CheckIDShape({field, size})
+        // Ten bytes of 0x20 to 0x7F.
+        shape = size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiShape(field)
                 : size == 0                                  ? EmptyShape
                                                              : WrongLengthShape;
         const bool valid = ShapeResult(static_cast<IDShape>(shape)).valid();
         inputs += 1;
-        invalid += valid ? 0 : 1;
-        if (valid ? skipValid : skipInvalid) continue;
+        invalid += static_cast<std::uint64_t>(!valid);
+        if (LeftOut(valid, skipValid, skipInvalid)) continue;
       }
       const std::size_t length = static_cast<std::size_t>(stop - start);
       std::size_t tailSize = shape < IDShapeCount ? tailSizes_[shape] : 0;
@@ -611,7 +608,7 @@ class Verifier {
             }
           }
           *at++ = Separator;
-          if (firstOf(escaped) < 16) tailSize = 0;  // the other way
+          if (words::FirstLane(escaped) < 16) tailSize = 0;  // the other way
         } else {
           tailSize = 0;
         }
@@ -747,45 +744,81 @@ class Verifier {
   using Shapes = std::array<std::uint64_t, IDShapeCount>;
 
   // Counts every line of `lines` (whole lines); returns how many there were.
+  // A line that ends in "\n" within the sixteen bytes from its start, with
+  // nothing below 0x20 or beyond ASCII before, as most do, is found and
+  // measured by one vector of those bytes; any other line, and the last
+  // few (which such a read would overrun), as ForEachLineOf finds them.
   static std::uint64_t CountEach(Shapes& shapes, std::string_view lines) noexcept {
+    // The counters by value: a count kept through a reference would be
+    // read and written back in memory for every line.
+    std::uint64_t* const counts = shapes.data();
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
     std::uint64_t count = 0;
-    ForEachLineOf(lines, [&](std::string_view text) {
-      ++shapes[CheckIDShape(text)];
-      ++count;
-    });
+    for (; end - p >= 16; ++count) {
+      const std::size_t size = words::FirstLane(words::Load16(p) < 0x20);
+      if (size < 16 && p[size] == '\n') {
+        ++counts[size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiShape(p)
+                 : size == 0                                  ? EmptyShape
+                                                              : WrongLengthShape];
+        p += size + 1;
+        continue;
+      }
+      const auto* newline =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
+      ++counts[CheckIDShape(std::string_view(p, static_cast<std::size_t>(stop - p)))];
+      p = newline + 1;
+    }
+    ForEachLineOf(std::string_view(p, static_cast<std::size_t>(end - p)),
+                  [counts, &count](std::string_view text) {
+                    ++counts[CheckIDShape(text)];
+                    ++count;
+                  });
     return count;
   }
 
-  // The blank lines of whole lines ("\n" or "\r\n" alone), which CSV
-  // passes over.
-  static std::uint64_t CountBlankLines(std::string_view lines) noexcept {
-    std::uint64_t count = 0;
+  // How many lines whole lines hold, and how many of them are blank ("\n"
+  // or "\r\n" alone, which CSV passes over), in one pass.
+  struct LineCounts {
+    std::uint64_t lines = 0;
+    std::uint64_t blank = 0;
+  };
+  static LineCounts CountLinesAndBlanks(std::string_view lines) noexcept {
+    LineCounts counts;
     const char* p = lines.data();
     const char* const end = p + lines.size();
     // After a line's LF: another LF, or CR LF.
     const auto blankAt = [&](const char* at) {
       return (at < end && *at == '\n') || (end - at >= 2 && at[0] == '\r' && at[1] == '\n');
     };
-    if (blankAt(p)) ++count;
+    if (blankAt(p)) ++counts.blank;
     while (end - p >= 18) {
-      const words::Bytes16 here = words::Load16(p);
-      const words::Bytes16 next = words::Load16(p + 1);
-      const words::Bytes16 after = words::Load16(p + 2);
-      const words::Bytes16 blank =
-          (here == '\n') & ((next == '\n') | ((next == '\r') & (after == '\n')));
-      std::uint64_t low;
-      std::uint64_t high;
-      words::SplitLanes(blank, low, high);
-      // Mostly none.
-      if ((low | high) != 0) {
-        count += static_cast<std::uint64_t>(std::popcount(low) + std::popcount(high)) / 8;
+      // Each lane counts newlines up to 255 before the lanes are added up,
+      // as in words::CountOf.
+      words::LaneCounts newlines{};
+      for (int block = 0; block < 255 && end - p >= 18; ++block, p += 16) {
+        const words::Bytes16 here = words::Load16(p) == '\n';
+        const words::Bytes16 next = words::Load16(p + 1);
+        const words::Bytes16 after = words::Load16(p + 2);
+        newlines -= reinterpret_cast<words::LaneCounts>(here);  // a match is -1
+        const words::Bytes16 blank = here & ((next == '\n') | ((next == '\r') & (after == '\n')));
+        std::uint64_t low;
+        std::uint64_t high;
+        words::SplitLanes(blank, low, high);
+        // Mostly none.
+        if ((low | high) != 0) {
+          counts.blank += static_cast<std::uint64_t>(std::popcount(low) + std::popcount(high)) / 8;
+        }
       }
-      p += 16;
+      counts.lines += words::SumOfLanes(newlines);
     }
     for (; p < end; ++p) {
-      if (*p == '\n' && blankAt(p + 1)) ++count;
+      if (*p != '\n') continue;
+      ++counts.lines;
+      if (blankAt(p + 1)) ++counts.blank;
     }
-    return count;
+    return counts;
   }
 
   // Only the counts, no rows: --summary and --quiet.
@@ -793,6 +826,15 @@ class Verifier {
   // --only-invalid and --only-valid leave a row out.
   bool Skips(bool valid) const noexcept {
     return valid ? options_.onlyInvalid : options_.onlyValid;
+  }
+
+  // Whether --only-invalid (`skipValid`) or --only-valid (`skipInvalid`)
+  // leaves out a row of this verdict, without a branch on the verdict: on
+  // a mix of good and bad inputs it would be mispredicted often, while
+  // this is nearly always false.
+  static bool LeftOut(bool valid, bool skipValid, bool skipInvalid) noexcept {
+    return static_cast<bool>((static_cast<unsigned>(valid) & static_cast<unsigned>(skipValid)) |
+                             (static_cast<unsigned>(!valid) & static_cast<unsigned>(skipInvalid)));
   }
 
   void Tally(IDShape shape) noexcept {
@@ -851,16 +893,8 @@ class Verifier {
         // any byte the row would escape), special or byte beyond ASCII
         // (negative, so below 0x20 too) ends what a plain row can copy as
         // it is.
-        std::uint64_t firstStops;
-        std::uint64_t secondStops;
-        words::SplitLanes((bytes < 0x20) | (bytes == Special1) | (bytes == Special2), firstStops,
-                          secondStops);
-        std::size_t size = 16;
-        if (firstStops != 0) {
-          size = static_cast<std::size_t>(std::countr_zero(firstStops) / 8);
-        } else if (secondStops != 0) {
-          size = 8 + static_cast<std::size_t>(std::countr_zero(secondStops) / 8);
-        }
+        const std::size_t size =
+            words::FirstLane((bytes < 0x20) | (bytes == Special1) | (bytes == Special2));
         // Where the next line starts, once this one is known to end at
         // `size` with "\n" or "\r\n".
         const char* next = p + size + 1;
@@ -878,12 +912,13 @@ class Verifier {
         const std::string_view text(p, size);
         p = next;
         // ASCII only, so the size is the length in characters.
-        const IDShape shape = size == static_cast<std::size_t>(IDLength) ? CheckIDShape(text)
-                              : size == 0                                 ? EmptyShape
-                                                                          : WrongLengthShape;
+        const IDShape shape = size == static_cast<std::size_t>(IDLength)
+                                  ? CheckTenAsciiShape(text.data())
+                              : size == 0 ? EmptyShape
+                                          : WrongLengthShape;
         const bool valid = ShapeResult(shape).valid();
-        invalid += valid ? 0 : 1;
-        if (valid ? skipValid : skipInvalid) continue;
+        invalid += static_cast<std::uint64_t>(!valid);
+        if (LeftOut(valid, skipValid, skipInvalid)) continue;
         const std::size_t tailSize = tailSizes_[shape];
         if (tailSize - 1 >= TailSlotBytes) {
           // A tail not rendered yet, or too long for its slot.
@@ -929,7 +964,10 @@ class Verifier {
     id[-1] = Separator;
     words::Store16(id, words::UpperCaseAscii(bytes));
     char* end = id + size;
-    std::memcpy(end, tail, TailSlotBytes);
+    // Nearly every tail fits in the slot's first 80 bytes.
+    constexpr std::size_t Most = 80;
+    std::memcpy(end, tail, Most);
+    if (tailSize > Most) std::memcpy(end + Most, tail + Most, TailSlotBytes - Most);
     end += tailSize;
     *end++ = '\n';
     return end;

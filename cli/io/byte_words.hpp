@@ -44,26 +44,63 @@ inline void SplitLanes(Bytes16 lanes, std::uint64_t& low, std::uint64_t& high) n
   high = halves[1];
 }
 
+// One bit for each lane of a comparison's result, the first lane lowest,
+// gathered from the two words: for any machine.
+inline unsigned LaneBitsOfWords(Bytes16 lanes) noexcept {
+  std::uint64_t low;
+  std::uint64_t high;
+  SplitLanes(lanes, low, high);
+  // The top bits of the eight bytes multiplied into the word's top byte.
+  const auto gather = [](std::uint64_t word) {
+    return static_cast<unsigned>(((word & 0x8080808080808080u) * 0x0002040810204081u) >> 56);
+  };
+  return gather(low) | (gather(high) << 8);
+}
+
+// The same, in one instruction where SSE2 has it.
+inline unsigned LaneBits(Bytes16 lanes) noexcept {
+#if defined(__SSE2__)
+  using Chars16 = char __attribute__((vector_size(16)));
+  return static_cast<unsigned>(__builtin_ia32_pmovmskb128(reinterpret_cast<Chars16>(lanes)));
+#else
+  return LaneBitsOfWords(lanes);
+#endif
+}
+
+// The first lane of a comparison that holds; 16 for none.
+inline std::size_t FirstLane(Bytes16 lanes) noexcept {
+  return static_cast<std::size_t>(std::countr_zero(LaneBits(lanes) | 0x10000u));
+}
+
+// Sixteen counters of up to 255, one a lane.
+using LaneCounts = unsigned char __attribute__((vector_size(16)));
+
+// The total of the sixteen counters.
+inline std::size_t SumOfLanes(LaneCounts counts) noexcept {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &counts, sizeof halves);
+  std::size_t sum = 0;
+  for (const std::uint64_t half : halves) {
+    const std::uint64_t pairs = (half & 0x00FF00FF00FF00FFu) + ((half >> 8) & 0x00FF00FF00FF00FFu);
+    sum += (pairs * 0x0001000100010001u) >> 48;
+  }
+  return sum;
+}
+
 // How many bytes of `text` are `value`, sixteen at a time.
 inline std::size_t CountOf(std::string_view text, char value) noexcept {
-  using Counts = unsigned char __attribute__((vector_size(16)));
   const char* p = text.data();
   std::size_t left = text.size();
   std::size_t count = 0;
   while (left >= 16) {
     // Each lane counts up to 255 before the lanes are added up.
     const std::size_t blocks = left / 16 < 255 ? left / 16 : 255;
-    Counts counts = {};
+    LaneCounts counts = {};
     for (std::size_t i = 0; i < blocks; ++i, p += 16) {
-      counts -= reinterpret_cast<Counts>(Load16(p) == value);  // a match is -1
+      counts -= reinterpret_cast<LaneCounts>(Load16(p) == value);  // a match is -1
     }
     left -= 16 * blocks;
-    std::uint64_t halves[2];
-    std::memcpy(halves, &counts, sizeof halves);
-    for (const std::uint64_t half : halves) {
-      const std::uint64_t pairs = (half & 0x00FF00FF00FF00FFu) + ((half >> 8) & 0x00FF00FF00FF00FFu);
-      count += (pairs * 0x0001000100010001u) >> 48;
-    }
+    count += SumOfLanes(counts);
   }
   for (; left > 0; --left) count += *p++ == value ? 1 : 0;
   return count;

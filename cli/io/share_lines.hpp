@@ -35,7 +35,7 @@ void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_
                 MineWork&& mineWork, TheirWork&& theirWork, TheirsDone&& theirsDone) {
   // Below this half of a piece is not worth handing over.
   constexpr std::size_t HalfWorthSharing = 64 * 1024;
-  constexpr std::size_t ReadingSharePercent = 35;
+  constexpr std::size_t ReadingSharePercent = 38;
   SecondThread second;
   HalfRelay relay(second);
   std::uint64_t theirLines = 0;
@@ -65,8 +65,9 @@ void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_
       if (piece.size() >= 2 * HalfWorthSharing) {
         // After the last piece of what it took, this thread reads the next
         // buffer while the second thread works on its half, so it keeps
-        // less of that piece: a share measured best on the benchmarks'
-        // corpus, for rows and for counts.
+        // less of that piece: the share that gave both threads the same
+        // processor time (perf, per thread) on the benchmarks' corpus, for
+        // rows and for counts.
         const std::size_t myBytes =
             rest.empty() ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
         mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));

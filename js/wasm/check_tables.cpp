@@ -71,7 +71,7 @@ CheckTables MakeCheckTables() {
     tables.upper[byte] = static_cast<unsigned char>(talvenor::UpperAscii(character));
   }
   // Positions 1 to 8 weigh as DigitTermsOfWord weighs a single 1 among
-  // zeros; the check digit counts once (SumHolds).
+  // zeros; the check digit counts once.
   tables.weights[0] = 0;
   for (int position = 1; position < talvenor::IDLength - 1; ++position) {
     const std::uint64_t zeros = 0x3030303030303030u;

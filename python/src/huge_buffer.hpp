@@ -1,7 +1,8 @@
 // Zeroed memory for a whole column at once, on Linux in 2 MiB pages where
 // the kernel has them, so that a column of a million items costs a handful
 // of page faults instead of thousands. Fresh pages from the kernel are
-// zero already: nothing writes the zeros again.
+// zero already: nothing writes the zeros again. The pages are faulted in
+// when the buffer is made (see FaultIn).
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,13 @@
 #endif
 
 namespace talvenor::python {
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// The pages of `bytes` from `start`, a mapping of `mapped` bytes (whole
+// huge pages, on a huge page's boundary), faulted in now: in huge pages
+// while they come quickly, else in 4 KiB pages.
+void FaultIn(void* start, std::size_t bytes, std::size_t mapped) noexcept;
+#endif
 
 template <typename T>
 class HugeBuffer {
@@ -41,8 +49,7 @@ class HugeBuffer {
       if (aligned != start) munmap(mapping, aligned - start);
       munmap(reinterpret_cast<void*>(aligned + mapped_), start + huge - aligned);
       data_ = reinterpret_cast<T*>(aligned);
-      // Only advice: without huge pages the memory is simply ordinary.
-      madvise(data_, mapped_, MADV_HUGEPAGE);
+      FaultIn(data_, bytes, mapped_);
       return;
     }
 #endif

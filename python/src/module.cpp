@@ -226,7 +226,7 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes
     const std::size_t size = std::min(block, count - begin);
     reader.Read(begin, size, texts.data(), idSlots);
     py::gil_scoped_release released;
-    for (std::size_t i = 0; i < size; ++i) shapes[i] = texts[i].Shape();
+    ShapesOf(texts.data(), size, shapes.data());
     if (plain) {
       columns->WritePlain(shapes.data(), size, target + begin, count);
     } else {

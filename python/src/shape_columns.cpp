@@ -47,32 +47,47 @@ void ShapeColumns::Write(const IDShape* shapes, std::size_t count, char* columns
   std::size_t done = 0;
 #if defined(__SSE2__)
   if (!byRow_.empty()) {
-    // Sixteen texts' rows, sixteen bytes each, turned into sixteen columns
-    // of sixteen bytes: each round pairs row i with row i + 8 byte by byte,
-    // which rotates a byte's (row, column) index, four bits each, one bit
-    // to the left; after four rounds row and column have changed places.
-    for (; done + Lanes <= count; done += Lanes) {
-      __m128i block[Lanes];
-      for (std::size_t i = 0; i < Lanes; ++i) {
-        block[i] = _mm_loadu_si128(
-            reinterpret_cast<const __m128i*>(byRow_.data() + shapes[done + i] * Lanes));
-      }
-      for (int round = 0; round < 4; ++round) {
-        __m128i next[Lanes];
-        for (std::size_t i = 0; i < Lanes / 2; ++i) {
-          next[2 * i] = _mm_unpacklo_epi8(block[i], block[i + Lanes / 2]);
-          next[2 * i + 1] = _mm_unpackhi_epi8(block[i], block[i + Lanes / 2]);
+    const auto row = [&](std::size_t i, std::size_t first) {
+      return _mm_loadl_epi64(
+          reinterpret_cast<const __m128i*>(byRow_.data() + shapes[i] * Lanes + first));
+    };
+    for (; done + Lanes <= count; done += Lanes, shapes += Lanes) {
+      // Eight columns at a time, from `first` on: eight registers of
+      // sixteen bytes, so that the compiler keeps them all in registers.
+      // A byte's index has three bits for its column and four for its
+      // text; loading text i's bytes interleaved with those of text i + 8,
+      // then three rounds pairing register i with register i + 4 byte by
+      // byte, each moving one bit, leave column c's sixteen texts, in
+      // order, in register c.
+      for (std::size_t first = 0; first < width_; first += 8) {
+        __m128i block[8];
+#pragma GCC unroll 8
+        for (std::size_t i = 0; i < 8; ++i) {
+          block[i] = _mm_unpacklo_epi8(row(i, first), row(i + 8, first));
         }
-        for (std::size_t i = 0; i < Lanes; ++i) block[i] = next[i];
-      }
-      for (std::size_t column = 0; column < width_; ++column) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + column * stride + done),
-                         block[column]);
+#pragma GCC unroll 3
+        for (int round = 0; round < 3; ++round) {
+          __m128i next[8];
+#pragma GCC unroll 4
+          for (std::size_t i = 0; i < 4; ++i) {
+            next[2 * i] = _mm_unpacklo_epi8(block[i], block[i + 4]);
+            next[2 * i + 1] = _mm_unpackhi_epi8(block[i], block[i + 4]);
+          }
+#pragma GCC unroll 8
+          for (std::size_t i = 0; i < 8; ++i) block[i] = next[i];
+        }
+#pragma GCC unroll 8
+        for (std::size_t c = 0; c < 8; ++c) {
+          if (first + c < width_) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + (first + c) * stride + done),
+                             block[c]);
+          }
+        }
       }
     }
   }
 #endif
-  WritePlain(shapes + done, count - done, columns + done, stride);
+  WritePlain(shapes, count - done, columns + done, stride);
 }
 
 }  // namespace talvenor::python

@@ -171,6 +171,10 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
   }
 }
 
+void ShapesOf(const BulkText* texts, std::size_t count, IDShape* shapes) noexcept {
+  for (std::size_t i = 0; i < count; ++i) shapes[i] = texts[i].Shape();
+}
+
 py::object UpperCasedText(std::string_view utf8) {
   bool ascii = true;
   for (const char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;

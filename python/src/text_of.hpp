@@ -38,6 +38,12 @@ struct BulkText {
   }
 };
 
+// Each text's shape, for a block of texts. A function of its own, in its
+// own file: inlined into the bulk check's long body, GCC 12 kept one of the
+// rules' flags on the stack, stored as a byte and loaded back as a word,
+// and the load waited for the store on every text (a fifth of the check).
+void ShapesOf(const BulkText* texts, std::size_t count, IDShape* shapes) noexcept;
+
 // The items of a list, a tuple or a one-dimensional NumPy object array,
 // read a block at a time with the GIL held, so that each block can then be
 // checked without it: str and bytes as in TextOfScalar; None, a float NaN

@@ -151,6 +151,21 @@ def test_the_columns_written_sixteen_at_a_time_are_those_of_the_table(tables):
     assert bytes(plain) == talvenor._core._check_rows(texts, markers, table, width)[0]
 
 
+@pytest.mark.parametrize("width", [4, 7, 8, 9, 11, 16])
+def test_the_columns_written_sixteen_at_a_time_for_any_table(width):
+    """Tables of random bytes, a width the fast way takes eight columns at
+    a time in one part, in two, or in a part and a bit: every byte of every
+    shape's row lands in its own column and text."""
+    rng = random.Random(width)
+    table = bytes(rng.randrange(256) for _ in range(width * talvenor._core._shape_count))
+    texts = random_texts(rng, 5_003)
+    markers = talvenor._missing_markers()
+    fast, _ = talvenor._core._check_rows(texts, markers, table, width, "", True)
+    plain, _ = talvenor._core._check_rows(texts, markers, table, width, "", True, True)
+    assert (fast == plain).all()
+    assert len(numpy.unique(plain)) > 200
+
+
 def test_the_id_column_keeps_its_texts_and_lets_them_go():
     text = "".join(["A12345678", "9"])  # a str of its own, not a shared constant
     before = sys.getrefcount(text)

@@ -59,6 +59,9 @@ inline IDCheck CheckID(std::string_view utf8) noexcept;
 using IDShape = std::uint16_t;
 // CheckID(utf8) is ShapeResult(CheckIDShape(utf8)).
 inline IDShape CheckIDShape(std::string_view utf8) noexcept;
+// CheckIDShape of ten bytes all below 0x80, for a loop that has seen their
+// length and range already: it skips those looks and is always inlined.
+inline IDShape CheckTenAsciiShape(const char* bytes) noexcept;
 inline const IDCheck& ShapeResult(IDShape shape) noexcept;
 
 // The shapes of the results that ten characters cannot give: the empty
@@ -148,14 +151,15 @@ inline std::size_t ResultIndex(const char* bytes, bool& holds) noexcept {
   const FirstMeaning& first = FirstMeanings[static_cast<unsigned char>(bytes[0])];
   const SecondMeaning& second =
       SecondMeanings[static_cast<unsigned char>(bytes[1])];
-  const std::uint64_t nonDigits =
-      NonDigitBytes(LoadLittleEndian64(bytes + 2));
+  // Bytes 2 to 9, digits made 0-9 (as subtracting '0' would); any other
+  // byte some other value.
+  const std::uint64_t values = LoadLittleEndian64(bytes + 2) ^ EveryByte('0');
+  const std::uint64_t nonDigits = NonDigitValues(values);
   const bool secondFits = second.value >= 0;
   const bool formHolds = secondFits & (nonDigits == 0);
   // Some number whatever the bytes; it only counts when the form holds.
-  const bool sumHolds = SumHolds(first.term, second.value,
-                                 LoadLittleEndian64(bytes + 1),
-                                 bytes[IDLength - 1]);
+  const bool sumHolds =
+      (first.term + 8 * second.value + SevenDigitTermsAndCheck(values)) % 10 == 0;
   const unsigned wellFormed = static_cast<unsigned>(
       second.base +
       second.categoryStride *
@@ -191,14 +195,18 @@ inline IDShape CheckIDShape(std::string_view utf8) noexcept {
     std::memcpy(&head, utf8.data(), sizeof head);
     std::memcpy(&tail, utf8.data() + sizeof head, sizeof tail);
     if (((head & 0x8080808080808080u) | (tail & 0x8080u)) == 0) {
-      bool holds;
-      return static_cast<IDShape>(detail::ResultIndex(utf8.data(), holds));
+      return CheckTenAsciiShape(utf8.data());
     }
   } else if (utf8.size() < static_cast<std::size_t>(IDLength)) {
     // Fewer bytes than ten are fewer characters.
     return utf8.empty() ? EmptyShape : WrongLengthShape;
   }
   return detail::OtherTextShape(utf8);
+}
+
+[[gnu::always_inline]] inline IDShape CheckTenAsciiShape(const char* bytes) noexcept {
+  bool holds;
+  return static_cast<IDShape>(detail::ResultIndex(bytes, holds));
 }
 
 inline const IDCheck& ShapeResult(IDShape shape) noexcept {

@@ -122,15 +122,4 @@ inline constexpr std::array<bool, RegionCount> RetiredBefore2021 = [] {
   return table;
 }();
 
-// Whether the weighted sum of ten well-formed bytes is a multiple of 10:
-// `letterTerm` for the first, `secondValue` at weight 8 for the second,
-// then bytes 2 to 8 from `oneToEight` (bytes 1 to 8, the first lowest) and
-// the check byte.
-constexpr bool SumHolds(int letterTerm, int secondValue,
-                        std::uint64_t oneToEight, char checkByte) noexcept {
-  const std::uint64_t digits = (oneToEight & ~std::uint64_t{0xFF}) |
-                               static_cast<std::uint64_t>('0' + secondValue);
-  return (letterTerm + DigitTermsOfWord(digits) + (checkByte - '0')) % 10 == 0;
-}
-
 }  // namespace talvenor::detail

@@ -39,18 +39,32 @@ inline int DigitTerms(const char* digits) noexcept {
   return DigitTermsOfWord(LoadLittleEndian64(digits));
 }
 
-// A word with the high bit set in each of the eight bytes of `word` that is
-// not an ASCII digit, and nothing else.
-constexpr std::uint64_t NonDigitBytes(std::uint64_t word) noexcept {
+// A word with the high bit set in each byte of `values` above 9, and
+// nothing else: for bytes XORed with '0', those that were no ASCII digit
+// (digits become 0-9; anything else has a bit in its high nibble or a low
+// nibble above 9).
+constexpr std::uint64_t NonDigitValues(std::uint64_t values) noexcept {
   constexpr std::uint64_t HighBits = 0x8080808080808080u;
-  // Digits become 0-9; anything else has a bit in its high nibble or a low
-  // nibble above 9.
-  const std::uint64_t values = word ^ 0x3030303030303030u;
   // Adding 0x76 to seven bits sets the eighth exactly from 10 up, without
   // a carry into the next byte; a byte's own high bit is added after.
   const std::uint64_t aboveNine =
       (values & ~HighBits) + 0x7676767676767676u;
   return (aboveNine | values) & HighBits;
+}
+
+// The share of a number's last eight digits, given as their values (the
+// first lowest in `values`): weights 7 down to 1, then the check digit's 1.
+// Other bytes give some number, never a fault.
+constexpr int SevenDigitTermsAndCheck(std::uint64_t values) noexcept {
+  // As in DigitTermsOfWord, the weighted sum of the first seven is the
+  // total of their running sums, which one multiplication forms in the
+  // bytes; the eighth running sum (all eight) is dropped, and the check
+  // digit, the top byte, added on its own.
+  const std::uint64_t running = (values * 0x0101010101010101u) & 0x00FFFFFFFFFFFFFFu;
+  const std::uint64_t pairs = (running & 0x00FF00FF00FF00FFu) +
+                              ((running >> 8) & 0x00FF00FF00FF00FFu);
+  return static_cast<int>((pairs * 0x0001000100010001u) >> 48) +
+         static_cast<int>(values >> 56);
 }
 
 // Sum of a number without its check digit.
