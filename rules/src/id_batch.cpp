@@ -52,6 +52,12 @@ constexpr std::array<char, 30> CheckDigitOf = [] {
   return digits;
 }();
 
+// Where a walked number's row head and column tail keep their shares of the
+// check: the top nine bits, so that adding the two words gives the index
+// into LastTwoCharacters (below 300) there at once. The characters below
+// take 48 bits at most, so their sum never carries that far.
+constexpr int ShareShift = 55;
+
 // A walked number's last digit and check digit, by 30 x the last digit + r,
 // where r (below 30) is the row's check of zeros less the share of the
 // column's other digits, plus a multiple of 10.
@@ -75,29 +81,49 @@ constexpr std::uint64_t RoundHash(std::uint64_t half, std::uint64_t key) noexcep
   return z >> 32;
 }
 
-// a + b modulo size, for a and b below size.
-inline std::uint32_t AddModulo(std::uint32_t a, std::uint32_t b, std::uint32_t size) noexcept {
-  const std::uint32_t sum = a + b;
-  return sum >= size ? sum - size : sum;
+// a + b modulo size, for a and b below size (below 2^30). Signed, and the
+// sign of size - 1 - sum says whether to take size off: no branch, and in
+// vector registers no unsigned comparison, which SSE2 lacks.
+inline std::int32_t AddModulo(std::int32_t a, std::int32_t b, std::int32_t size) noexcept {
+  const std::int32_t sum = a + b;
+  return sum - (size & ((size - 1 - sum) >> 31));
 }
 
-// The round tables of a walk: offsets by column, row, column, row.
+// The round tables of a walk: offsets by column, row, column, row. Packed,
+// when both halves are at most 2^16: one table by column (round 0's
+// offset in the low 16 bits, round 2's in the high ones) and one by row
+// (rounds 1 and 3), half the memory for the same look-ups, which keeps
+// more of them in the cache.
+template <bool Packed>
 struct RoundTables {
   const std::uint32_t* byColumn0;
   const std::uint32_t* byRow1;
   const std::uint32_t* byColumn2;
   const std::uint32_t* byRow3;
-  std::uint32_t rows;
-  std::uint32_t columns;
+  std::int32_t rows;
+  std::int32_t columns;
+
+  // The offset of a round of the first two (low) or the last two.
+  static std::int32_t Low(std::uint32_t entry) noexcept {
+    return static_cast<std::int32_t>(Packed ? entry & 0xFFFF : entry);
+  }
+  static std::int32_t High(std::uint32_t entry) noexcept {
+    return static_cast<std::int32_t>(Packed ? entry >> 16 : entry);
+  }
 };
 
-// Rounds 1 to 3 over `count` indices, given as row a[i] after round 0 and
-// column b[i]; leaves the permuted row in a and column in b.
-void LaterRounds(const RoundTables& t, std::uint32_t* a, std::uint32_t* b,
+// Rounds 2 and 3 over `count` indices, given as row a[i] after round 0 and
+// column b[i] after round 1; leaves the permuted row in a and column in b.
+template <bool Packed>
+void LaterRounds(const RoundTables<Packed>& t, std::int32_t* a, std::int32_t* b,
                  std::size_t count) noexcept {
-  for (std::size_t i = 0; i < count; ++i) b[i] = AddModulo(b[i], t.byRow1[a[i]], t.columns);
-  for (std::size_t i = 0; i < count; ++i) a[i] = AddModulo(a[i], t.byColumn2[b[i]], t.rows);
-  for (std::size_t i = 0; i < count; ++i) b[i] = AddModulo(b[i], t.byRow3[a[i]], t.columns);
+  using Tables = RoundTables<Packed>;
+  for (std::size_t i = 0; i < count; ++i) {
+    a[i] = AddModulo(a[i], Tables::High(t.byColumn2[b[i]]), t.rows);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    b[i] = AddModulo(b[i], Tables::High(t.byRow3[a[i]]), t.columns);
+  }
 }
 
 // `count` digits of `value` (most significant first) as characters from
@@ -204,29 +230,36 @@ IDBatch::IDBatch(BatchOptions options)
     }
     rows_ = capacity_ / columns_;
     // Round r hashes the half whose size is columns_ for even r and rows_
-    // for odd r, and scales to the other's size.
-    roundOffsets_.reserve(2 * (rows_ + columns_));
+    // for odd r, and scales to the other's size. Packed (see RoundTables),
+    // rounds 2 and 3 take the high halves of rounds 0 and 1's entries.
+    packedOffsets_ = rows_ <= 65536 && columns_ <= 65536;
+    const std::uint64_t c = columns_, r = rows_;
+    const std::array<std::uint64_t, FeistelRounds> starts =
+        packedOffsets_ ? std::array{std::uint64_t{0}, c, std::uint64_t{0}, c}
+                       : std::array{std::uint64_t{0}, c, c + r, 2 * c + r};
+    roundOffsets_.assign(packedOffsets_ ? c + r : 2 * (c + r), 0);
     for (int round = 0; round < FeistelRounds; ++round) {
       const bool even = round % 2 == 0;
       const std::uint64_t hashed = even ? columns_ : rows_;
       const std::uint64_t scale = even ? rows_ : columns_;
       const std::uint64_t key = keys_[static_cast<std::size_t>(round)];
+      const int shift = packedOffsets_ && round >= 2 ? 16 : 0;
+      std::uint32_t* const offsets = roundOffsets_.data() + starts[static_cast<std::size_t>(round)];
       for (std::uint64_t half = 0; half < hashed; ++half) {
-        roundOffsets_.push_back(
-            static_cast<std::uint32_t>((RoundHash(half, key) * scale) >> 32));
+        offsets[half] |= static_cast<std::uint32_t>((RoundHash(half, key) * scale) >> 32) << shift;
       }
     }
 
     // A row of the walk is a group and the leading digits of the group's
     // six, each taken from a small table: the group's three characters with
-    // its check of zeros in the top byte, and the row's digits with what
+    // its check of zeros in the top bits, and the row's digits with what
     // they take from that check, so that adding the two gives the row's
     // characters and its check of zeros plus 10 at most.
     groupHeads_.reserve(groups_.size());
     for (const Group& group : groups_) {
       std::uint64_t head = 0;
       std::memcpy(&head, group.head.data(), 3);
-      groupHeads_.push_back(head | (std::uint64_t{group.checkOfZeros} << 56));
+      groupHeads_.push_back(head | (std::uint64_t{group.checkOfZeros} << ShareShift));
     }
     const int rowDigits = 6 - columnDigits_;
     std::uint64_t rowsPerGroup = 1;
@@ -236,18 +269,18 @@ IDBatch::IDBatch(BatchOptions options)
       // The row's digits are characters 3 onwards, of weights 6 down.
       int terms = 0;
       const std::uint64_t word = DigitsWord(value, rowDigits, 3, 6, terms);
-      rowDigitWords_[value] = word | (std::uint64_t((10 - terms % 10) % 10) << 56);
+      rowDigitWords_[value] = word | (std::uint64_t((10 - terms % 10) % 10) << ShareShift);
     }
     columnTails_.resize(columns_);
     for (std::uint64_t column = 0; column < columns_; ++column) {
       // The column's digits end with the last before the check, of weight 1.
       int terms = 0;
       const std::uint64_t tail = DigitsWord(column, columnDigits_, 0, columnDigits_, terms);
-      // The top two bytes: the last digit and the other digits' share of
+      // The top bits: 30 x the last digit plus the other digits' share of
       // the sum, for LastTwoCharacters.
       const int last = static_cast<int>(column % 10);
       const int othersShare = (10 - (terms - last) % 10) % 10;
-      columnTails_[column] = tail | (std::uint64_t(last * 30 + othersShare) << 48);
+      columnTails_[column] = tail | (std::uint64_t(last * 30 + othersShare) << ShareShift);
     }
   }
 }
@@ -321,33 +354,60 @@ void IDBatch::UniqueNumbersAt(std::uint64_t step,
 }
 
 template <int ColumnDigits>
-void IDBatch::WriteWalked(const std::uint32_t* rows, const std::uint32_t* columns,
+void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
                           std::size_t count, char* out, std::size_t stride) const noexcept {
   // The row's characters, then the column's digits after them; the last
   // of those falls past the first eight bytes, and the check digit after it
   // comes from the row's and the column's shares of the sum.
   constexpr int RowCharacters = 9 - ColumnDigits;
   constexpr std::uint32_t RowsPerGroup = [] {
-    std::uint32_t rows = 1;
-    for (int digit = 0; digit < 6 - ColumnDigits; ++digit) rows *= 10;
-    return rows;
+    std::uint32_t power = 1;
+    for (int digit = 0; digit < 6 - ColumnDigits; ++digit) power *= 10;
+    return power;
   }();
-  constexpr std::uint64_t BelowTopByte = (std::uint64_t{1} << 56) - 1;
   const std::uint64_t* const groupHeads = groupHeads_.data();
   const std::uint64_t* const rowDigits = rowDigitWords_.data();
   const std::uint64_t* const tails = columnTails_.data();
-  for (std::size_t i = 0; i < count; ++i, out += stride) {
-    const std::uint32_t row = rows[i];
+  const auto writeOne = [&](std::size_t i, char* at) {
+    const auto row = static_cast<std::uint32_t>(rows[i]);
     const std::uint64_t head = groupHeads[row / RowsPerGroup] + rowDigits[row % RowsPerGroup];
-    const std::uint64_t tail = tails[columns[i]];
-    const std::uint64_t first8 = (head & BelowTopByte) | (tail << (8 * RowCharacters));
-    std::memcpy(out, &first8, 8);
-    std::memcpy(out + 8, LastTwoCharacters[(head >> 56) + (tail >> 48)].data(), 2);
+    const std::uint64_t tail = tails[static_cast<std::uint32_t>(columns[i])];
+    if constexpr (RowCharacters >= 4) {
+      // Overlapping stores in place of shifts and masks: the head's eight
+      // bytes (the row's characters, then bytes the next stores cover),
+      // the column's first four digits, and the last two characters.
+      std::memcpy(at, &head, 8);
+      const auto tail4 = static_cast<std::uint32_t>(tail);
+      std::memcpy(at + RowCharacters, &tail4, 4);
+    } else {
+      const std::uint64_t first8 =
+          (head & ((std::uint64_t{1} << (8 * RowCharacters)) - 1)) | (tail << (8 * RowCharacters));
+      std::memcpy(at, &first8, 8);
+    }
+    std::memcpy(at + 8, LastTwoCharacters[(head + tail) >> ShareShift].data(), 2);
+  };
+  // Two at a time: half the loop's own steps, measured a few per cent
+  // faster.
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2, out += 2 * stride) {
+    writeOne(i, out);
+    writeOne(i + 1, out + stride);
   }
+  if (i < count) writeOne(i, out);
 }
 
 void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
                               std::size_t stride) const noexcept {
+  if (packedOffsets_) {
+    Walk<true>(step, count, out, stride);
+  } else {
+    Walk<false>(step, count, out, stride);
+  }
+}
+
+template <bool Packed>
+void IDBatch::Walk(std::uint64_t step, std::size_t count, char* out,
+                   std::size_t stride) const noexcept {
   static_assert(FeistelRounds == 4, "the walk spells out four rounds");
   static_assert(std::endian::native == std::endian::little,
                 "rows and columns are laid out as little-endian words");
@@ -356,34 +416,41 @@ void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
   // size, then the halves swap places (and sizes). Every round can be
   // undone, so it is a bijection of [0, rows_) x [0, columns_). The step
   // is the index to permute, as row and column.
-  const RoundTables tables{roundOffsets_.data(),
-                           roundOffsets_.data() + columns_,
-                           roundOffsets_.data() + columns_ + rows_,
-                           roundOffsets_.data() + 2 * columns_ + rows_,
-                           static_cast<std::uint32_t>(rows_),
-                           static_cast<std::uint32_t>(columns_)};
+  using Tables = RoundTables<Packed>;
+  const std::uint32_t* const base = roundOffsets_.data();
+  const auto rows = static_cast<std::int32_t>(rows_);
+  const auto columns = static_cast<std::int32_t>(columns_);
+  const Tables tables =
+      Packed ? Tables{base, base + columns, base, base + columns, rows, columns}
+             : Tables{base, base + columns, base + columns + rows, base + 2 * columns + rows,
+                      rows, columns};
   // A stretch at a time, each round over the whole stretch: the rounds of
-  // one index wait on each other's look-ups, those of many do not.
-  constexpr std::size_t Stretch = 256;
-  std::array<std::uint32_t, Stretch> a, b;
-  auto row = static_cast<std::uint32_t>(step / columns_);
-  auto column = static_cast<std::uint32_t>(step % columns_);
+  // one index wait on each other's look-ups, those of many do not. (Longer
+  // stretches measured faster up to 1024 indices, 8 KiB of halves.)
+  constexpr std::size_t Stretch = 1024;
+  std::array<std::int32_t, Stretch> a, b;
+  auto row = static_cast<std::int32_t>(step / columns_);
+  auto column = static_cast<std::int32_t>(step % columns_);
   while (count > 0) {
     const std::size_t n = std::min(count, Stretch);
-    // Round 0: a is the row, b the column, consecutive; a run of columns
-    // within one row at a time, so that the loop has no branch in it.
+    // Rounds 0 and 1, from the row and consecutive columns: a run of
+    // columns within one row at a time, so that the loops have no branch
+    // in them.
     for (std::size_t done = 0; done < n;) {
-      const std::size_t run = std::min<std::size_t>(n - done, tables.columns - column);
+      const auto run = std::min(n - done, static_cast<std::size_t>(columns - column));
       const std::uint32_t* const offsets = tables.byColumn0 + column;
-      std::uint32_t* const rowsAt = a.data() + done;
-      std::uint32_t* const columnsAt = b.data() + done;
+      std::int32_t* const rowsAt = a.data() + done;
+      std::int32_t* const columnsAt = b.data() + done;
       for (std::size_t i = 0; i < run; ++i) {
-        rowsAt[i] = AddModulo(row, offsets[i], tables.rows);
-        columnsAt[i] = column + static_cast<std::uint32_t>(i);
+        rowsAt[i] = AddModulo(row, Tables::Low(offsets[i]), rows);
+      }
+      for (std::size_t i = 0; i < run; ++i) {
+        columnsAt[i] = AddModulo(column + static_cast<std::int32_t>(i),
+                                 Tables::Low(tables.byRow1[rowsAt[i]]), columns);
       }
       done += run;
-      column += static_cast<std::uint32_t>(run);
-      if (column == tables.columns) {
+      column += static_cast<std::int32_t>(run);
+      if (column == columns) {
         column = 0;
         ++row;
       }

@@ -1,5 +1,6 @@
 #include "talvenor/id_batch.hpp"
 
+#include "id_batch_reference.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_generate.hpp"
 
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <random>
 #include <span>
 #include <set>
 #include <stdexcept>
@@ -121,6 +123,82 @@ TEST(IDBatch, UniqueWalkWritesValidDistinctNumbersWhateverItsShape) {
       }
     }
   }
+}
+
+TEST(IDBatch, UniqueWalkFollowsItsPlainReadingForRandomOptions) {
+  // Random options and seeds: the walk from the batch's tables, a stretch
+  // at a time, gives the plain reading's numbers step by step, and leaves
+  // the bytes between numbers alone. Stretches start anywhere, just before
+  // the end of a row of the index, or run to the walk's end; they are
+  // longer than the batch's own stretch of 1024 steps.
+  std::mt19937_64 random(20261216);
+  const auto below = [&](std::uint64_t n) {
+    return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(random);
+  };
+  constexpr IDKind Kinds[] = {IDKind::National, IDKind::Resident, IDKind::ResidentOld};
+  constexpr std::size_t Strides[] = {IDLength, IDLength + 1, IDLength + 9};
+  std::set<std::uint64_t> columnsSeen;
+  // Whether a half of the index was above 2^16 (its offsets then take
+  // whole words), and whether both were at most that.
+  std::set<bool> wideSeen;
+  for (int trial = 0; trial < 300; ++trial) {
+    BatchOptions options;
+    options.kind = Kinds[below(3)];
+    switch (below(4)) {
+      case 0: break;  // every letter still issued
+      case 1:
+        for (int place = 0; place < RegionCount; ++place) options.places.push_back(place);
+        break;
+      default:
+        for (std::uint64_t n = 1 + below(4); n > 0; --n) {
+          options.places.push_back(static_cast<int>(below(RegionCount)));
+        }
+    }
+    if (const auto gender = below(3); gender < 2) {
+      options.gender = gender == 0 ? Gender::Male : Gender::Female;
+    }
+    if (options.kind != IDKind::National && below(2) == 0) {
+      options.category = AllCategories[below(AllCategories.size())];
+    }
+    options.seed = random();
+    options.unique = true;
+    const IDBatch batch(options);
+    const reference::UniqueWalk walk(options);
+    ASSERT_EQ(batch.Capacity(), walk.Capacity());
+    columnsSeen.insert(walk.Columns());
+    wideSeen.insert(std::max(walk.Columns(), walk.Capacity() / walk.Columns()) > 65536);
+
+    const std::size_t count = 1 + below(2500);
+    std::uint64_t step = below(walk.Capacity() - count + 1);
+    if (trial % 3 == 1) {
+      const std::uint64_t rowEnd = (1 + step / walk.Columns()) * walk.Columns();
+      step = std::min(rowEnd - std::min<std::uint64_t>(rowEnd, below(count)),
+                      walk.Capacity() - count);
+    } else if (trial % 3 == 2) {
+      step = walk.Capacity() - count;
+    }
+    const std::size_t stride = Strides[below(3)];
+    SCOPED_TRACE(testing::Message() << "seed " << options.seed << ", capacity "
+                                    << walk.Capacity() << ", step " << step << ", count "
+                                    << count << ", stride " << stride);
+    std::string text(count * stride, '#');
+    batch.UniqueNumbersAt(step, count, text.data(), stride);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(text.substr(i * stride, IDLength), Text(walk.At(step + i))) << i;
+      ASSERT_EQ(text.substr(i * stride + IDLength, stride - IDLength),
+                std::string(stride - IDLength, '#'))
+          << i;
+    }
+    if (trial % 20 == 0) {
+      const auto drawn = Draw(options, 100);
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_EQ(drawn[i], Text(walk.At(i))) << i;
+      }
+    }
+  }
+  // Columns of three, four and five digits all came up.
+  EXPECT_EQ(columnsSeen, (std::set<std::uint64_t>{1'000, 10'000, 100'000}));
+  EXPECT_EQ(wideSeen, (std::set<bool>{false, true}));
 }
 
 TEST(IDBatch, UniqueNumbersGoStraightIntoText) {

@@ -92,10 +92,15 @@ class IDBatch {
   // Writes the number at an index below Capacity() to `number`.
   void NumberAt(std::uint64_t index, char* number) const noexcept;
 
+  // UniqueNumbersAt over round tables packed two to a word, or not.
+  template <bool Packed>
+  void Walk(std::uint64_t step, std::size_t count, char* out,
+            std::size_t stride) const noexcept;
+
   // Writes the numbers at the walk's indices row x columns_ + column, for
   // rows[i] and columns[i], i < count: the i-th at out + i x stride.
   template <int ColumnDigits>
-  void WriteWalked(const std::uint32_t* rows, const std::uint32_t* columns,
+  void WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
                    std::size_t count, char* out, std::size_t stride) const noexcept;
 
   BatchOptions options_;
@@ -118,18 +123,21 @@ class IDBatch {
   // the other's size; for a unique batch these offsets are worked out once,
   // round by round, for every value of the half they hash (columns_, rows_,
   // columns_, rows_ of them), so the walk takes a table look-up a round
-  // instead of a hash.
+  // instead of a hash. When both halves are at most 2^16, rounds 2 and 3
+  // take the high 16 bits of rounds 0 and 1's entries (packed).
   std::vector<std::uint32_t> roundOffsets_;
+  bool packedOffsets_ = false;
   // A unique batch's numbers are written from small tables. A row of the
   // index is a group and the leading digits of the group's six; the column
   // gives the other digits before the check. Group heads: the group's three
-  // characters, with in the top byte its check digit when the six are
+  // characters, with in the top bits its check digit when the six are
   // zeros. Row digits (10^(6 - columnDigits_) of them): the digits as
-  // characters in their places, with in the top byte what they take from
+  // characters in their places, with in the top bits what they take from
   // that check, modulo 10. Column tails: the column's digits (most
-  // significant first), with in the top two bytes the last digit and the
-  // other digits' share of the weighted sum (see LastTwoCharacters). With the round offsets, the tables of a national batch
-  // of every place take 0.5 MiB; of the largest, 1.6 MiB.
+  // significant first), with in the top bits the last digit and the
+  // other digits' share of the weighted sum (see LastTwoCharacters). With
+  // the round offsets, the tables of a national batch of every place take
+  // 0.3 MiB (packed); of the largest, 1.6 MiB.
   std::vector<std::uint64_t> groupHeads_;
   std::vector<std::uint64_t> rowDigitWords_;
   std::vector<std::uint64_t> columnTails_;
