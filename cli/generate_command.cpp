@@ -1,9 +1,8 @@
 #include "generate_command.hpp"
 
 #include "io/command_error.hpp"
-#include "io/half_relay.hpp"
+#include "io/ordered_chunks.hpp"
 #include "io/progress.hpp"
-#include "io/second_thread.hpp"
 
 #include "talvenor/batch_rows.hpp"
 #include "talvenor/id_batch.hpp"
@@ -86,7 +85,12 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
       constexpr std::size_t Before = BeforeSize - 1;
       constexpr std::size_t After = AfterSize - 1;
       constexpr std::size_t RowBytes = Before + IDLength + After;
-      constexpr std::size_t ChunkRows = 32768;
+      // Chunks small enough that the last one leaves a thread idle only
+      // briefly; a ring of four (1.2 MiB of JSON Lines) lets a thread run
+      // ahead while the other is held up, and a larger one measured no
+      // faster, its fresh pages costing more than it won.
+      constexpr std::size_t ChunkRows = 16384;
+      constexpr std::size_t RingSlabs = 4;
       const auto slabRows =
           static_cast<std::size_t>(std::min<std::uint64_t>(count, ChunkRows));
       std::string slab(slabRows * RowBytes, '\0');
@@ -100,8 +104,8 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
       };
       // (count + ChunkRows - 1) would overflow near 2^64.
       const std::uint64_t chunks = count / ChunkRows + (count % ChunkRows != 0 ? 1 : 0);
-      const auto writeOut = [&](std::uint64_t chunk, const std::string& rows) {
-        out.WriteThrough(std::string_view(rows.data(), rowsOf(chunk) * RowBytes));
+      const auto writeOut = [&](std::uint64_t chunk, const std::string& text) {
+        out.WriteThrough(std::string_view(text.data(), rowsOf(chunk) * RowBytes));
         const std::uint64_t done = chunk * ChunkRows + rowsOf(chunk);
         progress.TickBlock(done, done);
       };
@@ -118,34 +122,17 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
         return;
       }
       // A unique walk can be read at any step, and writes its numbers
-      // straight into the rows: each piece of two chunks is filled half
-      // here and half on the second thread, into one of two slabs, and
-      // written out here while the second thread fills its half of the
-      // next piece.
-      const auto fill = [&](std::uint64_t chunk, std::string& rows) {
-        batch->UniqueNumbersAt(chunk * ChunkRows, rowsOf(chunk), rows.data() + Before,
-                               RowBytes);
-      };
-      std::array<std::array<std::string, 2>, 2> slabs{{{slab, slab}, {slab, slab}}};
-      SecondThread second;
-      HalfRelay relay(second);
-      // Piece p is chunks 2p (here) and 2p + 1 (there, when there is one).
-      const std::uint64_t pieces = chunks / 2 + chunks % 2;
-      const auto handTheirs = [&](std::uint64_t piece) {
-        if (2 * piece + 1 >= chunks) return false;
-        relay.Hand([&fill, &slabs, piece] { fill(2 * piece + 1, slabs[piece % 2][1]); });
-        return true;
-      };
-      bool theirsRunning = pieces > 0 && handTheirs(0);
-      for (std::uint64_t piece = 0; piece < pieces; ++piece) {
-        auto& [mine, theirs] = slabs[piece % 2];
-        fill(2 * piece, mine);
-        const bool hadTheirs = theirsRunning;
-        if (theirsRunning) relay.Finish();
-        theirsRunning = piece + 1 < pieces && handTheirs(piece + 1);
-        writeOut(2 * piece, mine);
-        if (hadTheirs) writeOut(2 * piece + 1, theirs);
-      }
+      // straight into the rows: chunks are filled on both threads, into a
+      // ring of slabs, and written out here in order.
+      std::vector<std::string> ring(
+          static_cast<std::size_t>(std::min<std::uint64_t>(chunks, RingSlabs)), slab);
+      FillAndWriteInOrder(
+          chunks, std::span(ring),
+          [&](std::uint64_t chunk, std::string& text) {
+            batch->UniqueNumbersAt(chunk * ChunkRows, rowsOf(chunk), text.data() + Before,
+                                   RowBytes);
+          },
+          writeOut);
     };
     if (options.format == OutputFormat::Jsonl) {
       writeRows("{\"id\":\"", "\"}\n");

@@ -1,7 +1,11 @@
 // One task on a second thread, fed a piece of work at a time by the caller,
 // who works on its own piece meanwhile and waits for the second one before
 // it writes anything after it: the two-thread plumbing under verify's rows
-// and counts and generate's numbers, each keeping its output in order.
+// and counts, each keeping its output in order, where the pieces come one
+// after another from a reader. (generate's chunks, which either thread can
+// fill from their index alone, go through the ring of ordered_chunks.hpp
+// instead: both threads take the next as they come free, which measured a
+// fifth faster than handing halves over.)
 #pragma once
 
 #include "second_thread.hpp"

@@ -94,6 +94,11 @@ cmp -s "$work/shorter" "$work/json-ids" || fail "--unique: the same numbers as J
 # numbers in the same order.
 "$CLI" generate -n 70000 --unique --seed 5 --invalid 0 --no-header | cut -f 1 >"$work/one-by-one"
 cmp -s "$work/shorter" "$work/one-by-one" || fail "--unique: chunks on two threads come out in walk order"
+# More chunks than the ring of slabs holds, the last one short: the same
+# numbers in the same order.
+"$CLI" generate -n 300001 --unique --seed 6 >"$work/ring"
+"$CLI" generate -n 300001 --unique --seed 6 --invalid 0 --no-header | cut -f 1 >"$work/one-by-one"
+cmp -s "$work/ring" "$work/one-by-one" || fail "--unique: 300,001 numbers from the ring in walk order"
 # Plain rows come from slabs of ready rows; labelled ones from the rules'
 # row stream, the reference every front end shares: the same numbers.
 "$CLI" generate -n 20000 --seed 5 --format csv --no-header >"$work/slabs"
