@@ -5,6 +5,7 @@
 // held to.
 #pragma once
 
+#include "io/adaptive_share.hpp"
 #include "io/byte_words.hpp"
 #include "io/csv_reader.hpp"
 #include "io/line_number_text.hpp"
@@ -291,9 +292,11 @@ class Verifier {
     // its bytes for records of a character or two, wait in memory, so that
     // it holds at most PieceLines lines. Not split below HalfWorthSharing a
     // part, and less kept here of a last piece, since this thread also
-    // reads, looks for quotes and counts the first part's lines: the share
-    // that gave both threads the same processor time (perf, per thread) on
-    // the benchmarks' customer export, with and without --append.
+    // reads, looks for quotes and counts the first part's lines: to start
+    // with, the share that gave both threads the same processor time
+    // (perf, per thread) on the benchmarks' customer export, with and
+    // without --append; then whatever keeps either from waiting for the
+    // other (AdaptiveShare).
     constexpr std::size_t PieceBytes = CsvReader::DefaultBufferBytes;
     constexpr std::uint64_t PieceLines = 1 << 15;
     constexpr std::size_t HalfWorthSharing = 64 * 1024;
@@ -312,10 +315,15 @@ class Verifier {
     std::uint64_t theirLines = 0;
     std::uint64_t theirRecords = 0;
     bool theirsRunning = false;
+    AdaptiveShare myShare(ReadingSharePercent / 100.0);
+    AdaptiveShare::Clock::time_point handed;
+    AdaptiveShare::Clock::time_point theirsDone;
     const auto finishTheirs = [&] {
       if (!theirsRunning) return;
       theirsRunning = false;
+      const auto arrived = AdaptiveShare::Clock::now();
       relay.Finish();
+      myShare.Update(handed, arrived, theirsDone);
       PassOnHelperRows(helper, helperOut);
       reader.CountTakenLines(theirLines);
       record += theirRecords;
@@ -346,7 +354,8 @@ class Verifier {
           if (share && piece.size() >= 2 * HalfWorthSharing) {
             const bool last = piece.size() == rest.size();
             const std::size_t myBytes =
-                last ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
+                last ? static_cast<std::size_t>(static_cast<double>(piece.size()) * myShare.Share())
+                     : piece.size() / 2;
             mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
             theirs = piece.substr(mine.size());
             // The second part's rows wait in memory: at most PieceLines of
@@ -366,13 +375,15 @@ class Verifier {
           const std::uint64_t line = reader.NextLine();
           const std::uint64_t recordsBefore = record;
           if (!theirs.empty()) {
-            relay.Hand([&helper, &theirLines, &theirRecords, theirs, myCounts, line,
+            handed = AdaptiveShare::Clock::now();
+            relay.Hand([&helper, &theirLines, &theirRecords, &theirsDone, theirs, myCounts, line,
                         recordsBefore, wanted, kept] {
               const std::uint64_t before = recordsBefore + myCounts.lines - myCounts.blank;
               std::uint64_t after = before;
               theirLines =
                   helper.JudgeRecordLines(theirs, wanted, kept, line + myCounts.lines, after);
               theirRecords = after - before;
+              theirsDone = AdaptiveShare::Clock::now();
             });
             theirsRunning = true;
           }

@@ -3,6 +3,7 @@
 // and counts.
 #pragma once
 
+#include "adaptive_share.hpp"
 #include "half_relay.hpp"
 #include "line_reader.hpp"
 #include "progress.hpp"
@@ -40,10 +41,16 @@ void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_
   HalfRelay relay(second);
   std::uint64_t theirLines = 0;
   bool theirsRunning = false;
+  AdaptiveShare myShare(ReadingSharePercent / 100.0);
+  AdaptiveShare::Clock::time_point handed;
+  AdaptiveShare::Clock::time_point theirsEnded;
+  bool theirsLast = false;  // the second part of a buffer's last piece
   const auto finishTheirs = [&] {
     if (!theirsRunning) return;
     theirsRunning = false;
+    const auto arrived = AdaptiveShare::Clock::now();
     relay.Finish();
+    if (theirsLast) myShare.Update(handed, arrived, theirsEnded);
     theirsDone();
     reader.CountTakenLines(theirLines);
     count += theirLines;
@@ -65,19 +72,25 @@ void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_
       if (piece.size() >= 2 * HalfWorthSharing) {
         // After the last piece of what it took, this thread reads the next
         // buffer while the second thread works on its half, so it keeps
-        // less of that piece: the share that gave both threads the same
-        // processor time (perf, per thread) on the benchmarks' corpus, for
-        // rows and for counts.
+        // less of that piece: to start with, the share that gave both
+        // threads the same processor time (perf, per thread) on the
+        // benchmarks' corpus, for rows and for counts; then whatever keeps
+        // either from waiting for the other (AdaptiveShare).
         const std::size_t myBytes =
-            rest.empty() ? piece.size() * ReadingSharePercent / 100 : piece.size() / 2;
+            rest.empty()
+                ? static_cast<std::size_t>(static_cast<double>(piece.size()) * myShare.Share())
+                : piece.size() / 2;
         mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
         theirs = piece.substr(mine.size());
       }
       finishTheirs();
       const std::uint64_t before = reader.LinesRead();
       if (!theirs.empty()) {
-        relay.Hand([&theirWork, &theirLines, theirs, mine, before] {
+        handed = AdaptiveShare::Clock::now();
+        theirsLast = rest.empty();
+        relay.Hand([&theirWork, &theirLines, &theirsEnded, theirs, mine, before] {
           theirLines = theirWork(theirs, mine, before);
+          theirsEnded = AdaptiveShare::Clock::now();
         });
         theirsRunning = true;
       }
