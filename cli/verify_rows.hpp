@@ -316,14 +316,12 @@ class Verifier {
     std::uint64_t theirRecords = 0;
     bool theirsRunning = false;
     AdaptiveShare myShare(ReadingSharePercent / 100.0);
-    AdaptiveShare::Clock::time_point handed;
-    AdaptiveShare::Clock::time_point theirsDone;
     const auto finishTheirs = [&] {
       if (!theirsRunning) return;
       theirsRunning = false;
-      const auto arrived = AdaptiveShare::Clock::now();
       relay.Finish();
-      myShare.Update(handed, arrived, theirsDone);
+      const HalfRelay::Times& times = relay.LastTimes();
+      myShare.Update(times.handed, times.arrived, times.ended);
       PassOnHelperRows(helper, helperOut);
       reader.CountTakenLines(theirLines);
       record += theirRecords;
@@ -354,8 +352,7 @@ class Verifier {
           if (share && piece.size() >= 2 * HalfWorthSharing) {
             const bool last = piece.size() == rest.size();
             const std::size_t myBytes =
-                last ? static_cast<std::size_t>(static_cast<double>(piece.size()) * myShare.Share())
-                     : piece.size() / 2;
+                last ? myShare.Of(piece.size()) : piece.size() / 2;
             mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
             theirs = piece.substr(mine.size());
             // The second part's rows wait in memory: at most PieceLines of
@@ -375,15 +372,13 @@ class Verifier {
           const std::uint64_t line = reader.NextLine();
           const std::uint64_t recordsBefore = record;
           if (!theirs.empty()) {
-            handed = AdaptiveShare::Clock::now();
-            relay.Hand([&helper, &theirLines, &theirRecords, &theirsDone, theirs, myCounts, line,
+            relay.Hand([&helper, &theirLines, &theirRecords, theirs, myCounts, line,
                         recordsBefore, wanted, kept] {
               const std::uint64_t before = recordsBefore + myCounts.lines - myCounts.blank;
               std::uint64_t after = before;
               theirLines =
                   helper.JudgeRecordLines(theirs, wanted, kept, line + myCounts.lines, after);
               theirRecords = after - before;
-              theirsDone = AdaptiveShare::Clock::now();
             });
             theirsRunning = true;
           }

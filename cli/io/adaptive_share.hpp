@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 
 namespace talvenor::cli {
 
@@ -18,6 +19,10 @@ class AdaptiveShare {
   explicit AdaptiveShare(double start) noexcept : share_(start) {}
 
   double Share() const noexcept { return share_; }
+  // This thread's bytes of a piece of `bytes`.
+  std::size_t Of(std::size_t bytes) const noexcept {
+    return static_cast<std::size_t>(static_cast<double>(bytes) * share_);
+  }
 
   // A piece was handed over at `handed`; this thread came to wait for the
   // other at `arrived`, and the other had finished at `theirsDone`. The

@@ -11,6 +11,7 @@
 #include "second_thread.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -25,6 +26,16 @@ namespace talvenor::cli {
 // loss on others) and lost badly whenever the other core was busy.
 class HalfRelay {
  public:
+  using Clock = std::chrono::steady_clock;
+  // When the job handed last was handed over, when the caller came to
+  // Finish it, and when it ended on the second thread: for a caller that
+  // sizes the halves by who waited (AdaptiveShare).
+  struct Times {
+    Clock::time_point handed;
+    Clock::time_point arrived;
+    Clock::time_point ended;
+  };
+
   explicit HalfRelay(SecondThread& second) : second_(second) {}
   ~HalfRelay() { Stop(); }
   HalfRelay(const HalfRelay&) = delete;
@@ -37,15 +48,21 @@ class HalfRelay {
       serving_ = true;
     }
     job_ = std::move(job);
+    times_.handed = Clock::now();
     handed_.store(++serial_, std::memory_order_release);
     handed_.notify_one();
   }
 
   // Waits until the job handed last has run; rethrows what it threw.
   void Finish() {
+    times_.arrived = Clock::now();
     AwaitChange(finished_, serial_ - 1);
+    times_.ended = ended_;
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   }
+
+  // The times of the job finished last.
+  const Times& LastTimes() const noexcept { return times_; }
 
  private:
   // Waits until `value` is no longer `old`; returns what it is then.
@@ -69,6 +86,7 @@ class HalfRelay {
       } catch (...) {
         failure_ = std::current_exception();
       }
+      ended_ = Clock::now();
       finished_.store(seen, std::memory_order_release);
       finished_.notify_one();
     }
@@ -97,6 +115,8 @@ class HalfRelay {
   // other way round, with finished_).
   std::function<void()> job_;
   std::exception_ptr failure_;
+  Clock::time_point ended_;
+  Times times_;  // the caller's own
 };
 
 }  // namespace talvenor::cli

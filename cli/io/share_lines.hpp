@@ -42,15 +42,15 @@ void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_
   std::uint64_t theirLines = 0;
   bool theirsRunning = false;
   AdaptiveShare myShare(ReadingSharePercent / 100.0);
-  AdaptiveShare::Clock::time_point handed;
-  AdaptiveShare::Clock::time_point theirsEnded;
   bool theirsLast = false;  // the second part of a buffer's last piece
   const auto finishTheirs = [&] {
     if (!theirsRunning) return;
     theirsRunning = false;
-    const auto arrived = AdaptiveShare::Clock::now();
     relay.Finish();
-    if (theirsLast) myShare.Update(handed, arrived, theirsEnded);
+    if (theirsLast) {
+      const HalfRelay::Times& times = relay.LastTimes();
+      myShare.Update(times.handed, times.arrived, times.ended);
+    }
     theirsDone();
     reader.CountTakenLines(theirLines);
     count += theirLines;
@@ -77,20 +77,16 @@ void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_
         // benchmarks' corpus, for rows and for counts; then whatever keeps
         // either from waiting for the other (AdaptiveShare).
         const std::size_t myBytes =
-            rest.empty()
-                ? static_cast<std::size_t>(static_cast<double>(piece.size()) * myShare.Share())
-                : piece.size() / 2;
+            rest.empty() ? myShare.Of(piece.size()) : piece.size() / 2;
         mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
         theirs = piece.substr(mine.size());
       }
       finishTheirs();
       const std::uint64_t before = reader.LinesRead();
       if (!theirs.empty()) {
-        handed = AdaptiveShare::Clock::now();
         theirsLast = rest.empty();
-        relay.Hand([&theirWork, &theirLines, &theirsEnded, theirs, mine, before] {
+        relay.Hand([&theirWork, &theirLines, theirs, mine, before] {
           theirLines = theirWork(theirs, mine, before);
-          theirsEnded = AdaptiveShare::Clock::now();
         });
         theirsRunning = true;
       }
