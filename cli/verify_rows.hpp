@@ -571,7 +571,7 @@ class Verifier {
       std::size_t shape = IDShapeCount;  // none yet
       if (size < 16) {
         // Ten bytes of 0x20 to 0x7F.
-        shape = size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiShape(field)
+        shape = size == static_cast<std::size_t>(IDLength) ? ShapeOfTenAscii(field)
                 : size == 0                                  ? EmptyShape
                                                              : WrongLengthShape;
         const bool valid = ShapeResult(static_cast<IDShape>(shape)).valid();
@@ -949,6 +949,13 @@ class Verifier {
     ForEachLineOf(std::string_view(p, static_cast<std::size_t>(end - p)),
                   [&](std::string_view text) { WriteOne(text, ++number); });
     return number - before;
+  }
+
+  // CheckTenAsciiShape out of line, for the CSV record loop: inlined,
+  // the check's registers crowd out the loop's, which then keeps more of
+  // them in memory (slower, measured).
+  [[gnu::noinline]] static IDShape ShapeOfTenAscii(const char* bytes) noexcept {
+    return CheckTenAsciiShape(bytes);
   }
 
   // Puts the usual row of a line of `size` bytes (below sixteen), the

@@ -146,8 +146,10 @@ inline constexpr std::array<IDCheck, IDShapeCount> CheckResults = [] {
 // same path: on a mix of good and bad numbers a branch on the form would be
 // mispredicted more often than the whole sum costs. Choices are made with
 // masks and tables for that reason, and the caller copies a whole result,
-// never assembling one field by field.
-inline std::size_t ResultIndex(const char* bytes, bool& holds) noexcept {
+// never assembling one field by field. Always inlined: called, it made a
+// loop over lines keep its registers in memory around each call (about a
+// tenth of a summary's time, measured).
+[[gnu::always_inline]] inline std::size_t ResultIndex(const char* bytes, bool& holds) noexcept {
   const FirstMeaning& first = FirstMeanings[static_cast<unsigned char>(bytes[0])];
   const SecondMeaning& second =
       SecondMeanings[static_cast<unsigned char>(bytes[1])];
