@@ -495,6 +495,10 @@ class Verifier {
     LineNumberText recordText;
     recordText.Set(record);
     --line;
+    // In locals while the loop runs, so that they stay in registers (a
+    // row's stores might otherwise change them), as in WriteEachAs.
+    std::uint64_t records = record;
+    const char* tailSlots = tailSlots_.get();
     char* row = rows_.Room(PlainRowBytes + LineNumberBytes + filePrefix_.size());
     const char* rowsLimit = rows_.Limit();
     const std::string_view prefix = filePrefix_;
@@ -512,7 +516,7 @@ class Verifier {
         p += *p == '\n' ? 1 : 2;  // a blank line is no record
         continue;
       }
-      ++record;
+      ++records;
       recordText.Increment();
       // The wanted field's start, after `wanted` delimiters in the line;
       // null where the record goes the other way.
@@ -629,17 +633,19 @@ class Verifier {
         lineText_ = lineText;
         lastLine_ = line;
         rows_.Keep(row);
-        JudgeRecordLine({start, length}, wanted, kept, line, record);
+        JudgeRecordLine({start, length}, wanted, kept, line, records);
         row = rows_.Room(rowBytes);
         rowsLimit = rows_.Limit();
+        tailSlots = tailSlots_.get();
         continue;
       }
       if (!prefix.empty()) std::memcpy(at, prefix.data(), prefix.size());
       row = PutPlainRow<Separator>(at + prefix.size(), lineText, &recordText, bytes, size,
-                                   TailSlot(static_cast<IDShape>(shape)), tailSize);
+                                   tailSlots + shape * TailSlotBytes, tailSize);
     }
     lineText_ = lineText;
     lastLine_ = line;
+    record = records;
     rows_.Keep(row);
     inputs_ += inputs;
     invalid_ += invalid;
