@@ -422,12 +422,10 @@ class Verifier {
     for (; p < end; ++line) {
       const auto* newline =
           static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      const char* start = p;
-      const char* stop = newline > start && newline[-1] == '\r' ? newline - 1 : newline;
+      const std::string_view text = LineBefore(p, newline);
       p = newline + 1;
-      if (stop == start) continue;  // a blank line is no record
-      JudgeRecordLine(std::string_view(start, static_cast<std::size_t>(stop - start)), wanted,
-                      kept, line, ++record);
+      if (text.empty()) continue;  // a blank line is no record
+      JudgeRecordLine(text, wanted, kept, line, ++record);
     }
     return line - first;
   }
@@ -778,8 +776,7 @@ class Verifier {
       }
       const auto* newline =
           static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-      const char* stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
-      ++counts[CheckIDShape(std::string_view(p, static_cast<std::size_t>(stop - p)))];
+      ++counts[CheckIDShape(LineBefore(p, newline))];
       p = newline + 1;
     }
     ForEachLineOf(std::string_view(p, static_cast<std::size_t>(end - p)),
@@ -913,8 +910,7 @@ class Verifier {
         if (size == 16 || (p[size] != '\n' && (p[size] != '\r' || *next++ != '\n'))) {
           const auto* newline = static_cast<const char*>(
               std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-          const char* stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
-          const std::string_view text(p, static_cast<std::size_t>(stop - p));
+          const std::string_view text = LineBefore(p, newline);
           const IDShape shape = CheckIDShape(text);
           invalid += ShapeResult(shape).valid() ? 0 : 1;
           otherRow(text, shape);

@@ -16,6 +16,13 @@
 
 namespace talvenor::cli {
 
+// The text of the line from `start` to its "\n" at `newline`, without the
+// "\r" of a "\r\n" ending.
+inline std::string_view LineBefore(const char* start, const char* newline) noexcept {
+  const char* stop = newline > start && newline[-1] == '\r' ? newline - 1 : newline;
+  return {start, static_cast<std::size_t>(stop - start)};
+}
+
 // Calls visit(text) for each line of `lines`, which ends in a newline:
 // text without "\n" or "\r\n". Looks for newlines eight bytes at a time.
 template <class Visit>
@@ -24,9 +31,7 @@ void ForEachLineOf(std::string_view lines, Visit&& visit) {
   const char* const end = p + lines.size();
   const char* start = p;
   const auto lineEndingAt = [&](const char* newline) {
-    const char* stop = newline;
-    if (stop > start && stop[-1] == '\r') --stop;
-    visit(std::string_view(start, static_cast<std::size_t>(stop - start)));
+    visit(LineBefore(start, newline));
     start = newline + 1;
   };
   for (; end - p >= 8; p += 8) {
