@@ -316,12 +316,15 @@ class Verifier {
     std::uint64_t theirRecords = 0;
     bool theirsRunning = false;
     AdaptiveShare myShare(ReadingSharePercent / 100.0);
+    bool theirsLast = false;  // the second part of a buffer's last piece
     const auto finishTheirs = [&] {
       if (!theirsRunning) return;
       theirsRunning = false;
       relay.Finish();
-      const HalfRelay::Times& times = relay.LastTimes();
-      myShare.Update(times.handed, times.arrived, times.ended);
+      if (theirsLast) {
+        const HalfRelay::Times& times = relay.LastTimes();
+        myShare.Update(times.handed, times.arrived, times.ended);
+      }
       PassOnHelperRows(helper, helperOut);
       reader.CountTakenLines(theirLines);
       record += theirRecords;
@@ -349,8 +352,8 @@ class Verifier {
           std::string_view mine = piece;
           std::string_view theirs;
           LineCounts myCounts;
+          const bool last = piece.size() == rest.size();
           if (share && piece.size() >= 2 * HalfWorthSharing) {
-            const bool last = piece.size() == rest.size();
             const std::size_t myBytes =
                 last ? myShare.Of(piece.size()) : piece.size() / 2;
             mine = piece.substr(0, AfterNewlineFrom(piece, myBytes));
@@ -372,6 +375,7 @@ class Verifier {
           const std::uint64_t line = reader.NextLine();
           const std::uint64_t recordsBefore = record;
           if (!theirs.empty()) {
+            theirsLast = last;
             relay.Hand([&helper, &theirLines, &theirRecords, theirs, myCounts, line,
                         recordsBefore, wanted, kept] {
               const std::uint64_t before = recordsBefore + myCounts.lines - myCounts.blank;
