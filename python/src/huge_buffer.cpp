@@ -12,8 +12,6 @@ namespace talvenor::python {
 
 namespace {
 
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-
 // A huge page the machine has in hand is zeroed in about 0.2 ms, and 512
 // small pages in about 0.7 ms; one that takes longer than this the
 // machine had to fetch first, as a virtual machine's host does for memory
@@ -51,7 +49,7 @@ void FaultIn(void* start, std::size_t bytes, std::size_t mapped) noexcept {
     // Only advice: without huge pages the memory is simply ordinary.
     madvise(at, mapped, MADV_HUGEPAGE);
     while (done < bytes) {
-      const std::size_t size = std::min(HugePage, bytes - done);
+      const std::size_t size = std::min(HugePageBytes, bytes - done);
       const std::int64_t before = ThreadNanoseconds();
       // A kernel older than 5.14 has no MADV_POPULATE_WRITE: the pages
       // then come as they are first written.

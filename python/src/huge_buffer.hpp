@@ -19,6 +19,8 @@
 namespace talvenor::python {
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
+inline constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
+
 // The pages of `bytes` from `start`, a mapping of `mapped` bytes (whole
 // huge pages, on a huge page's boundary), faulted in now: in huge pages
 // while they come quickly, else in 4 KiB pages.
@@ -35,19 +37,18 @@ class HugeBuffer {
   explicit HugeBuffer(std::size_t count) : count_(count) {
     if (count == 0) return;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t huge = std::size_t{2} << 20;
     const std::size_t bytes = count * sizeof(T);
-    if (bytes >= huge) {
+    if (bytes >= HugePageBytes) {
       // Mapped with a huge page to spare, then cut to whole huge pages:
       // a huge page must start at a multiple of its size.
-      mapped_ = (bytes + huge - 1) / huge * huge;
-      void* const mapping = mmap(nullptr, mapped_ + huge, PROT_READ | PROT_WRITE,
+      mapped_ = (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+      void* const mapping = mmap(nullptr, mapped_ + HugePageBytes, PROT_READ | PROT_WRITE,
                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (mapping == MAP_FAILED) throw std::bad_alloc();
       const auto start = reinterpret_cast<std::uintptr_t>(mapping);
-      const std::uintptr_t aligned = (start + huge - 1) / huge * huge;
+      const std::uintptr_t aligned = (start + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
       if (aligned != start) munmap(mapping, aligned - start);
-      munmap(reinterpret_cast<void*>(aligned + mapped_), start + huge - aligned);
+      munmap(reinterpret_cast<void*>(aligned + mapped_), start + HugePageBytes - aligned);
       data_ = reinterpret_cast<T*>(aligned);
       FaultIn(data_, bytes, mapped_);
       return;
