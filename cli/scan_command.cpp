@@ -233,6 +233,7 @@ int RunScan(const ScanOptions& options, OutputBuffer& out) {
   const MaskKeep keep = CheckedMaskKeep(options);
   const std::vector<std::string> files =
       options.files.empty() ? std::vector<std::string>{"-"} : options.files;
+  RefuseWhenEveryInputIsOutput(files);
   Scanner scanner(options, keep, out);
   Progress progress("scan", "lines");
   progress.SetTotal(TotalRegularFileSize(files));

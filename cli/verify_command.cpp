@@ -103,6 +103,7 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
   std::optional<std::size_t> columnIndex;
   if (options.column) columnIndex = ColumnNumber(*options.column);
   const bool counting = options.summary || options.quiet;
+  if (options.ids.empty()) RefuseWhenEveryInputIsOutput(files);
 
   Verifier verifier(options, out);
   Progress progress("verify", options.column ? "records" : "lines");

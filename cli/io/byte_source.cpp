@@ -11,6 +11,17 @@
 
 namespace talvenor::cli {
 
+namespace {
+
+// Whether `info` is the regular file that standard output writes to.
+bool IsStandardOutputFile(const struct stat& info) {
+  struct stat output {};
+  return S_ISREG(info.st_mode) && ::fstat(STDOUT_FILENO, &output) == 0 &&
+         info.st_dev == output.st_dev && info.st_ino == output.st_ino;
+}
+
+}  // namespace
+
 FileSource::FileSource(const std::string& path) {
   if (path == "-") {
     fd_ = STDIN_FILENO;
@@ -24,10 +35,7 @@ FileSource::FileSource(const std::string& path) {
     ownsFd_ = true;
   }
   struct stat info {};
-  struct stat output {};
-  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) &&
-      ::fstat(STDOUT_FILENO, &output) == 0 && info.st_dev == output.st_dev &&
-      info.st_ino == output.st_ino) {
+  if (::fstat(fd_, &info) == 0 && IsStandardOutputFile(info)) {
     if (ownsFd_) ::close(fd_);
     throw CommandError(name_ + ": input file is output file");
   }
@@ -61,6 +69,17 @@ std::size_t TextSource::Read(char* buffer, std::size_t capacity) {
   std::memcpy(buffer, text_.data(), got);
   text_.remove_prefix(got);
   return got;
+}
+
+void RefuseWhenEveryInputIsOutput(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    struct stat info {};
+    const int status = path == "-" ? ::fstat(STDIN_FILENO, &info) : ::stat(path.c_str(), &info);
+    if (status != 0 || !IsStandardOutputFile(info)) return;
+  }
+  if (paths.empty()) return;
+  const std::string name = paths.front() == "-" ? "(standard input)" : paths.front();
+  throw CommandError(name + ": input file is output file");
 }
 
 std::uint64_t TotalRegularFileSize(const std::vector<std::string>& paths) {

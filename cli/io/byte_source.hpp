@@ -54,6 +54,12 @@ class TextSource : public ByteSource {
   std::string_view text_;
 };
 
+// Throws CommandError, as FileSource would for the first, when every named
+// input ("-" for standard input) is the regular file standard output
+// writes to: called before any output, so that nothing (not even a
+// header) is written into that file when none of it can be read.
+void RefuseWhenEveryInputIsOutput(const std::vector<std::string>& paths);
+
 // The total size of the named files when all are regular files (for the
 // progress line's time left), else 0. "-" is standard input.
 std::uint64_t TotalRegularFileSize(const std::vector<std::string>& paths);
