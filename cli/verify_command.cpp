@@ -237,7 +237,7 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
     verifyInput(raw, "--id", errorLine);
   }
   for (const std::string& path : options.ids.empty() ? files : std::vector<std::string>{}) {
-    std::string name = path == "-" ? "(standard input)" : path;
+    const std::string name = InputName(path);
     std::uint64_t errorLine = 0;
     try {
       verifier.StartFile(path);

@@ -22,13 +22,15 @@ bool IsStandardOutputFile(const struct stat& info) {
 
 }  // namespace
 
-FileSource::FileSource(const std::string& path) {
+std::string InputName(const std::string& path) {
+  return path == "-" ? "(standard input)" : path;
+}
+
+FileSource::FileSource(const std::string& path) : name_(InputName(path)) {
   if (path == "-") {
     fd_ = STDIN_FILENO;
-    name_ = "(standard input)";
   } else {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    name_ = path;
     if (fd_ < 0) {
       throw CommandError(path + ": " + std::strerror(errno));
     }
@@ -72,14 +74,13 @@ std::size_t TextSource::Read(char* buffer, std::size_t capacity) {
 }
 
 void RefuseWhenEveryInputIsOutput(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
   for (const std::string& path : paths) {
     struct stat info {};
     const int status = path == "-" ? ::fstat(STDIN_FILENO, &info) : ::stat(path.c_str(), &info);
     if (status != 0 || !IsStandardOutputFile(info)) return;
   }
-  if (paths.empty()) return;
-  const std::string name = paths.front() == "-" ? "(standard input)" : paths.front();
-  throw CommandError(name + ": input file is output file");
+  throw CommandError(InputName(paths.front()) + ": input file is output file");
 }
 
 std::uint64_t TotalRegularFileSize(const std::vector<std::string>& paths) {

@@ -11,6 +11,10 @@
 
 namespace talvenor::cli {
 
+// The name of an input in messages: the path, or "(standard input)" for
+// "-".
+std::string InputName(const std::string& path);
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
