@@ -129,18 +129,14 @@ expect_eq "$(grep -c B123456780 "$work/self.txt")" 2 "input is output: the other
 "$CLI" verify <"$work/self.txt" >>"$work/self.txt" 2>"$work/err"
 status=$?
 expect_status 2 "standard input is output"
-# When no input can be read, nothing is written into the file: no header,
-# no summary, in any mode, and scan's neither.
+# When no input can be read, nothing is written into the file: no header
+# and no summary, in any mode of verify or scan. Standard input is the file
+# too, for the case that reads it ("-").
 cp "$work/good.txt" "$work/self.txt"
 for args in "verify" "verify -f csv" "verify --summary" "verify --summary -f json" \
-            "verify -c 1 --append" "verify - SELF" "scan" "scan -f jsonl"; do
+            "verify -c 1 --append" "verify -" "scan" "scan -f jsonl"; do
   # shellcheck disable=SC2086 # the words of $args are the options
-  set -- ${args//SELF/$work/self.txt}
-  if [[ $# -gt 1 && $2 == - ]]; then
-    "$CLI" "$@" <"$work/self.txt" >>"$work/self.txt" 2>"$work/err"
-  else
-    "$CLI" "$@" "$work/self.txt" >>"$work/self.txt" 2>"$work/err"
-  fi
+  "$CLI" $args "$work/self.txt" <"$work/self.txt" >>"$work/self.txt" 2>"$work/err"
   status=$?
   err=$(cat "$work/err")
   expect_status 2 "$args, only input is output"
