@@ -303,7 +303,7 @@ class Verifier {
     constexpr std::size_t ReadingSharePercent = 37;
     // JSON Lines' rows, some hundred times a short record, are all put
     // together here.
-    const bool share = options_.format != OutputFormat::Jsonl;
+    const bool share = options_.format != OutputFormat::Jsonl && SecondThreadWanted();
     OutputBuffer helperOut(OutputBuffer::InMemory);
     Verifier helper(options_, helperOut);
     helper.gathers_ = true;

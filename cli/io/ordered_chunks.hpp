@@ -25,7 +25,7 @@ template <typename Slab, typename Fill, typename Write>
 void FillAndWriteInOrder(std::uint64_t chunks, std::span<Slab> slabs, Fill fill, Write write) {
   const std::uint64_t ringSize = slabs.size();
   if (chunks == 0) return;
-  if (chunks == 1 || ringSize < 2) {
+  if (chunks == 1 || ringSize < 2 || !SecondThreadWanted()) {
     for (std::uint64_t chunk = 0; chunk < chunks; ++chunk) {
       Slab& slab = slabs[chunk % ringSize];
       fill(chunk, slab);

@@ -1,8 +1,18 @@
 #include "second_thread.hpp"
 
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace talvenor::cli {
+
+bool SecondThreadWanted() noexcept {
+  static const bool wanted = [] {
+    const char* threads = std::getenv("TALVENOR_THREADS");
+    return threads == nullptr || std::strcmp(threads, "1") != 0;
+  }();
+  return wanted;
+}
 
 // The thread is started last, once the semaphores it waits on exist.
 SecondThread::SecondThread() : thread_([this] { Loop(); }) {}

@@ -10,6 +10,10 @@
 
 namespace talvenor::cli {
 
+// False when TALVENOR_THREADS=1: bulk work then stays on the calling
+// thread, so that scripts/bench-cli can time one thread against two.
+bool SecondThreadWanted() noexcept;
+
 class SecondThread {
  public:
   SecondThread();

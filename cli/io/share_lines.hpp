@@ -69,7 +69,7 @@ void ShareLines(LineReader& reader, Line& line, Progress& progress, std::uint64_
       rest.remove_prefix(piece.size());
       std::string_view mine = piece;
       std::string_view theirs;
-      if (piece.size() >= 2 * HalfWorthSharing) {
+      if (piece.size() >= 2 * HalfWorthSharing && SecondThreadWanted()) {
         // After the last piece of what it took, this thread reads the next
         // buffer while the second thread works on its half, so it keeps
         // less of that piece: to start with, the share that gave both
