@@ -1,7 +1,6 @@
 #include "generate_command.hpp"
 
 #include "io/command_error.hpp"
-#include "io/ordered_chunks.hpp"
 #include "io/progress.hpp"
 
 #include "talvenor/batch_rows.hpp"
@@ -85,12 +84,7 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
       constexpr std::size_t Before = BeforeSize - 1;
       constexpr std::size_t After = AfterSize - 1;
       constexpr std::size_t RowBytes = Before + IDLength + After;
-      // Chunks small enough that the last one leaves a thread idle only
-      // briefly; a ring of four (1.2 MiB of JSON Lines) lets a thread run
-      // ahead while the other is held up, and a larger one measured no
-      // faster, its fresh pages costing more than it won.
       constexpr std::size_t ChunkRows = 16384;
-      constexpr std::size_t RingSlabs = 4;
       const auto slabRows =
           static_cast<std::size_t>(std::min<std::uint64_t>(count, ChunkRows));
       std::string slab(slabRows * RowBytes, '\0');
@@ -121,18 +115,11 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
         }
         return;
       }
-      // A unique walk can be read at any step, and writes its numbers
-      // straight into the rows: chunks are filled on both threads, into a
-      // ring of slabs, and written out here in order.
-      std::vector<std::string> ring(
-          static_cast<std::size_t>(std::min<std::uint64_t>(chunks, RingSlabs)), slab);
-      FillAndWriteInOrder(
-          chunks, std::span(ring),
-          [&](std::uint64_t chunk, std::string& text) {
-            batch->UniqueNumbersAt(chunk * ChunkRows, rowsOf(chunk), text.data() + Before,
-                                   RowBytes);
-          },
-          writeOut);
+      // A unique walk writes its numbers straight into the rows.
+      for (std::uint64_t chunk = 0; chunk < chunks; ++chunk) {
+        batch->UniqueNumbersAt(chunk * ChunkRows, rowsOf(chunk), slab.data() + Before, RowBytes);
+        writeOut(chunk, slab);
+      }
     };
     if (options.format == OutputFormat::Jsonl) {
       writeRows("{\"id\":\"", "\"}\n");

@@ -6,7 +6,8 @@
 #include "io/decoding_source.hpp"
 #include "io/line_reader.hpp"
 #include "io/progress.hpp"
-#include "verify_rows.hpp"
+#include "verifier.hpp"
+#include "verify_reference.hpp"
 
 #include "talvenor/bytes.hpp"
 
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -47,6 +49,43 @@ std::optional<std::size_t> ColumnNumber(const std::string& column) {
   if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
   if (number == 0) throw CommandError("--column: columns count from 1");
   return number - 1;
+}
+
+// TALVENOR_PLAIN=1 in the environment: verify through the plain reference
+// (verify_reference.hpp), so that scripts/bench-cli times the usual rows
+// against it in one run. Not for users: it holds every input in memory.
+bool PlainReferenceWanted() {
+  const char* plain = std::getenv("TALVENOR_PLAIN");
+  return plain != nullptr && std::strcmp(plain, "1") == 0;
+}
+
+int RunPlainVerify(const VerifyOptions& options, OutputBuffer& out) {
+  std::vector<ReferenceInput> inputs;
+  if (!options.ids.empty()) {
+    std::string lines;
+    for (const std::string& id : options.ids) lines.append(id).push_back('\n');
+    inputs.push_back({"--id", lines});
+  }
+  for (const std::string& path : options.ids.empty() ? options.files : std::vector<std::string>{}) {
+    FileSource file(path);
+    ReferenceInput& input = inputs.emplace_back();
+    input.name = path;
+    char buffer[1 << 16];
+    while (const std::size_t size = file.Read(buffer, sizeof buffer)) input.bytes.append(buffer, size);
+  }
+  if (inputs.empty()) {
+    FileSource in("-");
+    ReferenceInput& input = inputs.emplace_back();
+    input.name = "-";
+    char buffer[1 << 16];
+    while (const std::size_t size = in.Read(buffer, sizeof buffer)) input.bytes.append(buffer, size);
+  }
+  std::uint64_t invalid = 0;
+  const std::optional<std::string> text = ReferenceVerify(options, inputs, &invalid);
+  if (!text) throw CommandError("the plain reference met an error in the input");
+  out.Append(*text);
+  out.Flush();
+  return invalid > 0 ? ExitFindings : ExitAllGood;
 }
 
 }  // namespace
@@ -98,11 +137,11 @@ void CheckVerifyOptions(const VerifyOptions& options) {
 
 int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
   CheckVerifyOptions(options);
+  if (PlainReferenceWanted()) return RunPlainVerify(options, out);
   const std::vector<std::string> files =
       options.files.empty() ? std::vector<std::string>{"-"} : options.files;
   std::optional<std::size_t> columnIndex;
   if (options.column) columnIndex = ColumnNumber(*options.column);
-  const bool counting = options.summary || options.quiet;
   if (options.ids.empty()) RefuseWhenEveryInputIsOutput(files);
 
   Verifier verifier(options, out);
@@ -124,14 +163,19 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
       LineReader reader(source);
       reader.SkipByteOrderMark();
       Line line;
-      if (counting && !options.normalise) {
-        verifier.CountLines(reader, line, progress, count, bytesBefore);
-      } else if (!counting && !options.normalise && options.format != OutputFormat::Jsonl) {
-        verifier.WriteLines(reader, line, progress, count, bytesBefore, 0);
-      }
-      while (reader.Next(line)) {
-        verifier.Judge(line.text, line.truncated, line.number);
-        progress.Tick(++count, bytesBefore + reader.BytesRead());
+      for (;;) {
+        // Whole lines in bulk; a line not whole in the buffer on its own.
+        const std::string_view lines = reader.TakeWholeLines();
+        if (lines.empty()) {
+          if (!reader.Next(line)) break;
+          verifier.Judge(line.text, line.truncated, line.number);
+          progress.Tick(++count, bytesBefore + reader.BytesRead());
+          continue;
+        }
+        const std::uint64_t taken = verifier.JudgeLines(lines, reader.LinesRead());
+        reader.CountTakenLines(taken);
+        count += taken;
+        progress.TickBlock(count, bytesBefore + reader.BytesRead());
       }
       bytesBefore += reader.BytesRead();
       return;
@@ -213,9 +257,19 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
       bytesBefore += reader.BytesRead();
       return;
     }
-    // The records without quotes in bulk, on two threads; the others one
-    // by one.
-    verifier.WriteRecords(reader, wanted, progress, count, bytesBefore, record, oneRecord);
+    // The records of lines without quotes in bulk; the others one by one.
+    for (;;) {
+      const std::string_view lines = reader.TakePlainLines();
+      if (lines.empty()) {
+        if (!oneRecord()) break;
+        continue;
+      }
+      const std::uint64_t recordsBefore = record;
+      reader.CountTakenLines(verifier.JudgeRecordLines(lines, wanted, reader.KeptBytes(),
+                                                       reader.NextLine(), record));
+      count += record - recordsBefore;
+      progress.TickBlock(count, bytesBefore + reader.BytesRead());
+    }
     bytesBefore += reader.BytesRead();
   };
 

@@ -30,6 +30,7 @@ class Reference {
         separator_(options.format == OutputFormat::Csv ? ',' : '\t') {}
 
   bool Counting() const { return options_.summary || options_.quiet; }
+  std::uint64_t Invalid() const { return invalid_; }
 
   // The header row, after the input's own columns (--append).
   void Header(const std::vector<std::string>* fields, bool named) {
@@ -202,7 +203,8 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> ReferenceVerify(const VerifyOptions& options,
-                                           const std::vector<ReferenceInput>& inputs) {
+                                           const std::vector<ReferenceInput>& inputs,
+                                           std::uint64_t* invalid) {
   try {
     CheckVerifyOptions(options);
   } catch (const CommandError&) {
@@ -270,6 +272,7 @@ std::optional<std::string> ReferenceVerify(const VerifyOptions& options,
       return std::nullopt;
     }
   }
+  if (invalid) *invalid = reference.Invalid();
   return reference.Finish();
 }
 

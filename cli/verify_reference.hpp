@@ -2,11 +2,13 @@
 // (or read by the plain CSV reader), each text checked with CheckID and its
 // row rendered by the rules' report functions, one at a time. Slow and
 // obvious on purpose: the differential test and the fuzz target hold the
-// rows RunVerify builds in place, on two threads, to it byte for byte.
+// rows RunVerify builds in place to it byte for byte, and TALVENOR_PLAIN=1
+// makes talvenor-cli verify through it, for timing.
 #pragma once
 
 #include "verify_command.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +24,10 @@ struct ReferenceInput {
 // `options` are not read; inputs.size() > 1 adds the file column); none
 // where RunVerify ends with an error (options refused, a CSV syntax error,
 // no such column). Inputs with a line or CSV field longer than the readers
-// keep are outside its reach.
+// keep are outside its reach. `invalid`, when given, receives how many
+// inputs were invalid.
 std::optional<std::string> ReferenceVerify(const VerifyOptions& options,
-                                           const std::vector<ReferenceInput>& inputs);
+                                           const std::vector<ReferenceInput>& inputs,
+                                           std::uint64_t* invalid = nullptr);
 
 }  // namespace talvenor::cli

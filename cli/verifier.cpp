@@ -1,0 +1,192 @@
+#include "verifier.hpp"
+
+#include "io/byte_words.hpp"
+#include "io/line_reader.hpp"
+
+#include "talvenor/bytes.hpp"
+#include "talvenor/normalise.hpp"
+
+#include <cstring>
+
+namespace talvenor::cli {
+
+namespace {
+
+// What is shown of an input too long to keep whole.
+constexpr std::size_t ShownBytesOfTruncated = 1024;
+
+}  // namespace
+
+Verifier::Verifier(const VerifyOptions& options, OutputBuffer& out)
+    : options_(options), out_(out), table_(TableFormatOf(options.format)),
+      rows_(out, options.format) {}
+
+void Verifier::Start() {
+  started_ = true;
+  if (Counting() || options_.format == OutputFormat::Jsonl) return;
+  ReportColumns columns;
+  columns.file = options_.files.size() > 1;
+  columns.record = options_.column.has_value();
+  AppendTableHeader(out_.Text(), table_, columns);
+  out_.Append('\n');
+}
+
+void Verifier::StartWithHeader(const std::vector<std::string>& fields, bool named) {
+  if (started_) return;
+  if (options_.format != OutputFormat::Jsonl) {
+    std::string& text = out_.Text();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      AppendTableField(text, table_, named ? fields[i] : std::to_string(i + 1));
+      text.push_back(options_.format == OutputFormat::Csv ? ',' : '\t');
+    }
+  }
+  Start();
+}
+
+void Verifier::StartFile(std::string_view name) {
+  if (options_.files.size() > 1) rows_.SetFile(name);
+}
+
+void Verifier::SetRecordFields(const std::vector<std::string>& fields) {
+  fields_.assign(fields.begin(), fields.end());
+  rows_.SetRecordFields(fields_);
+}
+
+void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
+                     std::uint64_t record, bool missing) {
+  if (truncated) {
+    // Far more than ten characters, whatever normalising would drop.
+    counts_.Add(WrongLengthShape);
+    if (Counting() || LeftOut(false)) return;
+    const std::string_view shown = CutAtUtf8Character(text, ShownBytesOfTruncated);
+    rows_.Put(shown, shown, WrongLengthShape, RowInputTruncated, line, record);
+    return;
+  }
+  unsigned notes = missing ? unsigned{RowMissingField} : 0U;
+  std::string_view checked = text;
+  if (options_.normalise) {
+    if (Normalise(text, normalised_)) notes |= RowNormalised;
+    checked = normalised_;
+  }
+  const IDShape shape = CheckIDShape(checked);
+  counts_.Add(shape);
+  if (Counting() || LeftOut(ShapeResult(shape).valid())) return;
+  rows_.Put(text, checked, shape, notes, line, record);
+}
+
+void Verifier::JudgePlain(const char* text, std::size_t size, std::uint64_t line,
+                          std::uint64_t record) {
+  if (options_.normalise && Normalise({text, size}, normalised_)) {
+    const IDShape shape = CheckIDShape(normalised_);
+    counts_.Add(shape);
+    if (Counting() || LeftOut(ShapeResult(shape).valid())) return;
+    rows_.Put({text, size}, normalised_, shape, RowNormalised, line, record);
+    return;
+  }
+  // ASCII only, so the size is the length in characters.
+  const IDShape shape = size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiShape(text)
+                        : size == 0                                  ? EmptyShape
+                                                                     : WrongLengthShape;
+  counts_.Add(shape);
+  if (Counting() || LeftOut(ShapeResult(shape).valid())) return;
+  rows_.PutPlain(text, size, shape, line, record);
+}
+
+std::uint64_t Verifier::JudgeLines(std::string_view lines, std::uint64_t before) {
+  const char* p = lines.data();
+  const char* const end = p + lines.size();
+  std::uint64_t line = before;
+  // A line that ends within the sixteen bytes from its start, with nothing
+  // before that the rows escape, as most do, is found and measured by one
+  // vector of those bytes; any other line, and the last few (which such a
+  // read would overrun), as memchr and ForEachLineOf find them.
+  while (end - p >= 16) {
+    ++line;
+    const std::size_t size = words::FirstLane(rows_.Unplain(words::Load16(p)));
+    // Where the next line starts, once this one is known to end at `size`
+    // with "\n" or "\r\n" (the block ends with "\n", so p[size + 1] is in
+    // it after a "\r").
+    const char* next = p + size + 1;
+    if (size == 16 || (p[size] != '\n' && (p[size] != '\r' || *next++ != '\n'))) {
+      const auto* newline =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      Judge(LineBefore(p, newline), false, line);
+      p = newline + 1;
+      continue;
+    }
+    JudgePlain(p, size, line, 0);
+    p = next;
+  }
+  ForEachLineOf(std::string_view(p, static_cast<std::size_t>(end - p)),
+                [&](std::string_view text) { Judge(text, false, ++line); });
+  return line - before;
+}
+
+std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wanted,
+                                         std::size_t kept, std::uint64_t line,
+                                         std::uint64_t& record) {
+  const char* p = lines.data();
+  const char* const end = p + lines.size();
+  const std::uint64_t first = line;
+  for (; p < end; ++line) {
+    const auto* newline =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const std::string_view text = LineBefore(p, newline);
+    p = newline + 1;
+    if (text.empty()) continue;  // a blank line is no record
+    JudgeRecordLine(text, end, wanted, kept, line, ++record);
+  }
+  return line - first;
+}
+
+void Verifier::JudgeRecordLine(std::string_view text, const char* end, std::size_t wanted,
+                               std::size_t kept, std::uint64_t line, std::uint64_t record) {
+  const char delimiter = options_.delimiter;
+  // The wanted field: after `wanted` delimiters, up to the next.
+  std::size_t at = 0;
+  std::size_t index = 0;
+  for (; index < wanted; ++index) {
+    const std::size_t next = text.find(delimiter, at);
+    if (next == std::string_view::npos) break;
+    at = next + 1;
+  }
+  if (options_.append) {
+    fields_.clear();
+    for (std::size_t from = 0;;) {
+      const std::size_t next = text.find(delimiter, from);
+      fields_.push_back(text.substr(from, next - from).substr(0, kept));
+      if (next == std::string_view::npos) break;
+      from = next + 1;
+    }
+    rows_.SetRecordFields(fields_);
+  }
+  if (index < wanted) {
+    Judge({}, false, line, record, true);
+    return;
+  }
+  const std::string_view field = text.substr(at, text.find(delimiter, at) - at);
+  if (field.size() > kept) {
+    // As the reader hands it out: its start, marked truncated but with
+    // --append, which keeps the fields as they came.
+    Judge(field.substr(0, kept), !options_.append, line, record);
+    return;
+  }
+  if (field.size() < 16 && end - field.data() >= 16 &&
+      words::FirstLane(rows_.Unplain(words::Load16(field.data()))) >= field.size()) {
+    JudgePlain(field.data(), field.size(), line, record);
+    return;
+  }
+  Judge(field, false, line, record);
+}
+
+void Verifier::Finish() {
+  rows_.PassRows();
+  if (!Counting() || options_.quiet) return;
+  if (options_.summaryJson) {
+    counts_.WriteObject(out_);
+  } else {
+    counts_.WriteRows(out_, options_.format);
+  }
+}
+
+}  // namespace talvenor::cli

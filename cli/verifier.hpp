@@ -1,0 +1,80 @@
+// verify's judging: each input checked (normalised first with
+// --normalise), counted, and (unless left out) its row written, one input
+// at a time or whole lines in bulk.
+#pragma once
+
+#include "io/output_buffer.hpp"
+#include "verify_command.hpp"
+#include "verify_counts.hpp"
+#include "verify_row_writer.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvenor::cli {
+
+class Verifier {
+ public:
+  Verifier(const VerifyOptions& options, OutputBuffer& out);
+
+  // Writes the header (TSV and CSV rows).
+  void Start();
+  // --append: the header, once, after the input's own columns: its header
+  // record (`named`), or else numbers for the fields of its first record.
+  void StartWithHeader(const std::vector<std::string>& fields, bool named);
+  bool Started() const noexcept { return started_; }
+  // The input whose rows come next: its name as given ("-" for standard
+  // input) heads every row when there is more than one input.
+  void StartFile(std::string_view name);
+  // --append: the fields of the record whose verdict comes next.
+  void SetRecordFields(const std::vector<std::string>& fields);
+
+  // One input. `record` is the CSV record's number (0 for lines);
+  // `truncated` says `text` is the start of a longer input; `missing` says
+  // the record lacks the wanted field, and `text` is empty.
+  void Judge(std::string_view text, bool truncated, std::uint64_t line,
+             std::uint64_t record = 0, bool missing = false);
+
+  // Every line of `lines` (whole lines), numbered on from `before`;
+  // returns how many there were.
+  std::uint64_t JudgeLines(std::string_view lines, std::uint64_t before);
+
+  // The records of whole CSV lines without quotes, the first on line
+  // `line`, numbered on from `record` (which counts them); fields are kept
+  // up to `kept` bytes, as the CSV reader keeps them. Returns how many
+  // lines there were.
+  std::uint64_t JudgeRecordLines(std::string_view lines, std::size_t wanted, std::size_t kept,
+                                 std::uint64_t line, std::uint64_t& record);
+
+  // The rows still in place, or the summary.
+  void Finish();
+  std::uint64_t Invalid() const noexcept { return counts_.Invalid(); }
+
+ private:
+  // Only the counts, no rows: --summary and --quiet.
+  bool Counting() const noexcept { return options_.summary || options_.quiet; }
+  // --only-invalid and --only-valid leave a row out.
+  bool LeftOut(bool valid) const noexcept {
+    return valid ? options_.onlyInvalid : options_.onlyValid;
+  }
+  // An input of `size` bytes (below sixteen) at `text`, sixteen bytes
+  // readable, none of them one the rows escape.
+  void JudgePlain(const char* text, std::size_t size, std::uint64_t line, std::uint64_t record);
+  void JudgeRecordLine(std::string_view text, const char* end, std::size_t wanted,
+                       std::size_t kept, std::uint64_t line, std::uint64_t record);
+
+  const VerifyOptions& options_;
+  OutputBuffer& out_;
+  TableFormat table_;
+  VerifyRowWriter rows_;
+  VerifyCounts counts_;
+  std::string normalised_;
+  // --append: the current record's fields.
+  std::vector<std::string_view> fields_;
+  bool started_ = false;
+};
+
+}  // namespace talvenor::cli

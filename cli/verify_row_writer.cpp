@@ -1,0 +1,213 @@
+#include "verify_row_writer.hpp"
+
+#include <charconv>
+
+namespace talvenor::cli {
+
+namespace {
+
+// What a JSON report holds before its tail when its input is empty.
+constexpr std::string_view JsonBeforeTail = "{\"input\":\"\",\"id\":\"";
+
+// The two bytes besides control characters and DEL that a format escapes
+// (the rules' SpecialTableBytes for TSV and CSV; the quote and backslash
+// of JSON strings), the first repeated when there is one.
+std::pair<signed char, signed char> SpecialsOf(OutputFormat format) {
+  if (format == OutputFormat::Jsonl) return {'"', '\\'};
+  signed char found[2] = {0, 0};
+  std::size_t count = 0;
+  for (const char c : SpecialTableBytes(TableFormatOf(format))) {
+    if (static_cast<unsigned char>(c) >= 0x20) found[count++] = static_cast<signed char>(c);
+  }
+  return {found[0], count == 2 ? found[1] : found[0]};
+}
+
+}  // namespace
+
+VerifyRowWriter::VerifyRowWriter(OutputBuffer& out, OutputFormat format)
+    : out_(out),
+      format_(format),
+      table_(TableFormatOf(format)),
+      special1_(SpecialsOf(format).first),
+      special2_(SpecialsOf(format).second),
+      tailSizes_(new std::uint16_t[IDShapeCount * 8]()),
+      tailBytes_(new char[IDShapeCount * 8 * TailBytes]) {
+  if (format == OutputFormat::Jsonl) {
+    recordKey_ = PieceOf(",\"record\":");
+    inputKey_ = PieceOf(",\"input\":\"");
+    idKey_ = PieceOf("\",\"id\":\"");
+  } else {
+    const std::string_view separator = format == OutputFormat::Csv ? "," : "\t";
+    recordKey_ = inputKey_ = idKey_ = PieceOf(separator);
+  }
+  RebuildLead();
+}
+
+VerifyRowWriter::~VerifyRowWriter() {
+  try {
+    PassRows();
+  } catch (...) {
+  }
+}
+
+VerifyRowWriter::Piece VerifyRowWriter::PieceOf(std::string_view text) noexcept {
+  Piece piece;
+  std::memcpy(&piece.bytes, text.data(), text.size());
+  piece.size = text.size();
+  return piece;
+}
+
+void VerifyRowWriter::SetFile(std::optional<std::string_view> name) {
+  file_ = name;
+  filePart_.clear();
+  if (name) {
+    if (format_ == OutputFormat::Jsonl) {
+      filePart_ = "\"file\":";
+      AppendJsonString(filePart_, *name);
+      filePart_.push_back(',');
+    } else {
+      AppendTableField(filePart_, table_, *name);
+      filePart_.push_back(format_ == OutputFormat::Csv ? ',' : '\t');
+    }
+  }
+  // Line numbers start again.
+  lastLine_ = 0;
+  lineText_.Set(0);
+  RebuildLead();
+}
+
+void VerifyRowWriter::SetRecordFields(const std::vector<std::string_view>& fields) {
+  fieldsPart_.clear();
+  if (format_ == OutputFormat::Jsonl) {
+    fieldsPart_ = "\"fields\":[";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) fieldsPart_.push_back(',');
+      AppendJsonString(fieldsPart_, fields[i]);
+    }
+    fieldsPart_ += "],";
+  } else {
+    for (const std::string_view field : fields) {
+      AppendTableField(fieldsPart_, table_, field);
+      fieldsPart_.push_back(format_ == OutputFormat::Csv ? ',' : '\t');
+    }
+  }
+  RebuildLead();
+}
+
+void VerifyRowWriter::RebuildLead() {
+  lead_.clear();
+  if (format_ == OutputFormat::Jsonl) lead_.push_back('{');
+  lead_ += fieldsPart_;
+  lead_ += filePart_;
+  if (format_ == OutputFormat::Jsonl) lead_ += "\"line\":";
+}
+
+ReportContext VerifyRowWriter::Context(std::uint64_t line, std::uint64_t record,
+                                       unsigned notes) const {
+  ReportContext context;
+  context.file = file_;
+  context.line = line;
+  context.record = record;
+  context.normalised = (notes & RowNormalised) != 0;
+  context.inputTruncated = (notes & RowInputTruncated) != 0;
+  context.missingField = (notes & RowMissingField) != 0;
+  return context;
+}
+
+std::uint16_t VerifyRowWriter::Render(std::size_t slot, IDShape shape, unsigned notes) {
+  const IDCheck& check = ShapeResult(shape);
+  ReportContext context = Context(0, 0, notes);
+  context.file = std::nullopt;
+  std::string text;
+  std::string_view tail;
+  if (format_ == OutputFormat::Jsonl) {
+    // The report of an empty input: what follows its empty "id" string.
+    AppendJsonReport(text, "", check, context);
+    if (text.starts_with(JsonBeforeTail)) tail = std::string_view(text).substr(JsonBeforeTail.size());
+  } else {
+    AppendTableReportTail(text, table_, check, context);
+    tail = text;
+  }
+  const std::uint16_t size = tail.empty() || tail.size() > TailBytes
+                                 ? TailTooLong
+                                 : static_cast<std::uint16_t>(tail.size());
+  if (size != TailTooLong) std::memcpy(tailBytes_.get() + slot * TailBytes, tail.data(), size);
+  tailSizes_[slot] = size;
+  return size;
+}
+
+void VerifyRowWriter::Put(std::string_view input, std::string_view checked, IDShape shape,
+                          unsigned notes, std::uint64_t line, std::uint64_t record) {
+  // Short and with nothing to escape: in place, from copies sixteen bytes
+  // long.
+  if (input.size() < 16 && checked.size() < 16) {
+    char bytes[2][16] = {};
+    std::memcpy(bytes[0], input.data(), input.size());
+    std::memcpy(bytes[1], checked.data(), checked.size());
+    const words::Bytes16 inputBytes = words::Load16(bytes[0]);
+    const words::Bytes16 checkedBytes = words::Load16(bytes[1]);
+    const bool plain =
+        words::FirstLane(Unplain(inputBytes)) >= input.size() &&
+        words::FirstLane(Unplain(checkedBytes)) >= checked.size();
+    if (const std::optional<Tail> tail = plain ? TailOf(shape, notes) : std::nullopt) {
+      PutInPlace(inputBytes, input.size(), words::UpperCaseAscii(checkedBytes), checked.size(),
+                 *tail, line, record);
+      return;
+    }
+  }
+  // Any other row: the rules' report, as the plain reference writes it.
+  ReportContext context = Context(line, record, notes);
+  context.checked = checked;
+  std::string& row = otherRow_;
+  row.clear();
+  if (format_ == OutputFormat::Jsonl) {
+    // The record's fields first, then the report's keys.
+    row.push_back('{');
+    row += fieldsPart_;
+    const std::size_t start = row.size();
+    AppendJsonReport(row, input, ShapeResult(shape), context);
+    row.erase(start, 1);
+  } else {
+    row += fieldsPart_;
+    AppendTableReport(row, table_, input, ShapeResult(shape), context);
+  }
+  row.push_back('\n');
+  char* const to = rows_.Room(row.size());
+  std::memcpy(to, row.data(), row.size());
+  rows_.Keep(to + row.size());
+  if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
+}
+
+std::size_t VerifyRowWriter::PutCounted(char* to, std::uint64_t number, LineNumberText& text,
+                                        std::uint64_t& last) noexcept {
+  if (number > LineNumberText::Largest) {
+    last = number;
+    return static_cast<std::size_t>(std::to_chars(to, to + 24, number).ptr - to);
+  }
+  if (number != last) {
+    if (number == last + 1) {
+      text.Increment();
+    } else {
+      text.Set(number);
+    }
+    last = number;
+  }
+  return text.Put(to);
+}
+
+void VerifyRowWriter::PassRows() {
+  const std::string_view rows = rows_.View();
+  // Taken out first: a failed write drops them, as it drops the output's
+  // pending text, and the error is told once.
+  rows_.Clear();
+  // Below this a copy costs less than the system call it saves.
+  constexpr std::size_t CopiedBytes = 64 * 1024;
+  if (rows.size() < CopiedBytes) {
+    out_.Append(rows);
+    out_.Commit();
+  } else {
+    out_.WriteThrough(rows);
+  }
+}
+
+}  // namespace talvenor::cli

@@ -1,0 +1,177 @@
+// verify's rows in TSV, CSV or JSON Lines, put together in place. A row is
+// the lead (the --append record's fields, the file's name, the key before
+// the line number), the line number, the record number of CSV input, the
+// input, "id", and the fields after "id" (the tail). The tail depends only
+// on the result and the row's notes, so each is rendered once by the rules'
+// report functions and copied from then on; an input of fewer than sixteen
+// bytes with nothing to escape is copied, and upper-cased for "id", sixteen
+// bytes at a time. Any other row is the rules' report itself, as the plain
+// reference (verify_reference.hpp) writes every row.
+#pragma once
+
+#include "io/byte_words.hpp"
+#include "io/line_number_text.hpp"
+#include "io/output_buffer.hpp"
+#include "row_space.hpp"
+#include "row_writer.hpp"
+
+#include "talvenor/id_check.hpp"
+#include "talvenor/id_report.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvenor::cli {
+
+// The notes a row adds to its result's own, as bits.
+enum RowNote : unsigned {
+  RowNormalised = 1,
+  RowInputTruncated = 2,
+  RowMissingField = 4,
+};
+
+class VerifyRowWriter {
+ public:
+  VerifyRowWriter(OutputBuffer& out, OutputFormat format);
+  // Hands on the rows not yet in the output, also when an error ends the
+  // command early.
+  ~VerifyRowWriter();
+  VerifyRowWriter(const VerifyRowWriter&) = delete;
+  VerifyRowWriter& operator=(const VerifyRowWriter&) = delete;
+
+  // The input whose rows come next, named in every row; none for one input.
+  void SetFile(std::optional<std::string_view> name);
+  // --append: the fields of the record whose row comes next, which begin it.
+  void SetRecordFields(const std::vector<std::string_view>& fields);
+
+  // The lanes of `bytes` that keep an input from being copied as it is:
+  // control characters, bytes beyond ASCII (negative), DEL, and the two
+  // bytes the format escapes besides those.
+  words::Bytes16 Unplain(words::Bytes16 bytes) const noexcept {
+    return (bytes < 0x20) | (bytes == 0x7F) | (bytes == special1_) | (bytes == special2_);
+  }
+
+  // The row of an input of `size` bytes (below sixteen) with no Unplain
+  // byte, checked as it is; sixteen bytes from `input` on must be readable.
+  void PutPlain(const char* input, std::size_t size, IDShape shape, std::uint64_t line,
+                std::uint64_t record) {
+    const std::optional<Tail> tail = TailOf(shape, 0);
+    if (!tail) {
+      Put({input, size}, {input, size}, shape, 0, line, record);
+      return;
+    }
+    const words::Bytes16 bytes = words::Load16(input);
+    PutInPlace(bytes, size, words::UpperCaseAscii(bytes), size, *tail, line, record);
+  }
+
+  // The row of any input, checked as `checked` (the input itself, or its
+  // normalised text), with the notes `notes` (RowNote bits).
+  void Put(std::string_view input, std::string_view checked, IDShape shape, unsigned notes,
+           std::uint64_t line, std::uint64_t record);
+
+  // Hands the rows in place on to the output.
+  void PassRows();
+
+ private:
+  // Tails are copied TailBytes at a time, from slots of that size.
+  static constexpr std::size_t TailBytes = 256;
+  static constexpr std::uint16_t TailTooLong = 0xFFFF;
+  struct Tail {
+    const char* bytes;
+    std::size_t size;
+  };
+
+  // Short pieces of text copied sixteen bytes at a time.
+  struct Piece {
+    words::Bytes16 bytes{};
+    std::size_t size = 0;
+  };
+  static Piece PieceOf(std::string_view text) noexcept;
+
+  // The tail of a shape and notes, rendered when first needed; none when it
+  // is longer than a slot.
+  std::optional<Tail> TailOf(IDShape shape, unsigned notes) {
+    const std::size_t slot = std::size_t{shape} * 8 + notes;
+    std::uint16_t size = tailSizes_[slot];
+    if (size == 0) size = Render(slot, shape, notes);
+    if (size == TailTooLong) return std::nullopt;
+    return Tail{tailBytes_.get() + slot * TailBytes, size};
+  }
+  std::uint16_t Render(std::size_t slot, IDShape shape, unsigned notes);
+  void RebuildLead();
+  ReportContext Context(std::uint64_t line, std::uint64_t record, unsigned notes) const;
+
+  // The most a row of PutInPlace takes besides its lead, what its copies
+  // of fixed size write past its end included.
+  static constexpr std::size_t PlainRowBytes = 2 * 24 + 4 * 16 + 2 * 16 + TailBytes + 8;
+
+  void PutInPlace(words::Bytes16 input, std::size_t inputSize, words::Bytes16 id,
+                  std::size_t idSize, Tail tail, std::uint64_t line,
+                  std::uint64_t record) {
+    char* row = rows_.Room(lead_.size() + PlainRowBytes);
+    std::memcpy(row, lead_.data(), lead_.size());
+    row += lead_.size();
+    row += PutCounted(row, line, lineText_, lastLine_);
+    if (record > 0) {
+      words::Store16(row, recordKey_.bytes);
+      row += recordKey_.size;
+      row += PutCounted(row, record, recordText_, lastRecord_);
+    }
+    words::Store16(row, inputKey_.bytes);
+    row += inputKey_.size;
+    words::Store16(row, input);
+    row += inputSize;
+    words::Store16(row, idKey_.bytes);
+    row += idKey_.size;
+    words::Store16(row, id);
+    row += idSize;
+    // Nearly every tail fits in its first half.
+    std::memcpy(row, tail.bytes, TailBytes / 2);
+    if (tail.size > TailBytes / 2) {
+      std::memcpy(row + TailBytes / 2, tail.bytes + TailBytes / 2, TailBytes / 2);
+    }
+    row += tail.size;
+    *row++ = '\n';
+    rows_.Keep(row);
+    if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
+  }
+
+  // Writes `number`'s digits at `to` (and up to 24 bytes in all); returns
+  // how many. Numbers mostly come one after another, so the text is
+  // counted on from the last one.
+  static std::size_t PutCounted(char* to, std::uint64_t number, LineNumberText& text,
+                                std::uint64_t& last) noexcept;
+
+  OutputBuffer& out_;
+  OutputFormat format_;
+  TableFormat table_;
+  signed char special1_;
+  signed char special2_;
+  // What comes before, between and after the numbers and texts of a row.
+  std::string lead_;
+  Piece recordKey_;
+  Piece inputKey_;
+  Piece idKey_;
+  // The file's name and the record's fields as the lead holds them.
+  std::optional<std::string_view> file_;
+  std::string filePart_;
+  std::string fieldsPart_;
+  LineNumberText lineText_;
+  std::uint64_t lastLine_ = 0;
+  LineNumberText recordText_;
+  std::uint64_t lastRecord_ = 0;
+  RowSpace rows_;
+  // The tails by shape and notes (eight slots a shape): their sizes, 0
+  // until rendered, and their bytes (pages of it touched only when used).
+  std::unique_ptr<std::uint16_t[]> tailSizes_;
+  std::unique_ptr<char[]> tailBytes_;
+  std::string otherRow_;
+};
+
+}  // namespace talvenor::cli
