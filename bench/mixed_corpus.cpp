@@ -1,7 +1,7 @@
 #include "mixed_corpus.hpp"
 
 #include "talvenor/id_generate.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 namespace talvenor::bench {
 

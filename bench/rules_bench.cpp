@@ -1,11 +1,11 @@
 // Timings of the rules. Run: scripts/bench
-// On the mixed corpus, CheckID and VerifyID are also reported as a ratio to
+// On the mixed corpus, CheckID and WindowVerdictOf are also reported as a ratio to
 // the bare format and checksum loop of the same run.
 #include "mixed_corpus.hpp"
 #include "talvenor/id_batch.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_generate.hpp"
-#include "talvenor/id_verify.hpp"
+#include "talvenor/window_verdict.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +73,7 @@ void BM_VerifyID(benchmark::State& state, const char* text) {
   const long before = allocations.load();
   for (auto _ : state) {
     benchmark::DoNotOptimize(input.data());
-    auto result = talvenor::VerifyID(input);
+    auto result = talvenor::WindowVerdictOf(input);
     benchmark::DoNotOptimize(result);
   }
   ReportAllocations(state, before);
@@ -136,7 +136,7 @@ BENCHMARK(BM_Mixed_CheckID);
 
 void BM_Mixed_VerifyID(benchmark::State& state) {
   RunOverCorpus(state, [](const std::string& line) {
-    const talvenor::IDVerification result = talvenor::VerifyID(line);
+    const talvenor::WindowVerdict result = talvenor::WindowVerdictOf(line);
     benchmark::DoNotOptimize(result.outcome);
   });
 }

@@ -4,7 +4,7 @@
 
 #include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <array>
 #include <string_view>

@@ -6,7 +6,7 @@
 #include "talvenor/batch_arguments.hpp"
 #include "talvenor/batch_rows.hpp"
 #include "talvenor/id_check.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 #include "well_formed_utf8.hpp"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Holds CheckID against a plain, character-by-character reading of the
-// rules and against the window's VerifyID on every input, and checks that
+// rules and against the window's WindowVerdictOf on every input, and checks that
 // CheckID never allocates.
 #include "talvenor/id_check.hpp"
-#include "talvenor/id_verify.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/window_verdict.hpp"
+#include "talvenor/places.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using talvenor::IDKind;
   using talvenor::IDReason;
-  using talvenor::IDVerifyOutcome;
+  using talvenor::WindowOutcome;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   const std::size_t before = threadAllocations;
@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
 
   // Against the window's verification, wherever both say the same thing.
-  const talvenor::IDVerification window = talvenor::VerifyID(input);
+  const talvenor::WindowVerdict window = talvenor::WindowVerdictOf(input);
   if (asciiTen) {
     const bool windowForm = talvenor::IsValidIDFormat(upper);
     const bool windowSum = talvenor::IsValidIDChecksum(upper);
@@ -198,18 +198,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
               "the same checksum as the window's test");
     }
     switch (window.outcome) {
-      case IDVerifyOutcome::Valid:
+      case WindowOutcome::Valid:
         Require(reason == IDReason::Ok || reason == IDReason::ImpossibleSecond,
                 "Valid in the window: valid here or a second digit no kind "
                 "uses");
         break;
-      case IDVerifyOutcome::BadChecksum:
+      case WindowOutcome::BadChecksum:
         Require(reason == IDReason::BadChecksum ||
                     reason == IDReason::ImpossibleSecond,
                 "BadChecksum in the window: the same here, or a second "
                 "digit no kind uses");
         break;
-      case IDVerifyOutcome::BadFormat:
+      case WindowOutcome::BadFormat:
         Require(reason == IDReason::BadLetter || reason == IDReason::BadForm ||
                     check.kind == IDKind::ResidentOld,
                 "BadFormat in the window: a bad form here, or the old form");
@@ -219,10 +219,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
   if (reason == IDReason::Ok && check.kind != IDKind::ResidentOld) {
-    Require(window.outcome == IDVerifyOutcome::Valid,
+    Require(window.outcome == WindowOutcome::Valid,
             "a valid number with a second digit is valid in the window");
   }
-  if (window.outcome == IDVerifyOutcome::Valid) {
+  if (window.outcome == WindowOutcome::Valid) {
     Require(asciiTen, "the window's valid numbers are ten ASCII characters");
   }
   return 0;

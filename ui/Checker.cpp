@@ -1,7 +1,7 @@
 #include "Checker.hpp"
 
 #include "talvenor/id_generate.hpp"
-#include "talvenor/id_verify.hpp"
+#include "talvenor/window_verdict.hpp"
 #include "vcl/Dialogs.hpp"
 
 #include <QIcon>
@@ -122,9 +122,9 @@ void TCheckerForm::FormCreate(QObject* /*Sender*/) {
 
 void TCheckerForm::VerifyBitBtnClick(QObject* /*Sender*/) {
   const QByteArray typed = IDVerifiedLabeledEdit->text().toUtf8();
-  const talvenor::IDVerification verification = talvenor::VerifyID(
+  const talvenor::WindowVerdict verification = talvenor::WindowVerdictOf(
       {typed.constData(), static_cast<std::size_t>(typed.size())});
-  if (verification.outcome == talvenor::IDVerifyOutcome::Empty) return;
+  if (verification.outcome == talvenor::WindowOutcome::Empty) return;
 
   // The user sees what was tested, upper-cased, also while the box shows.
   IDVerifiedLabeledEdit->setText(QString::fromStdString(verification.text));

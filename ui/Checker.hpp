@@ -2,7 +2,7 @@
 // typed and verified, or generated for a place and a gender.
 #pragma once
 
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 #include "vcl/Controls.hpp"
 #include "vcl/Forms.hpp"
 

@@ -10,8 +10,8 @@
 #include "talvenor/id_generate.hpp"
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
-#include "talvenor/id_verify.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/window_verdict.hpp"
+#include "talvenor/places.hpp"
 #include "module_io.hpp"
 #include "utf16.hpp"
 
@@ -81,11 +81,11 @@ TALVENOR_EXPORT(talvenor_is_valid) bool IsValid(std::size_t count) {
 }
 
 // The window's verification of the `count` units written to units():
-// returns the outcome (IDVerifyOutcome) and leaves
+// returns the outcome (WindowOutcome) and leaves
 // {"text","message","caption","isError"} as JSON in the output.
 TALVENOR_EXPORT(talvenor_verify) unsigned Verify(std::size_t count) {
-  const talvenor::IDVerification verification =
-      talvenor::VerifyID(TextOfUnits(Units(), count));
+  const talvenor::WindowVerdict verification =
+      talvenor::WindowVerdictOf(TextOfUnits(Units(), count));
   std::string& out = Output();
   out.assign("{\"text\":");
   talvenor::AppendJsonString(out, verification.text);

@@ -4,7 +4,7 @@
 // and take).
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
-#include "talvenor/id_verify.hpp"
+#include "talvenor/window_verdict.hpp"
 #include "module_io.hpp"
 
 #include <string>
@@ -36,6 +36,6 @@ TALVENOR_EXPORT(talvenor_names) void Names() {
   AppendNames(out, "kinds", talvenor::AllKinds, talvenor::KindName);
   AppendNames(out, "genders", talvenor::AllGenders, talvenor::GenderName);
   AppendNames(out, "categories", talvenor::AllCategories, talvenor::CategoryName);
-  AppendNames(out, "verifyOutcomes", talvenor::AllVerifyOutcomes, talvenor::VerifyOutcomeName);
+  AppendNames(out, "verifyOutcomes", talvenor::AllWindowOutcomes, talvenor::WindowOutcomeName);
   out.push_back('}');
 }

@@ -2,7 +2,7 @@
 
 #include "talvenor/batch_arguments.hpp"
 #include "talvenor/batch_rows.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <array>
 #include <string>

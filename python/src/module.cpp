@@ -11,7 +11,7 @@
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>

@@ -2,7 +2,7 @@
 
 #include "talvenor/bytes.hpp"
 #include "talvenor/id_report.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -168,6 +168,40 @@ double ParseInvalidArgument(std::string_view text) {
                                 "from 0% to 100% (such as 10%)");
   }
   return share;
+}
+
+void BatchArguments::Set(std::string_view name, std::string_view value) {
+  BatchOptions& options = request_.options;
+  if (name == CountArgument) {
+    request_.count = ParseCountArgument(value);
+  } else if (name == KindArgument) {
+    options.kind = ParseKindArgument(value);
+  } else if (name == PlaceArgument) {
+    places_.emplace_back(value);
+  } else if (name == GenderArgument) {
+    options.gender = ParseGenderArgument(value);
+  } else if (name == CategoryArgument) {
+    options.category = ParseCategoryArgument(value);
+  } else if (name == SeedArgument) {
+    options.seed = ParseSeedArgument(value);
+  } else if (name == UniqueArgument) {
+    options.unique = ParseUniqueArgument(value);
+  } else if (name == InvalidArgument) {
+    request_.invalidShare = ParseInvalidArgument(value);
+  } else {
+    Refuse(name, "is no option of a batch; the options are count, kind, place, gender, "
+                 "category, seed, unique and invalid");
+  }
+}
+
+BatchRequest BatchArguments::Request() const {
+  BatchRequest request = request_;
+  for (const std::string& place : places_) {
+    for (const int position : ParsePlaceArgument(place, request.options.kind)) {
+      request.options.places.push_back(position);
+    }
+  }
+  return request;
 }
 
 IDBatch OpenBatch(const BatchRequest& request) {

@@ -1,23 +1,18 @@
 #include "talvenor/id_check.hpp"
 
 #include "talvenor/bytes.hpp"
+#include "talvenor/internal/check_tables.hpp"
 
-namespace talvenor::detail {
+namespace talvenor {
 
-namespace {
+namespace detail {
 
-// Stands for a character that is not ASCII: it breaks the form wherever it
-// is.
-constexpr char NotAscii = '\x80';
-
-}  // namespace
-
-IDShape OtherTextShape(std::string_view utf8) noexcept {
-  if (utf8.empty()) return EmptyShape;
+ResultIndex OtherTextIndex(std::string_view utf8) noexcept {
+  if (utf8.empty()) return EmptyTextResult;
   // Each character takes one to four bytes.
   if (utf8.size() < static_cast<std::size_t>(IDLength) ||
       utf8.size() > static_cast<std::size_t>(4 * IDLength)) {
-    return WrongLengthShape;
+    return WrongLengthResult;
   }
   // Eleven ASCII bytes first are eleven characters: too long, without
   // reading the rest. Two overlapping words cover bytes 0 to 10.
@@ -26,20 +21,32 @@ IDShape OtherTextShape(std::string_view utf8) noexcept {
     std::uint64_t tail;
     std::memcpy(&head, utf8.data(), sizeof head);
     std::memcpy(&tail, utf8.data() + IDLength + 1 - sizeof tail, sizeof tail);
-    if (((head | tail) & 0x8080808080808080u) == 0) return WrongLengthShape;
+    if (((head | tail) & HighBitOfEveryByte) == 0) return WrongLengthResult;
   }
-  // The characters, one byte each: ASCII as it is, any other as NotAscii.
+  // The characters, one byte each: ASCII as it is, any other as a byte
+  // that breaks the form wherever it stands.
+  constexpr char NotAscii = '\x80';
   char characters[IDLength];
   int count = 0;
   for (std::size_t at = 0; at < utf8.size(); ++count) {
-    if (count == IDLength) return WrongLengthShape;
-    const std::size_t length = WellFormedUtf8Length(utf8, at);
+    if (count == IDLength) return WrongLengthResult;
+    const std::size_t length = Utf8CharacterLength(utf8, at);
     characters[count] = length == 1 ? utf8[at] : NotAscii;
-    at += length == 0 ? 1 : length;
+    at += length;
   }
-  if (count != IDLength) return WrongLengthShape;
-  bool holds;
-  return static_cast<IDShape>(ResultIndex(characters, holds));
+  if (count != IDLength) return WrongLengthResult;
+  bool sumHolds;
+  return static_cast<ResultIndex>(IndexOfTenBytes(characters, sumHolds));
 }
 
-}  // namespace talvenor::detail
+}  // namespace detail
+
+IDCheck CheckID(std::string_view utf8) noexcept { return ResultAt(InlineCheckResultIndex(utf8)); }
+
+std::span<const IDCheck> PossibleResults() noexcept { return detail::CheckResults; }
+
+ResultIndex CheckResultIndex(std::string_view utf8) noexcept {
+  return InlineCheckResultIndex(utf8);
+}
+
+}  // namespace talvenor

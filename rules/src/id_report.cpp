@@ -1,7 +1,7 @@
 #include "talvenor/id_report.hpp"
 
 #include "talvenor/bytes.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <charconv>
 #include <cstddef>

@@ -10,7 +10,7 @@
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
 #include "talvenor/normalise.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <cstdio>
 #include <cstdlib>

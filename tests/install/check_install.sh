@@ -26,8 +26,8 @@ expected=(
   share/icons/hicolor/32x32/apps/$app_id.png
   share/icons/hicolor/48x48/apps/$app_id.png
   share/icons/hicolor/scalable/apps/$app_id.svg
-  include/talvenor/region_letters.hpp
-  include/talvenor/id_verify.hpp
+  include/talvenor/places.hpp
+  include/talvenor/window_verdict.hpp
   include/talvenor/id_generate.hpp
   lib/libtalvenor-rules.a
   lib/cmake/Talvenor/TalvenorConfig.cmake

@@ -40,8 +40,8 @@ expected_files() {
         usr/share/icons/hicolor/48x48/apps/$app_id.png \
         usr/share/icons/hicolor/scalable/apps/$app_id.svg ;;
     libtalvenor-rules-dev)
-      echo usr/include/talvenor/id_verify.hpp usr/include/talvenor/id_generate.hpp \
-        usr/include/talvenor/region_letters.hpp \
+      echo usr/include/talvenor/window_verdict.hpp usr/include/talvenor/id_generate.hpp \
+        usr/include/talvenor/places.hpp \
         usr/lib/$multiarch/libtalvenor-rules.a \
         usr/lib/$multiarch/cmake/Talvenor/TalvenorConfig.cmake \
         usr/lib/$multiarch/cmake/Talvenor/TalvenorConfigVersion.cmake \

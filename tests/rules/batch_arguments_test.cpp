@@ -1,6 +1,6 @@
 #include "talvenor/batch_arguments.hpp"
 
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <gtest/gtest.h>
 

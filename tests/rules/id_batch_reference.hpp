@@ -7,7 +7,7 @@
 
 #include "talvenor/id_batch.hpp"
 #include "talvenor/id_generate.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 #include "talvenor/seeded_random.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // ASCII bytes, most of them close to a number.
 #include "talvenor/id_check.hpp"
 
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "talvenor/id_check.hpp"
 
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "talvenor/id_generate.hpp"
 
 #include "talvenor/id_check.hpp"
-#include "talvenor/id_verify.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/window_verdict.hpp"
+#include "talvenor/places.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(ComposeID, FixedSerialsGiveTheKnownNumbers) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ComposeID(c.place, c.gender, c.serial), c.number);
-    EXPECT_EQ(VerifyID(c.number).outcome, IDVerifyOutcome::Valid) << c.number;
+    EXPECT_EQ(WindowVerdictOf(c.number).outcome, WindowOutcome::Valid) << c.number;
   }
 }
 
@@ -75,7 +75,7 @@ TEST(GenerateRandomID, EveryDrawVerifiesWithTheChosenLetterAndGender) {
     const Gender gender = draw % 2 ? Gender::Female : Gender::Male;
     const std::string number = GenerateRandomID(place, gender);
     ASSERT_EQ(number.size(), static_cast<std::size_t>(IDLength));
-    EXPECT_EQ(VerifyID(number).outcome, IDVerifyOutcome::Valid) << number;
+    EXPECT_EQ(WindowVerdictOf(number).outcome, WindowOutcome::Valid) << number;
     EXPECT_EQ(number[0], RegionLetters[place]) << number;
     EXPECT_EQ(number[1], gender == Gender::Male ? '1' : '2') << number;
   }

@@ -1,7 +1,7 @@
 #include "talvenor/id_key.hpp"
 
 #include "talvenor/id_batch.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // message boxes it opens.
 #include "Checker.hpp"
 
-#include "talvenor/id_verify.hpp"
+#include "talvenor/window_verdict.hpp"
 #include "vcl/Forms.hpp"
 
 #include <QAbstractButton>

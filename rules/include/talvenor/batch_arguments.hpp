@@ -92,6 +92,28 @@ bool ParseUniqueArgument(std::string_view text);
 // percentage from 0% to 100% ("10%").
 double ParseInvalidArgument(std::string_view text);
 
+// A request read from named text options, as every front end takes them:
+// each front end hands over the options it was given, by the names above,
+// and gets the same request, or the same error, as every other.
+class BatchArguments {
+ public:
+  // Reads one option: its value as the Parse...Argument for the name reads
+  // it. A place may be given more than once, and its letters add up; every
+  // other option given again replaces what it said. Throws
+  // BatchArgumentError for a value that does not read, and for a name that
+  // is none of the above.
+  void Set(std::string_view name, std::string_view value);
+
+  // The request so far. Places are read here, against the kind given (or
+  // national), whatever order the options came in; throws
+  // BatchArgumentError for a place that names nothing.
+  BatchRequest Request() const;
+
+ private:
+  BatchRequest request_;
+  std::vector<std::string> places_;
+};
+
 // The batch for a request, or an error before any row for a request that
 // cannot be produced in full: a category with national numbers, or with
 // `unique` a count above what the options allow (IDBatch::Capacity). A

@@ -7,7 +7,7 @@
 #include "talvenor/batch_arguments.hpp"
 #include "talvenor/id_batch.hpp"
 #include "talvenor/id_kinds.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 #include "talvenor/seeded_random.hpp"
 
 #include <array>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "talvenor/id_kinds.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 #include "talvenor/seeded_random.hpp"
 
 #include <array>

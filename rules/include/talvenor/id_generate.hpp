@@ -2,7 +2,7 @@
 #pragma once
 
 #include "talvenor/id_kinds.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <array>
 #include <cstdint>
@@ -32,16 +32,6 @@ int DrawSerial(std::uint64_t seed);
 std::string GenerateRandomID(int placePosition, Gender gender);
 
 // --- Numbers of every kind ---------------------------------------------
-
-// The second character for a kind, gender and (resident kinds) category:
-// '1'/'2' national, '8'/'9' new-form resident, 'A'-'D' old-form resident.
-// Throws std::invalid_argument for a category given with a national number.
-char SecondCharacter(IDKind kind, Gender gender,
-                     std::optional<ResidentCategory> category = std::nullopt);
-
-// The third digits that new-form resident numbers of the category carry,
-// as ASCII digits (e.g. "0123456").
-std::string_view CategoryDigits(ResidentCategory category) noexcept;
 
 // The ten characters of a number of any kind: the letter at `placePosition`,
 // the `second` character ('1', '2', '8', '9' or 'A'-'D'), the seven digits of

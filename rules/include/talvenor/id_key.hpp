@@ -14,7 +14,7 @@
 #pragma once
 
 #include "talvenor/id_check.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <array>
 #include <cstdint>

@@ -5,9 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace talvenor {
+
+// Length of a number in characters: a letter, a second character that
+// names the kind and gender, seven digits, a check digit.
+inline constexpr int IDLength = 10;
 
 enum class Gender : std::uint8_t { Male, Female };
 
@@ -49,6 +54,63 @@ enum class ResidentCategory : std::uint8_t {
 inline constexpr std::array AllCategories = {
     ResidentCategory::Foreign, ResidentCategory::NoHouseholdRegistration,
     ResidentCategory::HongKongMacao, ResidentCategory::Mainland};
+
+// The second character of a number of `kind`, for a gender and (resident
+// kinds) a category: national '1' male, '2' female; new-form resident '8',
+// '9'; old-form resident 'A', 'B', or 'C', 'D' for foreign nationals (also
+// A and B when no category is given). Throws std::invalid_argument for a
+// category given with a national number.
+constexpr char SecondCharacter(IDKind kind, Gender gender,
+                               std::optional<ResidentCategory> category = std::nullopt) {
+  const bool male = gender == Gender::Male;
+  switch (kind) {
+    case IDKind::National:
+      if (category) throw std::invalid_argument("a national number has no category");
+      return male ? '1' : '2';
+    case IDKind::Resident:
+      return male ? '8' : '9';
+    case IDKind::ResidentOld:
+      if (category == ResidentCategory::Foreign) return male ? 'C' : 'D';
+      return male ? 'A' : 'B';
+  }
+  throw std::invalid_argument("unknown kind of number");
+}
+
+// The third digits that new-form resident numbers of the category carry,
+// as ASCII digits: foreign nationals 0-6, nationals without household
+// registration 7, residents from Hong Kong or Macao 8, from the Mainland
+// Area 9.
+constexpr std::string_view CategoryDigits(ResidentCategory category) noexcept {
+  switch (category) {
+    case ResidentCategory::Foreign:
+      return "0123456";
+    case ResidentCategory::NoHouseholdRegistration:
+      return "7";
+    case ResidentCategory::HongKongMacao:
+      return "8";
+    case ResidentCategory::Mainland:
+      return "9";
+  }
+  return {};
+}
+
+// The kind and gender that a second character names; none for any other
+// character (lower case included).
+struct KindAndGender {
+  IDKind kind;
+  Gender gender;
+};
+constexpr std::optional<KindAndGender> KindNamedBy(char second) noexcept {
+  for (const IDKind kind : AllKinds) {
+    for (const Gender gender : AllGenders) {
+      for (const ResidentCategory category : AllCategories) {
+        const auto given = kind == IDKind::National ? std::nullopt : std::optional(category);
+        if (SecondCharacter(kind, gender, given) == second) return KindAndGender{kind, gender};
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 // Notes that do not make a number invalid; bits of IDCheck::notes.
 enum IDNote : std::uint8_t {

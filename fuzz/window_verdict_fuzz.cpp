@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the verification and checks what must hold for
 // every input.
-#include "talvenor/id_verify.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/window_verdict.hpp"
+#include "talvenor/places.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,14 +29,14 @@ bool IsAscii(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  using talvenor::IDVerifyOutcome;
+  using talvenor::WindowOutcome;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   // The tests alone must be safe on any text, short ones included.
   const bool format = talvenor::IsValidIDFormat(input);
   talvenor::IsValidIDChecksum(input);
 
-  const talvenor::IDVerification result = talvenor::VerifyID(input);
+  const talvenor::WindowVerdict result = talvenor::WindowVerdictOf(input);
   const std::string_view text = result.text;
 
   Require(text.size() == size, "upper-casing keeps every byte");
@@ -45,37 +45,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     const char expected = (in >= 'a' && in <= 'z') ? in - 'a' + 'A' : in;
     Require(text[i] == expected, "only a-z change, into A-Z");
   }
-  Require((result.outcome == IDVerifyOutcome::Empty) == (size == 0),
+  Require((result.outcome == WindowOutcome::Empty) == (size == 0),
           "Empty exactly for no bytes");
-  Require(result.message().empty() == (result.outcome == IDVerifyOutcome::Empty),
+  Require(result.message().empty() == (result.outcome == WindowOutcome::Empty),
           "a message for every outcome but Empty");
   Require(result.caption.empty() == !result.IsError(),
           "a caption exactly for the errors");
   if (format) {
-    Require(result.outcome != IDVerifyOutcome::BadFormat,
+    Require(result.outcome != WindowOutcome::BadFormat,
             "a text that passes the form test is never BadFormat");
   }
 
   switch (result.outcome) {
-    case IDVerifyOutcome::Empty:
+    case WindowOutcome::Empty:
       break;
-    case IDVerifyOutcome::WrongLength:
-      Require(talvenor::TextLength(text) != talvenor::IDLength,
+    case WindowOutcome::WrongLength:
+      Require(talvenor::CodePageLength(text) != talvenor::IDLength,
               "WrongLength only for a length other than 10");
       Require(result.message() == "身分證字號長度錯誤！",
               "WrongLength does not repeat the text");
       break;
-    case IDVerifyOutcome::Valid:
+    case WindowOutcome::Valid:
       Require(size == talvenor::IDLength && IsAscii(text),
               "Valid only for ten ASCII characters");
       Require(talvenor::IsValidIDFormat(text) &&
                   talvenor::IsValidIDChecksum(text),
               "Valid only when both tests pass");
       [[fallthrough]];
-    case IDVerifyOutcome::BadFormat:
-    case IDVerifyOutcome::BadChecksum: {
+    case WindowOutcome::BadFormat:
+    case WindowOutcome::BadChecksum: {
       const std::string message = result.message();
-      Require(talvenor::TextLength(text) == talvenor::IDLength,
+      Require(talvenor::CodePageLength(text) == talvenor::IDLength,
               "length is tested first");
       Require(message.size() > text.size() &&
                   std::string_view(message).substr(0, text.size()) == text &&
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       break;
     }
   }
-  if (result.outcome == IDVerifyOutcome::BadChecksum) {
+  if (result.outcome == WindowOutcome::BadChecksum) {
     Require(talvenor::IsValidIDFormat(text) &&
                 !talvenor::IsValidIDChecksum(text),
             "BadChecksum only for a well-formed text whose sum is off");

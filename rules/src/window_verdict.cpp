@@ -1,8 +1,7 @@
-#include "talvenor/id_verify.hpp"
+#include "talvenor/window_verdict.hpp"
 
 #include "talvenor/bytes.hpp"
-#include "talvenor/id_check.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/internal/check_tables.hpp"
 
 namespace talvenor {
 
@@ -14,34 +13,33 @@ constexpr std::string_view BadFormatSuffix = " 身分證字號格式不合法！
 constexpr std::string_view BadChecksumSuffix = " 身分證字號不合法！請再嘗試。";
 constexpr std::string_view ValidSuffix = " 身分證字號合法！";
 
-constexpr std::array<std::string_view, AllVerifyOutcomes.size()> OutcomeNames = {
+constexpr std::array<std::string_view, AllWindowOutcomes.size()> OutcomeNames = {
     "empty", "wrong-length", "bad-format", "bad-checksum", "valid"};
 
-// The window's outcome for ten ASCII bytes, from the shared rules: its form
+// The window's outcome for ten ASCII bytes, from the check's rules: its form
 // is a letter and nine digits (so an old-form second letter breaks it), and
 // any second digit is summed.
-IDVerifyOutcome OutcomeOfTenBytes(const char* bytes) noexcept {
+WindowOutcome OutcomeOfTenBytes(const char* bytes) noexcept {
   bool sumHolds;
-  const IDCheck& check =
-      detail::CheckResults[detail::ResultIndex(bytes, sumHolds)];
+  const IDCheck& check = detail::CheckResults[detail::IndexOfTenBytes(bytes, sumHolds)];
   switch (check.reason) {
     case IDReason::BadLetter:
     case IDReason::BadForm:
-      return IDVerifyOutcome::BadFormat;
+      return WindowOutcome::BadFormat;
     default:
       break;
   }
-  if (check.kind == IDKind::ResidentOld) return IDVerifyOutcome::BadFormat;
-  return sumHolds ? IDVerifyOutcome::Valid : IDVerifyOutcome::BadChecksum;
+  if (check.kind == IDKind::ResidentOld) return WindowOutcome::BadFormat;
+  return sumHolds ? WindowOutcome::Valid : WindowOutcome::BadChecksum;
 }
 
 }  // namespace
 
-std::string_view VerifyOutcomeName(IDVerifyOutcome outcome) noexcept {
+std::string_view WindowOutcomeName(WindowOutcome outcome) noexcept {
   return OutcomeNames[static_cast<std::size_t>(outcome)];
 }
 
-std::size_t TextLength(std::string_view utf8) noexcept {
+std::size_t CodePageLength(std::string_view utf8) noexcept {
   std::size_t length = 0;
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -65,20 +63,20 @@ std::size_t TextLength(std::string_view utf8) noexcept {
   return length;
 }
 
-std::string IDVerification::message() const {
+std::string WindowVerdict::message() const {
   std::string_view suffix;
   switch (outcome) {
-    case IDVerifyOutcome::Empty:
+    case WindowOutcome::Empty:
       return {};
-    case IDVerifyOutcome::WrongLength:
+    case WindowOutcome::WrongLength:
       return std::string(WrongLengthMessage);
-    case IDVerifyOutcome::BadFormat:
+    case WindowOutcome::BadFormat:
       suffix = BadFormatSuffix;
       break;
-    case IDVerifyOutcome::BadChecksum:
+    case WindowOutcome::BadChecksum:
       suffix = BadChecksumSuffix;
       break;
-    case IDVerifyOutcome::Valid:
+    case WindowOutcome::Valid:
       suffix = ValidSuffix;
       break;
   }
@@ -88,19 +86,19 @@ std::string IDVerification::message() const {
   return composed;
 }
 
-IDVerification VerifyID(std::string_view utf8) {
-  IDVerification result;
+WindowVerdict WindowVerdictOf(std::string_view utf8) {
+  WindowVerdict result;
   if (utf8.empty()) return result;
 
   result.text.assign(utf8);
   for (char& c : result.text) c = UpperAscii(c);
 
-  if (TextLength(utf8) != static_cast<std::size_t>(IDLength)) {
-    result.outcome = IDVerifyOutcome::WrongLength;
+  if (CodePageLength(utf8) != static_cast<std::size_t>(IDLength)) {
+    result.outcome = WindowOutcome::WrongLength;
   } else if (utf8.size() != static_cast<std::size_t>(IDLength)) {
     // A length of 10 in more than ten bytes holds a character that is not
     // ASCII, which no form allows.
-    result.outcome = IDVerifyOutcome::BadFormat;
+    result.outcome = WindowOutcome::BadFormat;
   } else {
     // Ten bytes; any that is not ASCII breaks the form in the rules too.
     result.outcome = OutcomeOfTenBytes(utf8.data());

@@ -1,4 +1,4 @@
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "talvenor/id_verify.hpp"
+#include "talvenor/window_verdict.hpp"
 
 #include "talvenor/id_check.hpp"
 
@@ -11,7 +11,7 @@
 namespace talvenor {
 namespace {
 
-using Outcome = IDVerifyOutcome;
+using Outcome = WindowOutcome;
 
 struct VerifyCase {
   std::string input;
@@ -21,16 +21,16 @@ struct VerifyCase {
 
 const std::string ErrorCaption = "錯誤";
 
-TEST(VerifyID, OutcomesHaveTheirStableNames) {
+TEST(WindowVerdictOf, OutcomesHaveTheirStableNames) {
   const char* const names[] = {"empty", "wrong-length", "bad-format", "bad-checksum", "valid"};
-  ASSERT_EQ(std::size(names), AllVerifyOutcomes.size());
-  for (std::size_t i = 0; i < AllVerifyOutcomes.size(); ++i) {
-    EXPECT_EQ(static_cast<std::size_t>(AllVerifyOutcomes[i]), i);
-    EXPECT_EQ(VerifyOutcomeName(AllVerifyOutcomes[i]), names[i]);
+  ASSERT_EQ(std::size(names), AllWindowOutcomes.size());
+  for (std::size_t i = 0; i < AllWindowOutcomes.size(); ++i) {
+    EXPECT_EQ(static_cast<std::size_t>(AllWindowOutcomes[i]), i);
+    EXPECT_EQ(WindowOutcomeName(AllWindowOutcomes[i]), names[i]);
   }
 }
 
-TEST(VerifyID, OutcomesAndMessages) {
+TEST(WindowVerdictOf, OutcomesAndMessages) {
   const VerifyCase cases[] = {
       {"A123456789", Outcome::Valid, "A123456789 身分證字號合法！"},
       {"a123456789", Outcome::Valid, "A123456789 身分證字號合法！"},
@@ -80,7 +80,7 @@ TEST(VerifyID, OutcomesAndMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    const IDVerification result = VerifyID(c.input);
+    const WindowVerdict result = WindowVerdictOf(c.input);
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.message(), c.message);
     const bool error = c.outcome != Outcome::Empty && c.outcome != Outcome::Valid;
@@ -89,20 +89,20 @@ TEST(VerifyID, OutcomesAndMessages) {
   }
 }
 
-TEST(VerifyID, UpperCasesOnlyAsciiLetters) {
-  EXPECT_EQ(VerifyID("i100000003").text, "I100000003");
-  EXPECT_EQ(VerifyID("ab中c\xFF").text, "AB中C\xFF");
-  EXPECT_EQ(VerifyID("ÿ").text, "ÿ");
+TEST(WindowVerdictOf, UpperCasesOnlyAsciiLetters) {
+  EXPECT_EQ(WindowVerdictOf("i100000003").text, "I100000003");
+  EXPECT_EQ(WindowVerdictOf("ab中c\xFF").text, "AB中C\xFF");
+  EXPECT_EQ(WindowVerdictOf("ÿ").text, "ÿ");
 }
 
-TEST(VerifyID, UpperCasesTheSameInATurkishLocale) {
+TEST(WindowVerdictOf, UpperCasesTheSameInATurkishLocale) {
   // A Turkish locale upper-cases 'i' to a dotted capital; the rules must
   // not. Without that locale there is nothing to show, so say so.
   if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) {
     GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed "
                     "(scripts/install-deps test generates it)";
   }
-  const IDVerification result = VerifyID("i100000003");
+  const WindowVerdict result = WindowVerdictOf("i100000003");
   const IDCheck check = CheckID("i100000003");
   std::setlocale(LC_ALL, "C");
   EXPECT_EQ(result.text, "I100000003");
@@ -111,7 +111,7 @@ TEST(VerifyID, UpperCasesTheSameInATurkishLocale) {
   EXPECT_EQ(check.letter(), 'I');
 }
 
-TEST(TextLength, CountsAsADoubleByteCodePage) {
+TEST(CodePageLength, CountsAsADoubleByteCodePage) {
   const struct {
     std::string text;
     std::size_t length;
@@ -130,7 +130,7 @@ TEST(TextLength, CountsAsADoubleByteCodePage) {
       {std::string("\0\0", 2), 2},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TextLength(c.text), c.length) << c.text;
+    EXPECT_EQ(CodePageLength(c.text), c.length) << c.text;
   }
 }
 
