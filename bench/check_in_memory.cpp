@@ -4,7 +4,7 @@
 // the median time of five passes over its lines, in seconds; the reading
 // is not timed (scripts/bench-cli times wc -l for that).
 //   check_in_memory FILE
-#include "talvenor/id_check.hpp"
+#include "talvenor/internal/check_tables.hpp"
 
 #include <algorithm>
 #include <array>
@@ -36,14 +36,14 @@ int main(int argc, char** argv) {
   std::vector<double> seconds;
   std::uint64_t invalid = 0;
   for (int pass = 0; pass < 5; ++pass) {
-    std::array<std::uint64_t, talvenor::IDShapeCount> counts{};
+    std::array<std::uint64_t, talvenor::PossibleResultCount> counts{};
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string_view line : lines) ++counts[talvenor::CheckIDShape(line)];
+    for (const std::string_view line : lines) ++counts[talvenor::InlineCheckResultIndex(line)];
     const auto stop = std::chrono::steady_clock::now();
     seconds.push_back(std::chrono::duration<double>(stop - start).count());
     invalid = 0;
     for (std::size_t shape = 0; shape < counts.size(); ++shape) {
-      if (!talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)).valid()) {
+      if (!talvenor::ResultAt(static_cast<talvenor::ResultIndex>(shape)).valid()) {
         invalid += counts[shape];
       }
     }

@@ -56,10 +56,10 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
                      std::uint64_t record, bool missing) {
   if (truncated) {
     // Far more than ten characters, whatever normalising would drop.
-    counts_.Add(WrongLengthShape);
+    counts_.Add(WrongLengthResult);
     if (Counting() || LeftOut(false)) return;
     const std::string_view shown = CutAtUtf8Character(text, ShownBytesOfTruncated);
-    rows_.Put(shown, shown, WrongLengthShape, RowInputTruncated, line, record);
+    rows_.Put(shown, shown, WrongLengthResult, RowInputTruncated, line, record);
     return;
   }
   unsigned notes = missing ? unsigned{RowMissingField} : 0U;
@@ -68,27 +68,27 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
     if (Normalise(text, normalised_)) notes |= RowNormalised;
     checked = normalised_;
   }
-  const IDShape shape = CheckIDShape(checked);
+  const ResultIndex shape = InlineCheckResultIndex(checked);
   counts_.Add(shape);
-  if (Counting() || LeftOut(ShapeResult(shape).valid())) return;
+  if (Counting() || LeftOut(ResultAt(shape).valid())) return;
   rows_.Put(text, checked, shape, notes, line, record);
 }
 
 void Verifier::JudgePlain(const char* text, std::size_t size, std::uint64_t line,
                           std::uint64_t record) {
   if (options_.normalise && Normalise({text, size}, normalised_)) {
-    const IDShape shape = CheckIDShape(normalised_);
+    const ResultIndex shape = InlineCheckResultIndex(normalised_);
     counts_.Add(shape);
-    if (Counting() || LeftOut(ShapeResult(shape).valid())) return;
+    if (Counting() || LeftOut(ResultAt(shape).valid())) return;
     rows_.Put({text, size}, normalised_, shape, RowNormalised, line, record);
     return;
   }
   // ASCII only, so the size is the length in characters.
-  const IDShape shape = size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiShape(text)
-                        : size == 0                                  ? EmptyShape
-                                                                     : WrongLengthShape;
+  const ResultIndex shape = size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiIndex(text)
+                        : size == 0                                  ? EmptyTextResult
+                                                                     : WrongLengthResult;
   counts_.Add(shape);
-  if (Counting() || LeftOut(ShapeResult(shape).valid())) return;
+  if (Counting() || LeftOut(ResultAt(shape).valid())) return;
   rows_.PutPlain(text, size, shape, line, record);
 }
 

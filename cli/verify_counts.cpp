@@ -2,7 +2,7 @@
 
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
-#include "talvenor/region_letters.hpp"
+#include "talvenor/places.hpp"
 
 #include <string>
 #include <string_view>
@@ -20,12 +20,12 @@ struct Totals {
   std::array<std::uint64_t, RegionCount> places{};
 };
 
-Totals TotalsOf(const std::array<std::uint64_t, IDShapeCount>& shapes) {
+Totals TotalsOf(const std::array<std::uint64_t, PossibleResultCount>& shapes) {
   Totals totals;
   for (std::size_t shape = 0; shape < shapes.size(); ++shape) {
     const std::uint64_t count = shapes[shape];
     if (count == 0) continue;
-    const IDCheck& check = ShapeResult(static_cast<IDShape>(shape));
+    const IDCheck& check = ResultAt(static_cast<ResultIndex>(shape));
     totals.inputs += count;
     if (!check.valid()) totals.invalid += count;
     totals.reasons[static_cast<std::size_t>(check.reason)] += count;
@@ -67,7 +67,7 @@ std::uint64_t VerifyCounts::Inputs() const noexcept {
 std::uint64_t VerifyCounts::Invalid() const noexcept {
   std::uint64_t invalid = 0;
   for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
-    if (!ShapeResult(static_cast<IDShape>(shape)).valid()) invalid += shapes_[shape];
+    if (!ResultAt(static_cast<ResultIndex>(shape)).valid()) invalid += shapes_[shape];
   }
   return invalid;
 }

@@ -5,7 +5,7 @@
 #include "io/output_buffer.hpp"
 #include "row_writer.hpp"
 
-#include "talvenor/id_check.hpp"
+#include "talvenor/internal/check_tables.hpp"
 
 #include <array>
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace talvenor::cli {
 class VerifyCounts {
  public:
   // One increment an input and no branch: the hot loop of --summary.
-  void Add(IDShape shape) noexcept { ++shapes_[shape]; }
+  void Add(ResultIndex shape) noexcept { ++shapes_[shape]; }
 
   std::uint64_t Inputs() const noexcept;
   std::uint64_t Invalid() const noexcept;
@@ -26,7 +26,7 @@ class VerifyCounts {
   void WriteObject(OutputBuffer& out) const;
 
  private:
-  std::array<std::uint64_t, IDShapeCount> shapes_{};
+  std::array<std::uint64_t, PossibleResultCount> shapes_{};
 };
 
 }  // namespace talvenor::cli

@@ -30,8 +30,8 @@ VerifyRowWriter::VerifyRowWriter(OutputBuffer& out, OutputFormat format)
       table_(TableFormatOf(format)),
       special1_(SpecialsOf(format).first),
       special2_(SpecialsOf(format).second),
-      tailSizes_(new std::uint16_t[IDShapeCount * 8]()),
-      tailBytes_(new char[IDShapeCount * 8 * TailBytes]) {
+      tailSizes_(new std::uint16_t[PossibleResultCount * 8]()),
+      tailBytes_(new char[PossibleResultCount * 8 * TailBytes]) {
   if (format == OutputFormat::Jsonl) {
     recordKey_ = PieceOf(",\"record\":");
     inputKey_ = PieceOf(",\"input\":\"");
@@ -114,8 +114,8 @@ ReportContext VerifyRowWriter::Context(std::uint64_t line, std::uint64_t record,
   return context;
 }
 
-std::uint16_t VerifyRowWriter::Render(std::size_t slot, IDShape shape, unsigned notes) {
-  const IDCheck& check = ShapeResult(shape);
+std::uint16_t VerifyRowWriter::Render(std::size_t slot, ResultIndex shape, unsigned notes) {
+  const IDCheck& check = ResultAt(shape);
   ReportContext context = Context(0, 0, notes);
   context.file = std::nullopt;
   std::string text;
@@ -136,7 +136,7 @@ std::uint16_t VerifyRowWriter::Render(std::size_t slot, IDShape shape, unsigned 
   return size;
 }
 
-void VerifyRowWriter::Put(std::string_view input, std::string_view checked, IDShape shape,
+void VerifyRowWriter::Put(std::string_view input, std::string_view checked, ResultIndex shape,
                           unsigned notes, std::uint64_t line, std::uint64_t record) {
   // Short and with nothing to escape: in place, from copies sixteen bytes
   // long.
@@ -165,11 +165,11 @@ void VerifyRowWriter::Put(std::string_view input, std::string_view checked, IDSh
     row.push_back('{');
     row += fieldsPart_;
     const std::size_t start = row.size();
-    AppendJsonReport(row, input, ShapeResult(shape), context);
+    AppendJsonReport(row, input, ResultAt(shape), context);
     row.erase(start, 1);
   } else {
     row += fieldsPart_;
-    AppendTableReport(row, table_, input, ShapeResult(shape), context);
+    AppendTableReport(row, table_, input, ResultAt(shape), context);
   }
   row.push_back('\n');
   char* const to = rows_.Room(row.size());

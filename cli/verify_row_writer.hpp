@@ -15,7 +15,7 @@
 #include "row_space.hpp"
 #include "row_writer.hpp"
 
-#include "talvenor/id_check.hpp"
+#include "talvenor/internal/check_tables.hpp"
 #include "talvenor/id_report.hpp"
 
 #include <cstddef>
@@ -59,7 +59,7 @@ class VerifyRowWriter {
 
   // The row of an input of `size` bytes (below sixteen) with no Unplain
   // byte, checked as it is; sixteen bytes from `input` on must be readable.
-  void PutPlain(const char* input, std::size_t size, IDShape shape, std::uint64_t line,
+  void PutPlain(const char* input, std::size_t size, ResultIndex shape, std::uint64_t line,
                 std::uint64_t record) {
     const std::optional<Tail> tail = TailOf(shape, 0);
     if (!tail) {
@@ -72,7 +72,7 @@ class VerifyRowWriter {
 
   // The row of any input, checked as `checked` (the input itself, or its
   // normalised text), with the notes `notes` (RowNote bits).
-  void Put(std::string_view input, std::string_view checked, IDShape shape, unsigned notes,
+  void Put(std::string_view input, std::string_view checked, ResultIndex shape, unsigned notes,
            std::uint64_t line, std::uint64_t record);
 
   // Hands the rows in place on to the output.
@@ -96,14 +96,14 @@ class VerifyRowWriter {
 
   // The tail of a shape and notes, rendered when first needed; none when it
   // is longer than a slot.
-  std::optional<Tail> TailOf(IDShape shape, unsigned notes) {
+  std::optional<Tail> TailOf(ResultIndex shape, unsigned notes) {
     const std::size_t slot = std::size_t{shape} * 8 + notes;
     std::uint16_t size = tailSizes_[slot];
     if (size == 0) size = Render(slot, shape, notes);
     if (size == TailTooLong) return std::nullopt;
     return Tail{tailBytes_.get() + slot * TailBytes, size};
   }
-  std::uint16_t Render(std::size_t slot, IDShape shape, unsigned notes);
+  std::uint16_t Render(std::size_t slot, ResultIndex shape, unsigned notes);
   void RebuildLead();
   ReportContext Context(std::uint64_t line, std::uint64_t record, unsigned notes) const;
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "talvenor/bytes.hpp"
+#include "talvenor/internal/byte_words.hpp"
 
 #include <bit>
 #include <cstddef>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "talvenor/bytes.hpp"
+#include "talvenor/internal/byte_words.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "byte_source.hpp"
 #include "talvenor/bytes.hpp"
+#include "talvenor/internal/byte_words.hpp"
 
 #include <bit>
 #include <cstddef>
