@@ -15,6 +15,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #ifndef TALVENOR_VERSION
 #error "TALVENOR_VERSION must come from the build"
@@ -28,16 +29,41 @@ const CLI::Validator EncodingName(
     [](const std::string& text) -> std::string {
       if (talvenor::cli::ParseInputEncoding(text)) return {};
       return "\"" + text + "\" is no encoding talvenor-cli reads; use " +
-             std::string(talvenor::cli::InputEncodingChoices);
+             talvenor::cli::InputEncodingChoices();
     },
     "NAME");
+
+// The format names, and `extra` after them: the choices, the help text
+// ("tsv (default), csv or jsonl") and the option text ("tsv|csv|jsonl").
+struct FormatChoices {
+  std::vector<std::string> names;
+  std::string help;
+  std::string option;
+};
+FormatChoices FormatChoicesWith(std::optional<std::string> extra = std::nullopt) {
+  FormatChoices choices;
+  for (const auto& entry : talvenor::cli::OutputFormatNames) choices.names.emplace_back(entry.name);
+  if (extra) choices.names.push_back(*extra);
+  const std::size_t formats = std::size(talvenor::cli::OutputFormatNames);
+  for (std::size_t i = 0; i < formats; ++i) {
+    if (i > 0) choices.help += i + 1 == formats ? " or " : ", ";
+    choices.help += choices.names[i];
+    if (i == 0) choices.help += " (default)";
+  }
+  for (std::size_t i = 0; i < choices.names.size(); ++i) {
+    if (i > 0) choices.option += '|';
+    choices.option += choices.names[i];
+  }
+  return choices;
+}
 
 // The option's text is turned into the format after parsing.
 CLI::Option* AddFormatOption(CLI::App& command, std::string& format,
                              const std::string& names = "-f,--format") {
-  return command.add_option(names, format, "tsv (default), csv or jsonl")
-      ->check(CLI::IsMember({"tsv", "csv", "jsonl"}))
-      ->option_text("tsv|csv|jsonl");
+  const FormatChoices choices = FormatChoicesWith();
+  return command.add_option(names, format, choices.help)
+      ->check(CLI::IsMember(choices.names))
+      ->option_text(choices.option);
 }
 
 OutputFormat FormatNamed(const std::string& name) {
@@ -60,12 +86,12 @@ int main(int argc, char** argv) {
       "2 usage or I/O error. See talvenor-cli(1) for the details.");
   app.get_formatter()->column_width(28);
 
-  std::string verifyFormat = "tsv";
-  std::string generateFormat = "tsv";
-  std::string scanFormat = "tsv";
+  std::string verifyFormat(talvenor::cli::OutputFormatNames[0].name);
+  std::string generateFormat(talvenor::cli::OutputFormatNames[0].name);
+  std::string scanFormat(talvenor::cli::OutputFormatNames[0].name);
 
   talvenor::cli::VerifyOptions verify;
-  std::string verifyEncoding = "utf-8";
+  std::string verifyEncoding(talvenor::cli::InputEncodingNames[0].name);
   std::optional<std::string> verifyDelimiter;
   CLI::App* verifyCommand = app.add_subcommand(
       "verify", "Check numbers, one a line or one CSV column");
@@ -88,10 +114,11 @@ int main(int argc, char** argv) {
   verifyCommand->add_flag("--append", verify.append,
                           "With --column: each input record whole, then its\n"
                           "verdict");
+  const FormatChoices verifyFormats = FormatChoicesWith("json");
   verifyCommand->add_option("-f,--format", verifyFormat,
-                            "tsv (default), csv or jsonl; json with --summary")
-      ->check(CLI::IsMember({"tsv", "csv", "jsonl", "json"}))
-      ->option_text("tsv|csv|jsonl|json");
+                            verifyFormats.help + "; json with --summary")
+      ->check(CLI::IsMember(verifyFormats.names))
+      ->option_text(verifyFormats.option);
   verifyCommand->add_flag("--summary", verify.summary,
                           "Only counts by reason, kind and place");
   verifyCommand->add_flag("--only-invalid", verify.onlyInvalid, "Write only the invalid inputs");
@@ -100,9 +127,8 @@ int main(int argc, char** argv) {
                           "Write nothing; answer by the exit status");
   verifyCommand->add_flag("--normalise,--normalize", verify.normalise,
                           "Trim, drop spaces and hyphens, full-width to ASCII");
-  verifyCommand->add_option("--encoding", verifyEncoding,
-                            "Input encoding: utf-8 (default), big5, cp950,\n"
-                            "utf-16, utf-16le or utf-16be")
+  const std::string encodingHelp = "Input encoding: " + talvenor::cli::InputEncodingChoices();
+  verifyCommand->add_option("--encoding", verifyEncoding, encodingHelp)
       ->check(EncodingName)
       ->option_text("NAME");
   verifyCommand->footer(
@@ -145,7 +171,7 @@ int main(int argc, char** argv) {
 
   talvenor::cli::ScanOptions scan;
   std::string maskKeep;
-  std::string scanEncoding = "utf-8";
+  std::string scanEncoding(talvenor::cli::InputEncodingNames[0].name);
   CLI::App* scanCommand =
       app.add_subcommand("scan", "Find numbers inside free text, or mask them");
   scanCommand->add_option("FILE", scan.files, "Input files; none or - for standard input")
@@ -163,9 +189,7 @@ int main(int argc, char** argv) {
       scanCommand->add_option("--mask-keep", maskKeep,
                               "With --mask: characters kept at each end\n(default 3,3; at most 6 in all)")
           ->option_text("HEAD,TAIL");
-  scanCommand->add_option("--encoding", scanEncoding,
-                          "Input encoding: utf-8 (default), big5, cp950,\n"
-                          "utf-16, utf-16le or utf-16be")
+  scanCommand->add_option("--encoding", scanEncoding, encodingHelp)
       ->check(EncodingName)
       ->option_text("NAME");
   scanCommand->footer(
@@ -173,7 +197,7 @@ int main(int argc, char** argv) {
       "with --mask 0 once the text is written, masked or not.");
 
   talvenor::cli::PlacesOptions places;
-  std::string placesFormat = "tsv";
+  std::string placesFormat(talvenor::cli::OutputFormatNames[0].name);
   CLI::App* placesCommand = app.add_subcommand(
       "places", "List the region letters, their places then and now, and kinds");
   placesCommand->add_option("FILTER", places.filter,

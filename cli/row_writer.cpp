@@ -5,9 +5,9 @@
 namespace talvenor::cli {
 
 std::optional<OutputFormat> ParseOutputFormat(std::string_view name) noexcept {
-  if (name == "tsv") return OutputFormat::Tsv;
-  if (name == "csv") return OutputFormat::Csv;
-  if (name == "jsonl") return OutputFormat::Jsonl;
+  for (const OutputFormatName& entry : OutputFormatNames) {
+    if (entry.name == name) return entry.format;
+  }
   return std::nullopt;
 }
 

@@ -16,6 +16,15 @@ namespace talvenor::cli {
 
 enum class OutputFormat { Tsv, Csv, Jsonl };
 
+// Every name --format takes, the default first: ParseOutputFormat and the
+// command line's choices and help read it.
+struct OutputFormatName {
+  std::string_view name;
+  OutputFormat format;
+};
+inline constexpr OutputFormatName OutputFormatNames[] = {
+    {"tsv", OutputFormat::Tsv}, {"csv", OutputFormat::Csv}, {"jsonl", OutputFormat::Jsonl}};
+
 std::optional<OutputFormat> ParseOutputFormat(std::string_view name) noexcept;
 
 // The TSV/CSV flavour of the rules' report functions.

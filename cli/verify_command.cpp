@@ -59,26 +59,26 @@ bool PlainReferenceWanted() {
   return plain != nullptr && std::strcmp(plain, "1") == 0;
 }
 
+// An input read whole, for the plain reference.
+ReferenceInput ReadWhole(const std::string& path) {
+  FileSource file(path);
+  std::string bytes;
+  char buffer[1 << 16];
+  while (const std::size_t size = file.Read(buffer, sizeof buffer)) bytes.append(buffer, size);
+  return {path, std::move(bytes)};
+}
+
 int RunPlainVerify(const VerifyOptions& options, OutputBuffer& out) {
   std::vector<ReferenceInput> inputs;
   if (!options.ids.empty()) {
     std::string lines;
     for (const std::string& id : options.ids) lines.append(id).push_back('\n');
-    inputs.push_back({"--id", lines});
+    inputs.push_back({"--id", std::move(lines)});
+  } else if (options.files.empty()) {
+    inputs.push_back(ReadWhole("-"));
   }
   for (const std::string& path : options.ids.empty() ? options.files : std::vector<std::string>{}) {
-    FileSource file(path);
-    ReferenceInput& input = inputs.emplace_back();
-    input.name = path;
-    char buffer[1 << 16];
-    while (const std::size_t size = file.Read(buffer, sizeof buffer)) input.bytes.append(buffer, size);
-  }
-  if (inputs.empty()) {
-    FileSource in("-");
-    ReferenceInput& input = inputs.emplace_back();
-    input.name = "-";
-    char buffer[1 << 16];
-    while (const std::size_t size = in.Read(buffer, sizeof buffer)) input.bytes.append(buffer, size);
+    inputs.push_back(ReadWhole(path));
   }
   std::uint64_t invalid = 0;
   const std::optional<std::string> text = ReferenceVerify(options, inputs, &invalid);

@@ -80,7 +80,7 @@ class CsvReader {
   // without a line ending, and at the end: read it with Next or NextWanted
   // then. Valid until the next call of Next or NextWanted, and across the
   // next call of TakePlainLines (a refill reads into the reader's other
-  // buffer), so that another thread may still work on them; tell
+  // buffer); tell
   // CountTakenLines how many lines they held.
   std::string_view TakePlainLines();
   void CountTakenLines(std::uint64_t lines) noexcept { line_ += lines; }

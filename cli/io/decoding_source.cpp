@@ -1,5 +1,7 @@
 #include "decoding_source.hpp"
 
+#include <vector>
+
 #include "command_error.hpp"
 
 #include "talvenor/bytes.hpp"
@@ -48,19 +50,24 @@ std::size_t UnitBytes(InputEncoding encoding) noexcept {
 }  // namespace
 
 std::optional<InputEncoding> ParseInputEncoding(std::string_view name) noexcept {
-  static constexpr struct {
-    std::string_view name;
-    InputEncoding encoding;
-  } Names[] = {
-      {"utf-8", InputEncoding::Utf8},      {"utf8", InputEncoding::Utf8},
-      {"big5", InputEncoding::Big5},       {"cp950", InputEncoding::Cp950},
-      {"utf-16", InputEncoding::Utf16},    {"utf16", InputEncoding::Utf16},
-      {"utf-16le", InputEncoding::Utf16Le}, {"utf-16be", InputEncoding::Utf16Be},
-  };
-  for (const auto& entry : Names) {
+  for (const InputEncodingName& entry : InputEncodingNames) {
     if (EqualsIgnoringCase(entry.name, name)) return entry.encoding;
   }
   return std::nullopt;
+}
+
+std::string InputEncodingChoices() {
+  std::vector<std::string_view> names;
+  for (const InputEncodingName& entry : InputEncodingNames) {
+    if (entry.listed) names.push_back(entry.name);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += names[i];
+    if (i == 0) text += " (default)";
+  }
+  return text;
 }
 
 // An iconv(3) descriptor from one encoding to UTF-8.

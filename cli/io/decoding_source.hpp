@@ -41,9 +41,23 @@ enum class InputEncoding : std::uint8_t {
 // The names --encoding takes, case-insensitive: utf-8 (utf8), big5, cp950,
 // utf-16 (utf16), utf-16le, utf-16be.
 std::optional<InputEncoding> ParseInputEncoding(std::string_view name) noexcept;
-// For --help and error messages.
-inline constexpr std::string_view InputEncodingChoices =
-    "utf-8 (default), big5, cp950, utf-16, utf-16le or utf-16be";
+// Every name --encoding takes, in the order --help gives them, the
+// default first; `listed` is false for the spellings it takes but does not
+// list. ParseInputEncoding and the choices below both read it.
+struct InputEncodingName {
+  std::string_view name;
+  InputEncoding encoding;
+  bool listed;
+};
+inline constexpr InputEncodingName InputEncodingNames[] = {
+    {"utf-8", InputEncoding::Utf8, true},      {"utf8", InputEncoding::Utf8, false},
+    {"big5", InputEncoding::Big5, true},       {"cp950", InputEncoding::Cp950, true},
+    {"utf-16", InputEncoding::Utf16, true},    {"utf16", InputEncoding::Utf16, false},
+    {"utf-16le", InputEncoding::Utf16Le, true}, {"utf-16be", InputEncoding::Utf16Be, true},
+};
+// The listed names for --help and error messages: "utf-8 (default), big5,
+// ... or utf-16be".
+std::string InputEncodingChoices();
 
 class DecodingSource : public ByteSource {
  public:

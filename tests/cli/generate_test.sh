@@ -83,28 +83,27 @@ expect_eq "$(cat "$work/out")" "ABCDEFGHIJKMNOPQTUVWXZ" "default places: every l
 "$CLI" generate -n 1000000 --unique --seed 7 --kind resident --category mainland \
   --place A --gender female | sort -u | wc -l >"$work/count"
 expect_eq "$(cat "$work/count")" 1000000 "--unique: a million distinct numbers fill the space"
-# Stretches of the walk are worked out on two threads: any count gives the
-# start of the same stream, in every format.
+# The walk is worked out a chunk at a time: any count gives the start of
+# the same stream, in every format.
 "$CLI" generate -n 120000 --unique --seed 5 | head -n 70000 >"$work/longer"
 "$CLI" generate -n 70000 --unique --seed 5 >"$work/shorter"
 cmp -s "$work/longer" "$work/shorter" || fail "--unique: 70,000 numbers are the first of 120,000"
 "$CLI" generate -n 70000 --unique --seed 5 --format jsonl | sed 's/{"id":"\(.*\)"}/\1/' >"$work/json-ids"
 cmp -s "$work/shorter" "$work/json-ids" || fail "--unique: the same numbers as JSON Lines"
-# Labelled rows take the walk one number at a time on one thread: the same
-# numbers in the same order.
+# Labelled rows take the walk one number at a time: the same numbers in
+# the same order.
 "$CLI" generate -n 70000 --unique --seed 5 --invalid 0 --no-header | cut -f 1 >"$work/one-by-one"
-cmp -s "$work/shorter" "$work/one-by-one" || fail "--unique: chunks on two threads come out in walk order"
-# More chunks than the ring of slabs holds, the last one short: the same
-# numbers in the same order.
+cmp -s "$work/shorter" "$work/one-by-one" || fail "--unique: chunks come out in walk order"
+# Many chunks, the last one short: the same numbers in the same order.
 "$CLI" generate -n 300001 --unique --seed 6 >"$work/ring"
 "$CLI" generate -n 300001 --unique --seed 6 --invalid 0 --no-header | cut -f 1 >"$work/one-by-one"
-cmp -s "$work/ring" "$work/one-by-one" || fail "--unique: 300,001 numbers from the ring in walk order"
+cmp -s "$work/ring" "$work/one-by-one" || fail "--unique: 300,001 numbers in walk order"
 # Plain rows come from slabs of ready rows; labelled ones from the rules'
 # row stream, the reference every front end shares: the same numbers.
 "$CLI" generate -n 20000 --seed 5 --format csv --no-header >"$work/slabs"
 "$CLI" generate -n 20000 --seed 5 --invalid 0 --format csv --no-header | cut -d, -f 1 >"$work/stream"
 cmp -s "$work/slabs" "$work/stream" || fail "plain rows are the row stream's numbers"
-# A write error part-way stops both threads: status 2, and a message.
+# A write error part-way: status 2, and a message.
 "$CLI" generate -n 300000 --unique --seed 5 >/dev/full 2>"$work/err"
 expect_eq "$?" 2 "--unique to a full disk: exit status"
 grep -q "standard output: No space left on device" "$work/err" ||

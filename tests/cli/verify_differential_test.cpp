@@ -1,8 +1,8 @@
-// RunVerify's rows (built in place, on two threads, through the fast CSV
-// and line paths) against the plain reading of ReferenceVerify, byte for
-// byte: random inputs of awkward lines and CSV records, one to three files,
-// small and large enough to be shared between threads, in every format and
-// with every option that changes a row.
+// RunVerify's rows (built in place by the one fast row writer, through the
+// bulk line and CSV loops) against the plain reading of ReferenceVerify,
+// byte for byte: random inputs of awkward lines and CSV records, one to
+// three files, small and large enough for many of the readers' buffers, in
+// every format and with every option that changes a row.
 #include "io/output_buffer.hpp"
 #include "verify_command.hpp"
 #include "verify_reference.hpp"
@@ -82,8 +82,7 @@ bool OneIn(std::mt19937& random, unsigned n) { return random() % n == 0; }
 // separators, doubled quotes or line breaks inside, a blank line, a short
 // record, CR LF, a lone CR, bytes that rows escape or that are not ASCII,
 // a field longer than the reader keeps. Large enough for many buffers of
-// the reader, pieces shared between the threads, and quoted records across
-// the ends of buffers and pieces.
+// the reader, and quoted records across the ends of buffers.
 std::string MostlyPlainRecords(std::mt19937& random, std::size_t records, char delimiter,
                                bool header) {
   const bool crlf = OneIn(random, 3);
@@ -189,7 +188,7 @@ TEST_F(VerifyDifferential, LinesInEveryFormatAndOption) {
     std::vector<std::string> texts;
     const std::size_t files = 1 + round % 3;
     for (std::size_t f = 0; f < files; ++f) {
-      // Some large enough for the second thread, some of a few lines.
+      // Some of many buffers, some of a few lines.
       const std::size_t lines = (round + f) % 2 == 0 ? 60000 + random() % 40000 : random() % 40;
       texts.push_back(RandomLines(random, lines));
     }
@@ -256,7 +255,7 @@ TEST_F(VerifyDifferential, LargeMostlyPlainCsvInEveryFormat) {
     }
     if (round == 3) texts[0].append(std::string(70000, 'y')).append(",A123456789\n");
     if (round == 1) {
-      // Records of a few bytes, many to a piece of the threads' work.
+      // Records of a few bytes, many to a buffer.
       std::string& tiny = texts.emplace_back();
       for (int i = 0; i < 400000; ++i) {
         tiny += OneIn(random, 40) ? "" : OneIn(random, 30) ? "7" : i % 3 == 0 ? "7,A" : "7,a,1";

@@ -126,8 +126,8 @@ input 'A123456789\n'
 run verify --summary
 expect_status 0 "summary of valid input"
 
-# --- A file of many lines, read a buffer at a time and worked through on
-# two threads: the summary's counts by reason are the labels generate
+# --- A file of many lines, read a buffer at a time and judged in bulk:
+# the summary's counts by reason are the labels generate
 # gave, and the rows come one per line, in order, the same as when the
 # lines come through a pipe a little at a time. Every seventh line ends in
 # CRLF and every fifth is lower-cased, which changes no verdict; after
