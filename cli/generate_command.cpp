@@ -72,11 +72,10 @@ int RunGenerate(const GenerateOptions& options, OutputBuffer& out) {
   Progress progress("generate", "numbers");
   progress.SetTotal(count);
   if (!labelled) {
-    // Rows of the id alone, written a chunk at a time from slabs of ready
+    // Rows of the id alone, written a chunk at a time from a slab of ready
     // rows: the text around the ids is put in once, and only the ids change.
     // The text comes as arrays, so that every copy has a size known when
-    // compiling and none is a call. (Slabs are made at their full size at
-    // once, as each fresh page costs.)
+    // compiling and none is a call.
     const auto writeRows = [&]<std::size_t BeforeSize, std::size_t AfterSize>(
                                const char (&beforeText)[BeforeSize],
                                const char (&afterText)[AfterSize]) {

@@ -19,7 +19,14 @@ constexpr std::size_t ShownBytesOfTruncated = 1024;
 
 Verifier::Verifier(const VerifyOptions& options, OutputBuffer& out)
     : options_(options), out_(out), table_(TableFormatOf(options.format)),
-      rows_(out, options.format) {}
+      rows_(out, options.format) {
+  std::string normalised;
+  for (unsigned byte = 0; byte < normalisedByte_.size(); ++byte) {
+    const char c = static_cast<char>(byte);
+    Normalise(std::string_view(&c, 1), normalised);
+    normalisedByte_[byte] = normalised.empty() ? '\0' : normalised[0];
+  }
+}
 
 void Verifier::Start() {
   started_ = true;
@@ -74,14 +81,26 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
   rows_.Put(text, checked, shape, notes, line, record);
 }
 
-void Verifier::JudgePlain(const char* text, std::size_t size, std::uint64_t line,
+[[gnu::always_inline]] inline void Verifier::JudgePlain(const char* text, std::size_t size,
+                                                         std::uint64_t line,
                           std::uint64_t record) {
-  if (options_.normalise && Normalise({text, size}, normalised_)) {
-    const ResultIndex shape = InlineCheckResultIndex(normalised_);
-    counts_.Add(shape);
-    if (Counting() || LeftOut(ResultAt(shape).valid())) return;
-    rows_.Put({text, size}, normalised_, shape, RowNormalised, line, record);
-    return;
+  if (options_.normalise) {
+    // Normalised byte by byte into sixteen bytes, for the rows' copies.
+    char normalised[16] = {};
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      const char c = normalisedByte_[static_cast<unsigned char>(text[i])];
+      normalised[length] = c;
+      length += c != '\0' ? 1 : 0;
+    }
+    if (length != size || std::memcmp(normalised, text, size) != 0) {
+      const std::string_view checked(normalised, length);
+      const ResultIndex shape = InlineCheckResultIndex(checked);
+      counts_.Add(shape);
+      if (Counting() || LeftOut(ResultAt(shape).valid())) return;
+      rows_.PutPlain(text, size, normalised, length, shape, RowNormalised, line, record);
+      return;
+    }
   }
   // ASCII only, so the size is the length in characters.
   const ResultIndex shape = size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiIndex(text)
@@ -89,7 +108,7 @@ void Verifier::JudgePlain(const char* text, std::size_t size, std::uint64_t line
                                                                      : WrongLengthResult;
   counts_.Add(shape);
   if (Counting() || LeftOut(ResultAt(shape).valid())) return;
-  rows_.PutPlain(text, size, shape, line, record);
+  rows_.PutPlain(text, size, text, size, shape, 0, line, record);
 }
 
 std::uint64_t Verifier::JudgeLines(std::string_view lines, std::uint64_t before) {

@@ -8,6 +8,7 @@
 #include "verify_counts.hpp"
 #include "verify_row_writer.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -72,6 +73,12 @@ class Verifier {
   VerifyRowWriter rows_;
   VerifyCounts counts_;
   std::string normalised_;
+  // What Normalise makes of each ASCII byte on its own (asked once for
+  // each): the byte it becomes, or 0 where it is dropped. Normalise reads
+  // ASCII a character at a time and trims only white space, which plain
+  // inputs hold none of but the space it drops anyway, so a plain input is
+  // normalised byte by byte from this table.
+  std::array<char, 128> normalisedByte_{};
   // --append: the current record's fields.
   std::vector<std::string_view> fields_;
   bool started_ = false;

@@ -100,6 +100,7 @@ void VerifyRowWriter::RebuildLead() {
   lead_ += fieldsPart_;
   lead_ += filePart_;
   if (format_ == OutputFormat::Jsonl) lead_ += "\"line\":";
+  if (lead_.size() <= 16) leadPiece_ = PieceOf(lead_);
 }
 
 ReportContext VerifyRowWriter::Context(std::uint64_t line, std::uint64_t record,
@@ -176,23 +177,6 @@ void VerifyRowWriter::Put(std::string_view input, std::string_view checked, Resu
   std::memcpy(to, row.data(), row.size());
   rows_.Keep(to + row.size());
   if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
-}
-
-std::size_t VerifyRowWriter::PutCounted(char* to, std::uint64_t number, LineNumberText& text,
-                                        std::uint64_t& last) noexcept {
-  if (number > LineNumberText::Largest) {
-    last = number;
-    return static_cast<std::size_t>(std::to_chars(to, to + 24, number).ptr - to);
-  }
-  if (number != last) {
-    if (number == last + 1) {
-      text.Increment();
-    } else {
-      text.Set(number);
-    }
-    last = number;
-  }
-  return text.Put(to);
 }
 
 void VerifyRowWriter::PassRows() {

@@ -18,6 +18,7 @@
 #include "talvenor/internal/check_tables.hpp"
 #include "talvenor/id_report.hpp"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,16 +59,20 @@ class VerifyRowWriter {
   }
 
   // The row of an input of `size` bytes (below sixteen) with no Unplain
-  // byte, checked as it is; sixteen bytes from `input` on must be readable.
-  void PutPlain(const char* input, std::size_t size, ResultIndex shape, std::uint64_t line,
-                std::uint64_t record) {
-    const std::optional<Tail> tail = TailOf(shape, 0);
+  // byte, checked as `checked` (the input itself, or its normalised text,
+  // also plain and below sixteen bytes), with the notes `notes` (RowNote
+  // bits); sixteen bytes from `input` and from `checked` on must be
+  // readable.
+  [[gnu::always_inline]] void PutPlain(const char* input, std::size_t size, const char* checked,
+                                       std::size_t checkedSize, ResultIndex shape, unsigned notes,
+                                       std::uint64_t line, std::uint64_t record) {
+    const std::optional<Tail> tail = TailOf(shape, notes);
     if (!tail) {
-      Put({input, size}, {input, size}, shape, 0, line, record);
+      Put({input, size}, {checked, checkedSize}, shape, notes, line, record);
       return;
     }
-    const words::Bytes16 bytes = words::Load16(input);
-    PutInPlace(bytes, size, words::UpperCaseAscii(bytes), size, *tail, line, record);
+    PutInPlace(words::Load16(input), size, words::UpperCaseAscii(words::Load16(checked)),
+               checkedSize, *tail, line, record);
   }
 
   // The row of any input, checked as `checked` (the input itself, or its
@@ -111,11 +116,16 @@ class VerifyRowWriter {
   // of fixed size write past its end included.
   static constexpr std::size_t PlainRowBytes = 2 * 24 + 4 * 16 + 2 * 16 + TailBytes + 8;
 
-  void PutInPlace(words::Bytes16 input, std::size_t inputSize, words::Bytes16 id,
+  [[gnu::always_inline]] void PutInPlace(words::Bytes16 input, std::size_t inputSize, words::Bytes16 id,
                   std::size_t idSize, Tail tail, std::uint64_t line,
                   std::uint64_t record) {
     char* row = rows_.Room(lead_.size() + PlainRowBytes);
-    std::memcpy(row, lead_.data(), lead_.size());
+    // The lead mostly fits in one copy of sixteen bytes.
+    if (lead_.size() <= 16) {
+      words::Store16(row, leadPiece_.bytes);
+    } else {
+      std::memcpy(row, lead_.data(), lead_.size());
+    }
     row += lead_.size();
     row += PutCounted(row, line, lineText_, lastLine_);
     if (record > 0) {
@@ -131,10 +141,12 @@ class VerifyRowWriter {
     row += idKey_.size;
     words::Store16(row, id);
     row += idSize;
-    // Nearly every tail fits in its first half.
-    std::memcpy(row, tail.bytes, TailBytes / 2);
-    if (tail.size > TailBytes / 2) {
-      std::memcpy(row + TailBytes / 2, tail.bytes + TailBytes / 2, TailBytes / 2);
+    // In copies of fixed size: most TSV and CSV tails fit in the first,
+    // most JSON ones in the first three.
+    std::memcpy(row, tail.bytes, 64);
+    if (tail.size > 64) {
+      std::memcpy(row + 64, tail.bytes + 64, 64);
+      if (tail.size > 128) std::memcpy(row + 128, tail.bytes + 128, 128);
     }
     row += tail.size;
     *row++ = '\n';
@@ -146,7 +158,21 @@ class VerifyRowWriter {
   // how many. Numbers mostly come one after another, so the text is
   // counted on from the last one.
   static std::size_t PutCounted(char* to, std::uint64_t number, LineNumberText& text,
-                                std::uint64_t& last) noexcept;
+                                std::uint64_t& last) noexcept {
+    if (number > LineNumberText::Largest) [[unlikely]] {
+      last = number;
+      return static_cast<std::size_t>(std::to_chars(to, to + 24, number).ptr - to);
+    }
+    if (number != last) {
+      if (number == last + 1) [[likely]] {
+        text.Increment();
+      } else {
+        text.Set(number);
+      }
+      last = number;
+    }
+    return text.Put(to);
+  }
 
   OutputBuffer& out_;
   OutputFormat format_;
@@ -155,6 +181,7 @@ class VerifyRowWriter {
   signed char special2_;
   // What comes before, between and after the numbers and texts of a row.
   std::string lead_;
+  Piece leadPiece_;  // the lead when it fits
   Piece recordKey_;
   Piece inputKey_;
   Piece idKey_;

@@ -97,9 +97,9 @@ class LineReader {
   // without newline), before a byte order mark has been looked for, and at
   // the end: read on with Next then. Valid until the next call of Next, and
   // across the next call of TakeWholeLines (a refill reads into the
-  // reader's other buffer); tell CountTakenLines how many lines it held, so that Next numbers the
-  // lines after them. For callers that split lines faster in bulk
-  // (ForEachLineOf).
+  // reader's other buffer); tell CountTakenLines how many lines it held, so
+  // that Next numbers the lines after them. For callers that split lines in
+  // bulk (ForEachLineOf).
   std::string_view TakeWholeLines() {
     if (skipByteOrderMark_) return {};
     const void* last = memrchr(buffer_.data() + begin_, '\n', end_ - begin_);
