@@ -477,8 +477,7 @@ void IDBatch::Engine::WriteWalked(const std::int32_t* rows, const std::int32_t* 
     }
     std::memcpy(at + 8, LastTwoCharacters[(head + tail) >> ShareShift].data(), 2);
   };
-  // Two at a time: half the loop's own steps, measured a few per cent
-  // faster.
+  // Two at a time: half the loop's own steps.
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2, out += 2 * stride) {
     writeOne(i, out);
@@ -516,8 +515,8 @@ void IDBatch::Engine::Walk(std::uint64_t step, std::size_t count, char* out,
              : Tables{base, base + columns, base + columns + rows, base + 2 * columns + rows,
                       rows, columns};
   // A stretch at a time, each round over the whole stretch: the rounds of
-  // one index wait on each other's look-ups, those of many do not. (Longer
-  // stretches measured faster up to 1024 indices, 8 KiB of halves.)
+  // one index wait on each other's look-ups, those of many do not. 1024
+  // indices keep both halves (8 KiB) in the first-level cache.
   constexpr std::size_t Stretch = 1024;
   std::array<std::int32_t, Stretch> a, b;
   auto row = static_cast<std::int32_t>(step / columns_);
