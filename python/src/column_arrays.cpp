@@ -34,9 +34,9 @@ struct Owned {
   static void Release(void* pointer) { delete static_cast<Owned*>(pointer); }
 };
 
-// An array of `shape` over new zeroed memory of `count` items of T.
+// An array of these dimensions over new zeroed memory of `count` items of T.
 template <typename T>
-std::pair<py::array, T*> NewArray(const py::dtype& dtype, std::vector<py::ssize_t> shape,
+std::pair<py::array, T*> NewArray(const py::dtype& dtype, std::vector<py::ssize_t> dimensions,
                                   std::size_t count) {
   // At least one item: calloc(0) may give null, which is no failure.
   auto owned = std::make_unique<Owned<T>>(nullptr, count);
@@ -45,7 +45,7 @@ std::pair<py::array, T*> NewArray(const py::dtype& dtype, std::vector<py::ssize_
   owned->items = items;
   const py::capsule base(owned.get(), &Owned<T>::Release);
   owned.release();
-  py::array array(dtype, std::move(shape), items, base);
+  py::array array(dtype, std::move(dimensions), items, base);
   return {std::move(array), items};
 }
 
