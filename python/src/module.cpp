@@ -79,7 +79,7 @@ class Check {
   }
   py::tuple notes() const {
     py::list names;
-    for (const IDNote note : {NoteRetiredLetter, NoteVoidFrom2031}) {
+    for (const IDNote note : AllNotes) {
       if (check_.has(note)) {
         const std::string_view name = NoteName(note);
         names.append(py::str(name.data(), name.size()));

@@ -23,7 +23,7 @@ constexpr char HexDigits[] = "0123456789abcdef";
 template <typename Emit>
 void ForEachNote(const IDCheck& check, const ReportContext& context,
                  Emit&& emit) {
-  for (const IDNote note : {NoteRetiredLetter, NoteVoidFrom2031}) {
+  for (const IDNote note : AllNotes) {
     if (check.has(note)) emit(NoteName(note));
   }
   if (context.normalised) emit(NormalisedNoteName);
