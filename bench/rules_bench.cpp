@@ -1,10 +1,11 @@
 // Timings of the rules. Run: scripts/bench
-// On the mixed corpus, CheckID and WindowVerdictOf are also reported as a ratio to
-// the bare format and checksum loop of the same run.
+// On the mixed corpus, the plain reference PlainCheckID is also reported as a
+// multiple of CheckID's time in the same run: how much the fast path gains.
 #include "mixed_corpus.hpp"
 #include "talvenor/id_batch.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_generate.hpp"
+#include "talvenor/internal/plain_check.hpp"
 #include "talvenor/window_verdict.hpp"
 
 #include <benchmark/benchmark.h>
@@ -45,30 +46,19 @@ void ReportAllocations(benchmark::State& state, long before) {
       benchmark::Counter::kAvgIterations);
 }
 
-// The yardstick for the two tests: one pass over ten bytes.
-void BM_PlainLoopOverTenBytes(benchmark::State& state) {
-  std::string text = "A123456789";
+
+void BM_CheckID(benchmark::State& state, const char* text) {
+  const std::string input = text;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(text.data());
-    int sum = 0;
-    for (int i = 0; i < 10; ++i) sum += text[i];
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(input.data());
+    const talvenor::IDCheck check = talvenor::CheckID(input);
+    benchmark::DoNotOptimize(check);
   }
 }
-BENCHMARK(BM_PlainLoopOverTenBytes);
+BENCHMARK_CAPTURE(BM_CheckID, valid, "A123456789");
+BENCHMARK_CAPTURE(BM_CheckID, bad_checksum, "A123456788");
 
-void BM_FormatAndChecksumTests(benchmark::State& state) {
-  std::string text = "A123456789";
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(text.data());
-    const bool valid =
-        talvenor::IsValidIDFormat(text) && talvenor::IsValidIDChecksum(text);
-    benchmark::DoNotOptimize(valid);
-  }
-}
-BENCHMARK(BM_FormatAndChecksumTests);
-
-void BM_VerifyID(benchmark::State& state, const char* text) {
+void BM_WindowVerdict(benchmark::State& state, const char* text) {
   const std::string input = text;
   const long before = allocations.load();
   for (auto _ : state) {
@@ -78,9 +68,9 @@ void BM_VerifyID(benchmark::State& state, const char* text) {
   }
   ReportAllocations(state, before);
 }
-BENCHMARK_CAPTURE(BM_VerifyID, valid, "A123456789");
-BENCHMARK_CAPTURE(BM_VerifyID, bad_checksum, "A123456788");
-BENCHMARK_CAPTURE(BM_VerifyID, wrong_length, "A1234");
+BENCHMARK_CAPTURE(BM_WindowVerdict, valid, "A123456789");
+BENCHMARK_CAPTURE(BM_WindowVerdict, bad_checksum, "A123456788");
+BENCHMARK_CAPTURE(BM_WindowVerdict, wrong_length, "A1234");
 
 // --- The mixed corpus ----------------------------------------------------
 
@@ -116,15 +106,14 @@ void RunOverCorpus(benchmark::State& state, Check check) {
   ReportPerLine(state, loopAllocations);
 }
 
-// The yardstick: the two bool tests, as a plain bulk check uses them.
-void BM_Mixed_BareFormatAndChecksum(benchmark::State& state) {
+// The plain reference, as the rules read.
+void BM_Mixed_PlainCheckID(benchmark::State& state) {
   RunOverCorpus(state, [](const std::string& line) {
-    const bool valid =
-        talvenor::IsValidIDFormat(line) && talvenor::IsValidIDChecksum(line);
-    benchmark::DoNotOptimize(valid);
+    const talvenor::IDCheck check = talvenor::PlainCheckID(line);
+    benchmark::DoNotOptimize(check);
   });
 }
-BENCHMARK(BM_Mixed_BareFormatAndChecksum);
+BENCHMARK(BM_Mixed_PlainCheckID);
 
 void BM_Mixed_CheckID(benchmark::State& state) {
   RunOverCorpus(state, [](const std::string& line) {
@@ -134,13 +123,13 @@ void BM_Mixed_CheckID(benchmark::State& state) {
 }
 BENCHMARK(BM_Mixed_CheckID);
 
-void BM_Mixed_VerifyID(benchmark::State& state) {
+void BM_Mixed_WindowVerdict(benchmark::State& state) {
   RunOverCorpus(state, [](const std::string& line) {
     const talvenor::WindowVerdict result = talvenor::WindowVerdictOf(line);
     benchmark::DoNotOptimize(result.outcome);
   });
 }
-BENCHMARK(BM_Mixed_VerifyID);
+BENCHMARK(BM_Mixed_WindowVerdict);
 
 // Prints, after the usual table, each mixed-corpus benchmark's CPU time as a
 // ratio to the bare loop's in the same run (medians when repeated). CPU
@@ -171,14 +160,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto bare = times_.find("BM_Mixed_BareFormatAndChecksum");
-    if (bare == times_.end() || bare->second <= 0) return;
-    std::printf("\nRatio to the bare format + checksum loop, same run%s:\n",
+    const auto fast = times_.find("BM_Mixed_CheckID");
+    if (fast == times_.end() || fast->second <= 0) return;
+    std::printf("\nTime as a multiple of CheckID's on the mixed corpus, same run%s:\n",
                 medianSeen_.empty() ? "" : " (medians)");
-    for (const char* name : {"BM_Mixed_CheckID", "BM_Mixed_VerifyID"}) {
+    for (const char* name : {"BM_Mixed_PlainCheckID", "BM_Mixed_WindowVerdict"}) {
       const auto found = times_.find(name);
       if (found == times_.end()) continue;
-      std::printf("  %-20s %.2fx\n", name + 3, found->second / bare->second);
+      std::printf("  %-20s %.2fx\n", name + 3, found->second / fast->second);
     }
   }
 

@@ -3,6 +3,7 @@
 #include "io/command_error.hpp"
 #include "io/progress.hpp"
 
+#include "talvenor/batch_arguments.hpp"
 #include "talvenor/batch_rows.hpp"
 #include "talvenor/id_batch.hpp"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,23 +33,19 @@ CommandError OptionError(const BatchArgumentError& error) {
 
 BatchRequest RequestOf(const GenerateOptions& options) {
   try {
-    BatchRequest request;
-    request.count = ParseCountArgument(options.count);
-    BatchOptions& batch = request.options;
-    batch.kind = ParseKindArgument(options.kind);
-    for (const std::string& place : options.places) {
-      for (const int position : ParsePlaceArgument(place, batch.kind)) {
-        batch.places.push_back(position);
-      }
-    }
-    batch.gender = ParseGenderArgument(options.gender);
-    if (options.category) batch.category = ParseCategoryArgument(*options.category);
-    batch.seed = options.seed ? ParseSeedArgument(*options.seed)
-                              : (std::uint64_t{std::random_device{}()} << 32) ^
-                                    std::random_device{}();
-    batch.unique = options.unique;
-    if (options.invalidRate) request.invalidShare = ParseInvalidArgument(*options.invalidRate);
-    return request;
+    BatchArguments arguments;
+    arguments.Set(CountArgument, options.count);
+    arguments.Set(KindArgument, options.kind);
+    for (const std::string& place : options.places) arguments.Set(PlaceArgument, place);
+    arguments.Set(GenderArgument, options.gender);
+    if (options.category) arguments.Set(CategoryArgument, *options.category);
+    // Without --seed, a seed from the system's random source.
+    const std::uint64_t drawn =
+        (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    arguments.Set(SeedArgument, options.seed ? *options.seed : std::to_string(drawn));
+    arguments.Set(UniqueArgument, options.unique ? "true" : "false");
+    if (options.invalidRate) arguments.Set(InvalidArgument, *options.invalidRate);
+    return arguments.Request();
   } catch (const BatchArgumentError& error) {
     throw OptionError(error);
   }

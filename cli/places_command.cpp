@@ -7,6 +7,7 @@
 #include "talvenor/places.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace talvenor::cli {
@@ -29,21 +30,20 @@ int RunPlaces(const PlacesOptions& options, OutputBuffer& out) {
   RowWriter rows(out, options.format, {std::begin(Columns), std::end(Columns)});
   rows.Header();
   bool listed = false;
-  for (int place = 0; place < RegionCount; ++place) {
-    if (options.filter && !Matches(place, *options.filter)) continue;
+  for (int position = 0; position < RegionCount; ++position) {
+    if (options.filter && !Matches(position, *options.filter)) continue;
     listed = true;
-    const char letter = LetterAt(place);
+    const Place& place = PlaceTable[static_cast<std::size_t>(position)];
     std::string kinds;
-    for (const IDKind kind : AllKinds) {
-      if (!IsLetterIssuedFor(place, kind)) continue;
+    for (const IDKind kind : place.kindsIssued()) {
       if (!kinds.empty()) kinds.push_back(' ');
       kinds.append(KindName(kind));
     }
     rows.Begin();
-    rows.Text(std::string_view(&letter, 1));
-    rows.Number(static_cast<std::uint64_t>(*LetterCode(letter)));
-    rows.Text(PlaceNameAt(place));
-    rows.Text(CurrentPlaceNameAt(place));
+    rows.Text(std::string_view(&place.letter, 1));
+    rows.Number(static_cast<std::uint64_t>(FirstLetterCode + position));
+    rows.Text(place.listName);
+    rows.Text(place.currentName);
     rows.Text(kinds);
     rows.End();
   }

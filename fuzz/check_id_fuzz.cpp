@@ -1,9 +1,10 @@
-// Holds CheckID against a plain, character-by-character reading of the
-// rules and against the window's WindowVerdictOf on every input, and checks that
-// CheckID never allocates.
+// Holds CheckID to PlainCheckID, the rules as they read, and to the
+// window's verdict on every input, and checks that CheckID never allocates.
+#include "talvenor/check_digit.hpp"
 #include "talvenor/id_check.hpp"
-#include "talvenor/window_verdict.hpp"
+#include "talvenor/internal/plain_check.hpp"
 #include "talvenor/places.hpp"
+#include "talvenor/window_verdict.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -53,41 +54,6 @@ std::size_t CountCharacters(std::string_view text) {
   return count;
 }
 
-// The rules for ten ASCII characters, one test after the other.
-talvenor::IDReason ExpectedReason(const std::string& upper,
-                                  std::optional<int>& position) {
-  using talvenor::IDReason;
-  if (!(upper[0] >= 'A' && upper[0] <= 'Z')) {
-    position = 0;
-    return IDReason::BadLetter;
-  }
-  if (!IsDigit(upper[1]) && !(upper[1] >= 'A' && upper[1] <= 'D')) {
-    position = 1;
-    return IDReason::BadForm;
-  }
-  for (int i = 2; i < 10; ++i) {
-    if (!IsDigit(upper[i])) {
-      position = i;
-      return IDReason::BadForm;
-    }
-  }
-  const std::string_view known = "1289ABCD";
-  if (known.find(upper[1]) == std::string_view::npos) {
-    position = 1;
-    return IDReason::ImpossibleSecond;
-  }
-  const int code = 10 + static_cast<int>(
-                            talvenor::RegionLetters.find(upper[0]));
-  const int second = IsDigit(upper[1]) ? upper[1] - '0' : upper[1] - 'A';
-  int sum = code / 10 + code % 10 * 9 + second * 8;
-  for (int i = 2; i <= 8; ++i) sum += (upper[i] - '0') * (9 - i);
-  sum += upper[9] - '0';
-  if (sum % 10 != 0) {
-    position = 9;
-    return IDReason::BadChecksum;
-  }
-  return IDReason::Ok;
-}
 
 }  // namespace
 
@@ -175,18 +141,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string upper(input);
   for (char& c : upper) c = Upper(c);
 
-  if (asciiTen) {
-    std::optional<int> position;
-    const IDReason expected = ExpectedReason(upper, position);
-    Require(reason == expected, "the reason the plain reading gives");
-    Require(check.position == position, "the position it gives");
-  }
+  const talvenor::IDCheck plain = talvenor::PlainCheckID(input);
+  Require(reason == plain.reason, "the reason the plain rules give");
+  Require(check.position == plain.position, "the position they give");
+  Require(check.kind == plain.kind && check.gender == plain.gender &&
+              check.category == plain.category,
+          "the kind, gender and category they give");
+  Require(check.place == plain.place && check.notes == plain.notes,
+          "the place and notes they give");
 
   // Against the window's verification, wherever both say the same thing.
   const talvenor::WindowVerdict window = talvenor::WindowVerdictOf(input);
   if (asciiTen) {
-    const bool windowForm = talvenor::IsValidIDFormat(upper);
-    const bool windowSum = talvenor::IsValidIDChecksum(upper);
+    // The window's form is a capital and nine digits, its sum the plain
+    // check digit's.
+    bool windowForm = upper[0] >= 'A' && upper[0] <= 'Z';
+    for (std::size_t at = 1; at < 10; ++at) windowForm = windowForm && IsDigit(upper[at]);
+    const auto checkDigit = talvenor::CheckDigit(std::string_view(upper).substr(0, 9));
+    const bool windowSum = checkDigit && *checkDigit == upper[9] - '0';
     const bool digitSecond = IsDigit(upper[1]);
     // The same form where the second character is a digit ...
     Require(windowForm == (digitSecond && reason != IDReason::BadLetter &&
@@ -197,6 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       Require(windowSum == (reason == IDReason::Ok),
               "the same checksum as the window's test");
     }
+    Require((window.outcome == WindowOutcome::Valid) == (windowForm && windowSum),
+            "Valid in the window exactly for its form and a true check digit");
     switch (window.outcome) {
       case WindowOutcome::Valid:
         Require(reason == IDReason::Ok || reason == IDReason::ImpossibleSecond,

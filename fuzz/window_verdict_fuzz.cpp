@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the verification and checks what must hold for
+// Feeds arbitrary bytes to the window's verdict and checks what must hold for
 // every input.
+#include "talvenor/check_digit.hpp"
 #include "talvenor/window_verdict.hpp"
 #include "talvenor/places.hpp"
 
@@ -25,6 +26,17 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+// A capital and nine digits: the window's form, which old-form resident
+// numbers do not have.
+bool WindowForm(std::string_view text) {
+  if (text.size() != static_cast<std::size_t>(talvenor::IDLength)) return false;
+  if (!(text[0] >= 'A' && text[0] <= 'Z')) return false;
+  for (std::size_t at = 1; at < text.size(); ++at) {
+    if (!(text[at] >= '0' && text[at] <= '9')) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -32,12 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   using talvenor::WindowOutcome;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  // The tests alone must be safe on any text, short ones included.
-  const bool format = talvenor::IsValidIDFormat(input);
-  talvenor::IsValidIDChecksum(input);
-
   const talvenor::WindowVerdict result = talvenor::WindowVerdictOf(input);
   const std::string_view text = result.text;
+  // The window's form and sum, read plainly from the upper-cased text.
+  const bool format = WindowForm(text);
+  const bool sumHolds = format && talvenor::CheckDigit(text.substr(0, 9)) == text[9] - '0';
 
   Require(text.size() == size, "upper-casing keeps every byte");
   for (std::size_t i = 0; i < size; ++i) {
@@ -68,9 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     case WindowOutcome::Valid:
       Require(size == talvenor::IDLength && IsAscii(text),
               "Valid only for ten ASCII characters");
-      Require(talvenor::IsValidIDFormat(text) &&
-                  talvenor::IsValidIDChecksum(text),
-              "Valid only when both tests pass");
+      Require(format && sumHolds, "Valid only when the form and the sum hold");
       [[fallthrough]];
     case WindowOutcome::BadFormat:
     case WindowOutcome::BadChecksum: {
@@ -85,9 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
   if (result.outcome == WindowOutcome::BadChecksum) {
-    Require(talvenor::IsValidIDFormat(text) &&
-                !talvenor::IsValidIDChecksum(text),
-            "BadChecksum only for a well-formed text whose sum is off");
+    Require(format && !sumHolds, "BadChecksum only for a well-formed text whose sum is off");
   }
   return 0;
 }

@@ -113,9 +113,9 @@ void TCheckerForm::CreateControls() {
 void TCheckerForm::FormCreate(QObject* /*Sender*/) {
   IDVerifiedLabeledEdit->setMaxLength(IDLength);
   HouseHoldPlacesComboBox->clear();
-  for (const char* const* place = talvenor::HouseholdPlaces.data(); *place;
-       ++place) {
-    HouseHoldPlacesComboBox->addItem(QString::fromUtf8(*place));
+  for (const talvenor::Place& place : talvenor::PlaceTable) {
+    HouseHoldPlacesComboBox->addItem(
+        QString::fromUtf8(place.listName.data(), static_cast<qsizetype>(place.listName.size())));
   }
   HouseHoldPlacesComboBox->setCurrentIndex(0);
 }

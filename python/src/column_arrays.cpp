@@ -1,8 +1,8 @@
 #include "column_arrays.hpp"
 
-#include "huge_buffer.hpp"
-
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -13,28 +13,39 @@ namespace talvenor::python {
 
 namespace {
 
-// The memory as the capsule owns it; `Release` is the capsule's destructor.
+// `count` items of T from calloc, as the capsule owns them; `Release` is
+// the capsule's destructor. The items of an object array are references
+// it gives up.
 template <typename T>
 struct Owned {
-  HugeBuffer<T> items;
+  T* items;
+  std::size_t count;
 
-  static void Release(void* pointer) {
-    const std::unique_ptr<Owned> owned(static_cast<Owned*>(pointer));
+  Owned(T* items, std::size_t count) : items(items), count(count) {}
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() {
     if constexpr (std::is_same_v<T, PyObject*>) {
-      for (std::size_t i = 0; i < owned->items.size(); ++i) Py_XDECREF(owned->items[i]);
+      for (std::size_t i = 0; i < count; ++i) Py_XDECREF(items[i]);
     }
+    std::free(items);
   }
+
+  static void Release(void* pointer) { delete static_cast<Owned*>(pointer); }
 };
 
-// An array of `shape` over new memory of `count` items of T.
+// An array of these dimensions over new zeroed memory of `count` items of T.
 template <typename T>
-std::pair<py::array, T*> NewArray(const py::dtype& dtype, std::vector<py::ssize_t> shape,
+std::pair<py::array, T*> NewArray(const py::dtype& dtype, std::vector<py::ssize_t> dimensions,
                                   std::size_t count) {
-  auto owned = std::make_unique<Owned<T>>(Owned<T>{HugeBuffer<T>(count)});
-  T* const items = count == 0 ? nullptr : &owned->items[0];
+  // At least one item: calloc(0) may give null, which is no failure.
+  auto owned = std::make_unique<Owned<T>>(nullptr, count);
+  T* const items = static_cast<T*>(std::calloc(count == 0 ? 1 : count, sizeof(T)));
+  if (items == nullptr) throw std::bad_alloc();
+  owned->items = items;
   const py::capsule base(owned.get(), &Owned<T>::Release);
   owned.release();
-  py::array array(dtype, std::move(shape), items, base);
+  py::array array(dtype, std::move(dimensions), items, base);
   return {std::move(array), items};
 }
 

@@ -1,7 +1,5 @@
-// NumPy arrays for a bulk check's columns, in memory with huge pages
-// (NumPy's own take ordinary pages for much of a large array, and a
-// million items fault them in a thousand at a time). Each array's memory
-// belongs to a capsule that is the array's base.
+// NumPy arrays for a bulk check's columns, over zeroed memory from calloc
+// that a capsule, the array's base, frees with the array.
 #pragma once
 
 #include <pybind11/numpy.h>

@@ -2,10 +2,11 @@
 
 #include "talvenor/batch_arguments.hpp"
 #include "talvenor/batch_rows.hpp"
-#include "talvenor/places.hpp"
+#include "talvenor/id_kinds.hpp"
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace py = pybind11;
@@ -32,51 +33,43 @@ std::string NumberArgument(std::string_view argument, const py::handle value) {
   return py::str(value).cast<std::string>();
 }
 
+// The request as BatchArguments reads it from the same named text options
+// every front end gives: Python's values become that text first, so that
+// the rules' range checks and wording apply.
 BatchRequest RequestOf(const py::object& count, const py::object& kind,
                        const py::object& place, const py::object& gender,
                        const py::object& category, const py::object& seed, bool unique,
                        const py::object& invalid) {
-  BatchRequest request;
-  request.count = ParseCountArgument(NumberArgument(CountArgument, count));
-  BatchOptions& options = request.options;
-  options.kind = ParseKindArgument(TextArgument(KindArgument, kind));
-  if (!place.is_none()) {
-    // One place, or several.
-    std::vector<std::string> places;
-    if (py::isinstance<py::str>(place)) {
-      places.push_back(place.cast<std::string>());
-    } else if (py::isinstance<py::iterable>(place)) {
-      for (const py::handle one : place) places.push_back(TextArgument(PlaceArgument, one));
-    } else {
-      WrongType(PlaceArgument, "str or an iterable of str", place);
+  BatchArguments arguments;
+  arguments.Set(CountArgument, NumberArgument(CountArgument, count));
+  arguments.Set(KindArgument, TextArgument(KindArgument, kind));
+  if (py::isinstance<py::str>(place)) {
+    arguments.Set(PlaceArgument, place.cast<std::string>());
+  } else if (py::isinstance<py::iterable>(place)) {
+    // Several places.
+    for (const py::handle one : place) {
+      arguments.Set(PlaceArgument, TextArgument(PlaceArgument, one));
     }
-    for (const std::string& one : places) {
-      for (const int position : ParsePlaceArgument(one, options.kind)) {
-        options.places.push_back(position);
-      }
-    }
+  } else if (!place.is_none()) {
+    WrongType(PlaceArgument, "str or an iterable of str", place);
   }
-  if (!gender.is_none()) options.gender = ParseGenderArgument(TextArgument(GenderArgument, gender));
+  if (!gender.is_none()) arguments.Set(GenderArgument, TextArgument(GenderArgument, gender));
   if (!category.is_none()) {
-    options.category = ParseCategoryArgument(TextArgument(CategoryArgument, category));
+    arguments.Set(CategoryArgument, TextArgument(CategoryArgument, category));
   }
-  options.seed = ParseSeedArgument(NumberArgument(SeedArgument, seed));
-  options.unique = unique;
-  if (!invalid.is_none()) {
-    // A share as a number (0.1) or as the text the command line takes
-    // ("10%").
-    std::string share;
-    if (py::isinstance<py::str>(invalid)) {
-      share = invalid.cast<std::string>();
-    } else if ((PyFloat_Check(invalid.ptr()) || PyLong_Check(invalid.ptr())) &&
-               !PyBool_Check(invalid.ptr())) {
-      share = py::repr(py::float_(invalid)).cast<std::string>();
-    } else {
-      WrongType(InvalidArgument, "float or str", invalid);
-    }
-    request.invalidShare = ParseInvalidArgument(share);
+  arguments.Set(SeedArgument, NumberArgument(SeedArgument, seed));
+  arguments.Set(UniqueArgument, unique ? "true" : "false");
+  if (py::isinstance<py::str>(invalid)) {
+    // A share as the text the command line takes ("10%", "0.1").
+    arguments.Set(InvalidArgument, invalid.cast<std::string>());
+  } else if ((PyFloat_Check(invalid.ptr()) || PyLong_Check(invalid.ptr())) &&
+             !PyBool_Check(invalid.ptr())) {
+    // A share as a number (0.1), in the shortest text that reads back as it.
+    arguments.Set(InvalidArgument, py::repr(py::float_(invalid)).cast<std::string>());
+  } else if (!invalid.is_none()) {
+    WrongType(InvalidArgument, "float or str", invalid);
   }
-  return request;
+  return arguments.Request();
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 // functions on top of it.
 #include "generate.hpp"
 #include "column_arrays.hpp"
-#include "shape_columns.hpp"
+#include "result_columns.hpp"
 #include "text_of.hpp"
 #include "text_tools.hpp"
 
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
+#include "talvenor/internal/check_tables.hpp"
 #include "talvenor/places.hpp"
 
 #include <pybind11/numpy.h>
@@ -78,7 +79,7 @@ class Check {
   }
   py::tuple notes() const {
     py::list names;
-    for (const IDNote note : {NoteRetiredLetter, NoteVoidFrom2031}) {
+    for (const IDNote note : AllNotes) {
       if (check_.has(note)) {
         const std::string_view name = NoteName(note);
         names.append(py::str(name.data(), name.size()));
@@ -122,25 +123,28 @@ Check CheckOne(py::handle value) {
 }
 
 bool IsValid(py::handle value) {
-  return ShapeResult(CheckIDShape(TextOfScalar(value, "is_valid"))).valid();
+  return ResultAt(InlineCheckResultIndex(TextOfScalar(value, "is_valid"))).valid();
 }
 
-// Every result a check can give, by shape (see CheckIDShape): the package
-// turns them into per-column tables once, and a bulk check's shapes into
-// columns by look-up.
-std::vector<Check> ShapeResults() {
-  std::vector<Check> results;
-  results.reserve(IDShapeCount);
-  for (std::size_t shape = 0; shape < IDShapeCount; ++shape) {
-    results.emplace_back(py::none(), ShapeResult(static_cast<IDShape>(shape)));
-  }
-  return results;
-}
+// A field of the report as a column of the bulk check: for each of
+// PossibleResults(), the index of the result's value among the field's
+// values (see ResultValues), or -1 for none.
+struct FieldCodes {
+  std::string_view name;
+  std::vector<char> codes;
+};
 
-// Each field of the report but id, by name, for every result shape in
-// order: what ShapeResults' objects would answer attribute by attribute,
-// made without a Python attribute look-up for each.
-py::dict ShapeFields() {
+// Every field but id, in the report's order; filled once, by ResultValues.
+std::vector<FieldCodes> resultFieldCodes;
+
+// Each field of the report but id, by name: the values it takes over
+// PossibleResults(), sorted (False before True, positions 0 up, names in
+// order), so that a bulk check hands Python one byte per field and text
+// and Python turns each byte into a value by a look-up in a short list.
+// Fills resultFieldCodes with the matching codes. The values are what
+// Check's attributes answer, made without a Python attribute look-up for
+// each.
+py::dict ResultValues() {
   using Getter = py::object (*)(const Check&);
   const std::pair<std::string_view, Getter> getters[] = {
       {"valid", [](const Check& c) -> py::object { return py::bool_(c.valid()); }},
@@ -154,39 +158,72 @@ py::dict ShapeFields() {
       {"category", [](const Check& c) { return c.category(); }},
       {"notes", [](const Check& c) -> py::object { return c.notes(); }},
   };
-  const std::vector<Check> results = ShapeResults();
-  py::dict fields;
+  std::vector<Check> results;
+  for (const IDCheck& result : PossibleResults()) results.emplace_back(py::none(), result);
+  const py::object sorted = py::module_::import("builtins").attr("sorted");
+  py::dict values;
+  resultFieldCodes.clear();
   for (const std::string_view name : ReportFieldNames) {
     if (name == "line" || name == "input" || name == "id") continue;
     const auto getter = std::find_if(std::begin(getters), std::end(getters),
                                      [&](const auto& entry) { return entry.first == name; });
     if (getter == std::end(getters)) {
-      throw std::logic_error("_shape_fields: no getter for " + std::string(name));
+      throw std::logic_error("_result_values: no getter for " + std::string(name));
     }
-    py::list column(results.size());
-    for (std::size_t shape = 0; shape < results.size(); ++shape) {
-      column[shape] = getter->second(results[shape]);
+    std::vector<py::object> each;
+    py::set distinct;
+    for (const Check& result : results) {
+      each.push_back(getter->second(result));
+      if (!each.back().is_none()) distinct.add(each.back());
     }
-    fields[py::str(name.data(), name.size())] = column;
+    const py::list fieldValues = sorted(distinct);
+    if (fieldValues.size() > 127) {
+      throw std::logic_error("_result_values: too many values for a byte: " +
+                             std::string(name));
+    }
+    py::dict codeOf;
+    for (std::size_t code = 0; code < fieldValues.size(); ++code) {
+      codeOf[fieldValues[code]] = py::int_(code);
+    }
+    FieldCodes field{name, std::vector<char>(results.size())};
+    for (std::size_t at = 0; at < each.size(); ++at) {
+      field.codes[at] =
+          each[at].is_none() ? char{-1} : static_cast<char>(codeOf[each[at]].cast<int>());
+    }
+    resultFieldCodes.push_back(std::move(field));
+    values[py::str(name.data(), name.size())] = fieldValues;
   }
-  return fields;
+  return values;
 }
 
-// The bulk check. `table` holds `width` bytes for each result shape (a
-// row of IDShapeCount rows); the answer is those bytes for every text of
-// `values`, column by column (all texts' first byte, then all texts'
-// second, ...): new bytes, or with `array` an int8 NumPy array of `width`
-// rows; and, when `ids` is "list" or "array" (a NumPy object array), the
-// texts as checked (see BulkReader::Read), else None. The arrays' memory
-// has huge pages, so that filling them costs few page faults.
-// The texts are read a block at a time; each block is checked, and its
-// bytes written, with the GIL released. `plain`: the bytes written as
-// ShapeColumns::WritePlain does, for tests to hold the fast way to.
-py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes& table,
-                    std::size_t width, std::string_view ids, bool array, bool plain) {
-  std::optional<ShapeColumns> columns;
+// The columns of the fields named in `fields` (of those ResultValues
+// gives), for the result of each text of `values`: one byte a field and
+// text, each field's bytes in a row of their own (all texts' first field,
+// then all texts' second, ...); new bytes, or with `array` an int8 NumPy
+// array of one row per field. And, when `ids` is "list" or "array" (a
+// NumPy object array), the texts as checked (see BulkReader::Read), else
+// None. The texts are read a block at a time; each block is checked, and
+// its bytes written, with the GIL released. `plain`: the bytes written as
+// ResultColumns::WritePlain does, for tests to hold the fast way to.
+py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::tuple& fields,
+                    std::string_view ids, bool array, bool plain) {
+  const std::size_t width = fields.size();
+  const std::size_t resultCount = PossibleResults().size();
+  std::string table(width * resultCount, '\0');
+  for (std::size_t column = 0; column < width; ++column) {
+    const std::string name = py::str(fields[column]).cast<std::string>();
+    const auto field = std::find_if(resultFieldCodes.begin(), resultFieldCodes.end(),
+                                    [&](const FieldCodes& one) { return one.name == name; });
+    if (field == resultFieldCodes.end()) {
+      throw py::value_error("_check_rows: no field named \"" + name + "\"");
+    }
+    for (std::size_t result = 0; result < resultCount; ++result) {
+      table[result * width + column] = field->codes[result];
+    }
+  }
+  std::optional<ResultColumns> columns;
   try {
-    columns.emplace(std::string_view(table), width);
+    columns.emplace(table, width);
   } catch (const std::invalid_argument& error) {
     throw py::value_error(std::string("_check_rows: ") + error.what());
   }
@@ -221,39 +258,34 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::bytes
   // the check.
   constexpr std::size_t block = 16384;
   std::vector<BulkText> texts(std::min(block, count));
-  std::vector<IDShape> shapes(texts.size());
+  std::vector<ResultIndex> results(texts.size());
   for (std::size_t begin = 0; begin < count; begin += block) {
     const std::size_t size = std::min(block, count - begin);
     reader.Read(begin, size, texts.data(), idSlots);
     py::gil_scoped_release released;
-    ShapesOf(texts.data(), size, shapes.data());
+    ResultsOf(texts.data(), size, results.data());
     if (plain) {
-      columns->WritePlain(shapes.data(), size, target + begin, count);
+      columns->WritePlain(results.data(), size, target + begin, count);
     } else {
-      columns->Write(shapes.data(), size, target + begin, count);
+      columns->Write(results.data(), size, target + begin, count);
     }
   }
   return py::make_tuple(rows, idColumn);
 }
 
-// The region letters in code order: (letter, code, place, current_place,
+// The place table in code order: (letter, code, place, current_place,
 // kinds issued with the letter today).
 py::list Places() {
   py::list places;
-  for (int position = 0; position < RegionCount; ++position) {
-    const char letter = LetterAt(position);
+  for (const Place& place : PlaceTable) {
     py::list issued;
-    for (const IDKind kind : AllKinds) {
-      if (IsLetterIssuedFor(position, kind)) {
-        const std::string_view name = KindName(kind);
-        issued.append(py::str(name.data(), name.size()));
-      }
+    for (const IDKind kind : place.kindsIssued()) {
+      const std::string_view name = KindName(kind);
+      issued.append(py::str(name.data(), name.size()));
     }
-    const std::string_view place = PlaceNameAt(position);
-    const std::string_view current = CurrentPlaceNameAt(position);
-    places.append(py::make_tuple(py::str(&letter, 1), *LetterCode(letter),
-                                 py::str(place.data(), place.size()),
-                                 py::str(current.data(), current.size()),
+    places.append(py::make_tuple(py::str(&place.letter, 1), *LetterCode(place.letter),
+                                 py::str(place.listName.data(), place.listName.size()),
+                                 py::str(place.currentName.data(), place.currentName.size()),
                                  py::tuple(issued)));
   }
   return places;
@@ -321,11 +353,10 @@ notes          a tuple of notes that do not make the number invalid
 
   m.def("check", &tp::CheckOne, py::arg("text"));
   m.def("is_valid", &tp::IsValid, py::arg("text"));
-  m.def("_shape_fields", &tp::ShapeFields);
+  m.attr("_result_values") = tp::ResultValues();
   m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
-        py::arg("table"), py::arg("width"), py::arg("ids") = "",
-        py::arg("array") = false, py::arg("plain") = false);
-  m.attr("_shape_count") = talvenor::IDShapeCount;
+        py::arg("fields"), py::arg("ids") = "", py::arg("array") = false,
+        py::arg("plain") = false);
   m.def("_places", &tp::Places);
   m.def("normalise", &tp::NormaliseOne, py::arg("text"));
   m.def("_scan", &tp::Scan, py::arg("text"), py::arg("all"), py::arg("keywords"));

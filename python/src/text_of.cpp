@@ -1,6 +1,7 @@
 #include "text_of.hpp"
 
 #include "talvenor/bytes.hpp"
+#include "talvenor/internal/byte_words.hpp"
 #include "talvenor/id_report.hpp"
 
 #include <pybind11/numpy.h>
@@ -144,7 +145,7 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
       // by its size alone, or (ten characters in more bytes) at once.
       text.checked = utf8.size() != static_cast<std::size_t>(IDLength);
       if (text.checked) {
-        text.shape = CheckIDShape(utf8);
+        text.result = InlineCheckResultIndex(utf8);
       } else {
         std::memcpy(text.bytes, utf8.data(), sizeof text.bytes);
       }
@@ -158,7 +159,7 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
       }
     } else if (IsMissing(item, missing_)) {
       text.checked = true;
-      text.shape = EmptyShape;
+      text.result = EmptyTextResult;
       if (ids != nullptr) {
         Py_INCREF(Py_None);
         id = Py_None;
@@ -171,8 +172,8 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
   }
 }
 
-void ShapesOf(const BulkText* texts, std::size_t count, IDShape* shapes) noexcept {
-  for (std::size_t i = 0; i < count; ++i) shapes[i] = texts[i].Shape();
+void ResultsOf(const BulkText* texts, std::size_t count, ResultIndex* results) noexcept {
+  for (std::size_t i = 0; i < count; ++i) results[i] = texts[i].Result();
 }
 
 py::object UpperCasedText(std::string_view utf8) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "talvenor/id_check.hpp"
+#include "talvenor/id_kinds.hpp"
+#include "talvenor/internal/check_tables.hpp"
 
 #include <pybind11/pybind11.h>
 
@@ -29,26 +31,25 @@ std::string_view TextOfScalar(pybind11::handle value, const char* function);
 // bytes, in full).
 struct BulkText {
   char bytes[IDLength];
-  // Whether the shape is already known.
+  // Whether the result is already known.
   bool checked;
-  IDShape shape;
+  ResultIndex result;
 
-  IDShape Shape() const noexcept {
-    return checked ? shape : CheckIDShape(std::string_view(bytes, sizeof bytes));
+  ResultIndex Result() const noexcept {
+    return checked ? result : InlineCheckResultIndex(std::string_view(bytes, sizeof bytes));
   }
 };
 
-// Each text's shape, for a block of texts. A function of its own, in its
-// own file: inlined into the bulk check's long body, GCC 12 kept one of the
-// rules' flags on the stack, stored as a byte and loaded back as a word,
-// and the load waited for the store on every text (a fifth of the check).
-void ShapesOf(const BulkText* texts, std::size_t count, IDShape* shapes) noexcept;
+// Each text's result, for a block of texts. A function of its own, in its
+// own file, so that the check's loop is compiled on its own, with every
+// register free for it, rather than inlined into the reader's long body.
+void ResultsOf(const BulkText* texts, std::size_t count, ResultIndex* results) noexcept;
 
 // The items of a list, a tuple or a one-dimensional NumPy object array,
 // read a block at a time with the GIL held, so that each block can then be
 // checked without it: str and bytes as in TextOfScalar; None, a float NaN
 // and any object in `missing` (compared by identity) as missing, with the
-// empty text's shape. TypeError naming `function` and the index for any
+// empty text's result. TypeError naming `function` and the index for any
 // other item, and for any other container.
 class BulkReader {
  public:

@@ -216,71 +216,61 @@ def _values_of(texts: Any) -> tuple[Any, Any]:
 
 
 class _Columns:
-    """Each field's value for every result shape, to turn shapes into columns."""
+    """The bulk check's columns as lists: one code a field and text, turned
+    into the field's value by a look-up in its values."""
 
     def __init__(self) -> None:
-        fields = _core._shape_fields()
-        self.values = {field: fields[field] for field in FIELDS if field != "id"}
-        # Each shape's own number, low byte then high byte.
-        self.shape_table = b"".join(shape.to_bytes(2, "little")
-                                    for shape in range(_core._shape_count))
+        self.fields = tuple(field for field in FIELDS if field != "id")
+        #: Each field's values, sorted: the code c stands for values[c],
+        #: -1 for None.
+        self.values: dict[str, list] = _core._result_values
 
     def lists(self, values: Any) -> dict[str, list]:
-        rows, ids = _core._check_rows(values, _missing_markers(), self.shape_table, 2, "list")
-        count = len(rows) // 2
-        shapes = [low | high << 8 for low, high in zip(rows[:count], rows[count:])]
+        rows, ids = _core._check_rows(values, _missing_markers(), self.fields, "list")
+        count = len(ids)
         columns: dict[str, list] = {"id": ids}
-        for field, table in self.values.items():
-            columns[field] = [table[shape] for shape in shapes]
+        for at, field in enumerate(self.fields):
+            # A code of -1 reads as the byte 255.
+            lookup = self.values[field] + [None] * (256 - len(self.values[field]))
+            columns[field] = [lookup[code] for code in rows[at * count:(at + 1) * count]]
         return columns
 
 
 class _Frames:
-    """For pandas: a byte of every field but id for each result shape.
+    """For pandas: the bulk check's codes as columns as they are.
 
-    The text fields become categoricals (a code a row, each name once), the
-    notes too (joined with ",", as in talvenor-cli's CSV and TSV), position
-    a nullable Int8 (-1 and a byte of its mask for none).
+    valid's codes are its values (False, True); position's are the position,
+    -1 for none (a nullable Int8 whose mask is where the code is -1). The
+    text fields become categoricals over their values; notes too, joined
+    with "," as in talvenor-cli's CSV and TSV.
     """
 
     def __init__(self, columns: _Columns) -> None:
-        self.fields = [field for field in FIELDS if field != "id"]
+        self.fields = columns.fields
+        values = columns.values
+        if values["valid"] != [False, True] or values["position"] != list(
+                range(len(values["position"]))):
+            raise RuntimeError("talvenor: valid's and position's codes are not their values")
         self.names: dict[str, list[str]] = {}
-        table_columns = []
         for field in self.fields:
-            values = columns.values[field]
-            if field == "valid":
-                codes = [int(value) for value in values]
-            elif field == "position":
-                codes = [-1 if value is None else value for value in values]
-            else:
-                if field == "notes":
-                    values = [",".join(value) for value in values]
-                names = list(dict.fromkeys(name for name in values if name is not None))
-                code_of = {name: code for code, name in enumerate(names)}
-                codes = [code_of.get(name, -1) for name in values]
-                self.names[field] = names
-            table_columns.append(codes)
-        # Last, where position is None: the nullable Int8's mask, made in
-        # the same pass as the codes.
-        table_columns.append([int(value is None) for value in columns.values["position"]])
-        self.width = len(table_columns)
-        self.table = bytes(code & 0xFF for row in zip(*table_columns) for code in row)
+            if field == "notes":
+                self.names[field] = [",".join(notes) for notes in values[field]]
+            elif field not in ("valid", "position"):
+                self.names[field] = values[field]
         # The categoricals' dtypes, made on first use (pandas is imported then).
         self.dtypes: dict[str, Any] = {}
 
     def frame(self, values: Any, index: Any):
         import pandas
 
-        columns, ids = _core._check_rows(values, _missing_markers(), self.table, self.width,
-                                         "array", True)
+        columns, ids = _core._check_rows(values, _missing_markers(), self.fields, "array", True)
         dtypes = self.categorical_dtypes()
         data: dict[str, Any] = {"id": ids}
         for field, codes in zip(self.fields, columns):
             if field == "valid":
                 data[field] = codes.view(bool)
             elif field == "position":
-                data[field] = pandas.arrays.IntegerArray(codes, columns[-1].view(bool))
+                data[field] = pandas.arrays.IntegerArray(codes, codes < 0)
             else:
                 data[field] = pandas.Categorical.from_codes(codes, dtype=dtypes[field])
         return pandas.DataFrame(data, index=index, copy=False)
@@ -298,9 +288,7 @@ class _Frames:
         """A NumPy bool array: whether each text is valid."""
         import numpy
 
-        column = self.fields.index("valid")
-        table = bytes(self.table[column::self.width])
-        rows, _ = _core._check_rows(values, _missing_markers(), table, 1)
+        rows, _ = _core._check_rows(values, _missing_markers(), ("valid",))
         return numpy.frombuffer(rows, dtype=bool)
 
 

@@ -135,35 +135,56 @@ def test_random_texts_against_one_check_at_a_time():
     assert talvenor._valid_many(texts).tolist() == frame["valid"].tolist()
 
 
-@pytest.mark.parametrize("tables", ["frame", "lists"])
-def test_the_columns_written_sixteen_at_a_time_are_those_of_the_table(tables):
-    """The fast way of writing the columns against the byte-at-a-time one."""
-    texts = random_texts(random.Random(21), 20_011)
-    if tables == "frame":
-        table, width = talvenor._frame_tables().table, talvenor._frame_tables().width
-    else:
-        table, width = talvenor._tables().shape_table, 2
-    markers = talvenor._missing_markers()
-    fast, _ = talvenor._core._check_rows(texts, markers, table, width, "", True)
-    plain, _ = talvenor._core._check_rows(texts, markers, table, width, "", True, True)
-    assert fast.shape == (width, len(texts))
-    assert (fast == plain).all()
-    assert bytes(plain) == talvenor._core._check_rows(texts, markers, table, width)[0]
+FIELDS_BUT_ID = tuple(field for field in talvenor.FIELDS if field != "id")
 
 
-@pytest.mark.parametrize("width", [4, 7, 8, 9, 11, 16])
-def test_the_columns_written_sixteen_at_a_time_for_any_table(width):
-    """Tables of random bytes, a width the fast way takes eight columns at
-    a time in one part, in two, or in a part and a bit: every byte of every
-    shape's row lands in its own column and text."""
-    rng = random.Random(width)
-    table = bytes(rng.randrange(256) for _ in range(width * talvenor._core._shape_count))
-    texts = random_texts(rng, 5_003)
+@pytest.mark.parametrize("fields", [
+    FIELDS_BUT_ID,                          # check_many's columns
+    ("valid",),                             # the accessor's valid()
+    FIELDS_BUT_ID[:3], FIELDS_BUT_ID[:4],   # below and at the fast way's least
+    FIELDS_BUT_ID[:8], FIELDS_BUT_ID[:9],   # one part of eight, and a bit more
+    FIELDS_BUT_ID[::-1] + ("notes", "valid", "reason", "position", "place", "kind"),
+], ids=lambda fields: f"{len(fields)}-fields")
+def test_the_columns_written_sixteen_at_a_time_are_those_of_the_plain_writer(fields):
+    """The fast way of writing the columns against the byte-at-a-time one,
+    for as many columns as it takes eight at a time in one part, in two, in
+    a part and a bit, and for fewer than it takes at all."""
+    texts = random_texts(random.Random(21 + len(fields)), 20_011)
     markers = talvenor._missing_markers()
-    fast, _ = talvenor._core._check_rows(texts, markers, table, width, "", True)
-    plain, _ = talvenor._core._check_rows(texts, markers, table, width, "", True, True)
+    fast, _ = talvenor._core._check_rows(texts, markers, fields, "", True)
+    plain, _ = talvenor._core._check_rows(texts, markers, fields, "", True, True)
+    assert fast.shape == (len(fields), len(texts))
     assert (fast == plain).all()
-    assert len(numpy.unique(plain)) > 200
+    assert bytes(plain) == talvenor._core._check_rows(texts, markers, fields)[0]
+    # Every column holds its own field: the codes of that field's values.
+    for row, field in zip(plain, fields):
+        values = talvenor._core._result_values[field]
+        expected = [values.index(check.as_dict()[field] if field != "notes"
+                                 else tuple(check.as_dict()[field]))
+                    if check.as_dict()[field] is not None else -1
+                    for check in map(check_of, texts[:500])]
+        assert row[:500].tolist() == expected
+
+
+def check_of(text):
+    """check() of a text, or of the empty text for a missing value."""
+    return talvenor.check(text if isinstance(text, (str, bytes)) else "")
+
+
+def test_the_result_values_are_each_fields_values_sorted():
+    values = talvenor._core._result_values
+    assert tuple(values) == FIELDS_BUT_ID
+    assert values["valid"] == [False, True]
+    assert values["position"] == list(range(10))
+    assert values["reason"] == sorted(["ok", "empty", "wrong-length", "bad-letter", "bad-form",
+                                       "impossible-second", "bad-checksum"])
+    assert values["letter"] == sorted(place.letter for place in talvenor.places())
+    assert values["notes"][0] == ()
+
+
+def test_a_field_that_is_none_is_refused():
+    with pytest.raises(ValueError, match='no field named "line"'):
+        talvenor._core._check_rows(["A123456789"], (), ("valid", "line"))
 
 
 def test_the_id_column_keeps_its_texts_and_lets_them_go():

@@ -1,5 +1,7 @@
 #include "talvenor/batch_rows.hpp"
 
+#include "talvenor/check_digit.hpp"
+
 #include <algorithm>
 
 namespace talvenor {
@@ -73,14 +75,10 @@ void BatchRows::Spoil(const std::array<char, IDLength>& number, IDReason reason)
     }
     case IDReason::ImpossibleSecond: {
       static constexpr char Impossible[] = {'0', '3', '4', '5', '6', '7'};
-      const char second = Impossible[random.Below(6)];
-      // Keep the checksum true, so that only the second character is wrong:
-      // it weighs 8, as A-D weigh their letter code's units digit (0-3).
-      const int before = text[1] >= 'A' ? text[1] - 'A' : text[1] - '0';
-      const int after = second - '0';
-      const int check = text[9] - '0';
-      text[1] = second;
-      text[9] = static_cast<char>('0' + ((check - 8 * (after - before)) % 10 + 10) % 10);
+      text[1] = Impossible[random.Below(6)];
+      // The check digit made true again, so that only the second character
+      // is wrong.
+      text[9] = Digit(static_cast<std::uint64_t>(*CheckDigit(std::string_view(text, 9))));
       return;
     }
     case IDReason::BadChecksum:

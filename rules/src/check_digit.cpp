@@ -4,6 +4,8 @@
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/places.hpp"
 
+#include <iterator>
+
 namespace talvenor {
 
 std::optional<int> CheckDigit(std::string_view firstNine) noexcept {
@@ -11,7 +13,8 @@ std::optional<int> CheckDigit(std::string_view firstNine) noexcept {
   const std::optional<int> letterCode = LetterCode(firstNine[0]);
   if (!letterCode) return std::nullopt;
 
-  int digits[IDLength - 1];
+  // The ten digits that the nine characters stand for.
+  int digits[std::size(CheckWeights)];
   digits[0] = *letterCode / 10;
   digits[1] = *letterCode % 10;
   const char second = firstNine[1];
@@ -29,7 +32,7 @@ std::optional<int> CheckDigit(std::string_view firstNine) noexcept {
   }
 
   int sum = 0;
-  for (int at = 0; at < IDLength - 1; ++at) sum += digits[at] * CheckWeights[at];
+  for (std::size_t at = 0; at < std::size(CheckWeights); ++at) sum += digits[at] * CheckWeights[at];
   return (10 - sum % 10) % 10;
 }
 

@@ -1,6 +1,7 @@
 #include "talvenor/id_batch.hpp"
 
 #include "talvenor/id_generate.hpp"
+#include "talvenor/seeded_random.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -142,7 +143,97 @@ std::uint64_t DigitsWord(std::uint64_t value, int count, int at, int weight, int
 
 }  // namespace
 
-IDBatch::IDBatch(BatchOptions options)
+// Everything an IDBatch holds; IDBatch forwards to it.
+class IDBatch::Engine {
+ public:
+  explicit Engine(BatchOptions options);
+  std::uint64_t Capacity() const noexcept;
+  std::array<char, IDLength> Next();
+  void NextMany(std::span<std::array<char, IDLength>> numbers);
+  void UniqueNumbersAt(std::uint64_t step,
+                       std::span<std::array<char, IDLength>> numbers) const noexcept;
+  void UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
+                       std::size_t stride) const noexcept;
+
+ private:
+  // Enough rounds of the round function (RoundHash, two multiplications)
+  // for consecutive indices to land apart as random draws would (the
+  // chi-square test in id_batch_test.cpp); three are not.
+  static constexpr int FeistelRounds = 4;
+
+  // What the indices of one group share: the group is place x second
+  // character x third digit, the index's part above its last six digits.
+  struct Group {
+    // Letter, second character, third digit, and a zero that the digits
+    // after them overwrite: one store.
+    std::array<char, 4> head;
+    // The check digit the group's numbers take when their last six digits
+    // are zeros.
+    std::uint8_t checkOfZeros;
+  };
+
+  // Next() on a unique batch works out this many numbers at a time.
+  static constexpr int Ready = 64;
+
+  // Writes the number at an index below Capacity() to `number`.
+  void NumberAt(std::uint64_t index, char* number) const noexcept;
+
+  // UniqueNumbersAt over round tables packed two to a word, or not.
+  template <bool Packed>
+  void Walk(std::uint64_t step, std::size_t count, char* out,
+            std::size_t stride) const noexcept;
+
+  // Writes the numbers at the walk's indices row x columns_ + column, for
+  // rows[i] and columns[i], i < count: the i-th at out + i x stride.
+  template <int ColumnDigits>
+  void WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
+                   std::size_t count, char* out, std::size_t stride) const noexcept;
+
+  BatchOptions options_;
+  std::array<char, 4> seconds_{};
+  int secondCount_ = 0;
+  std::array<char, 10> thirdDigits_{};
+  int thirdCount_ = 0;
+  std::uint64_t capacity_ = 0;
+  std::vector<Group> groups_;
+  SeededRandom random_;
+  std::array<std::uint64_t, FeistelRounds> keys_{};
+  // Capacity() = rows_ x columns_, columns_ = 10^columnDigits_ near its
+  // root (10^3 to 10^5 for every capacity the options allow).
+  std::uint64_t rows_ = 1;
+  std::uint64_t columns_ = 1;
+  int columnDigits_ = 0;
+  // The permutation of [0, Capacity()) is a Feistel network over rows x
+  // columns, its halves added modulo their sizes, so that every index lands
+  // in range at once. Each round adds a keyed hash of one half, scaled to
+  // the other's size; for a unique batch these offsets are worked out once,
+  // round by round, for every value of the half they hash (columns_, rows_,
+  // columns_, rows_ of them), so the walk takes a table look-up a round
+  // instead of a hash. When both halves are at most 2^16, rounds 2 and 3
+  // take the high 16 bits of rounds 0 and 1's entries (packed).
+  std::vector<std::uint32_t> roundOffsets_;
+  bool packedOffsets_ = false;
+  // A unique batch's numbers are written from small tables. A row of the
+  // index is a group and the leading digits of the group's six; the column
+  // gives the other digits before the check. Group heads: the group's three
+  // characters, with in the top bits its check digit when the six are
+  // zeros. Row digits (10^(6 - columnDigits_) of them): the digits as
+  // characters in their places, with in the top bits what they take from
+  // that check, modulo 10. Column tails: the column's digits (most
+  // significant first), with in the top bits the last digit and the
+  // other digits' share of the weighted sum (see LastTwoCharacters). With
+  // the round offsets, the tables of a national batch of every place take
+  // 0.3 MiB (packed); of the largest, 1.6 MiB.
+  std::vector<std::uint64_t> groupHeads_;
+  std::vector<std::uint64_t> rowDigitWords_;
+  std::vector<std::uint64_t> columnTails_;
+  std::uint64_t given_ = 0;
+  std::array<std::array<char, IDLength>, Ready> ready_{};
+  int readyAt_ = 0;
+  int readyCount_ = 0;
+};
+
+IDBatch::Engine::Engine(BatchOptions options)
     : options_(std::move(options)), random_(options_.seed) {
   const IDKind kind = options_.kind;
   if (kind == IDKind::National && options_.category) {
@@ -285,9 +376,9 @@ IDBatch::IDBatch(BatchOptions options)
   }
 }
 
-std::uint64_t IDBatch::Capacity() const noexcept { return capacity_; }
+std::uint64_t IDBatch::Engine::Capacity() const noexcept { return capacity_; }
 
-inline void IDBatch::NumberAt(std::uint64_t index, char* number) const noexcept {
+inline void IDBatch::Engine::NumberAt(std::uint64_t index, char* number) const noexcept {
   // The group (place x second character x third digit) above the last six
   // digits, then those as two triples from a table, and the check digit
   // moved from the group's by the triples' shares of the sum.
@@ -303,7 +394,7 @@ inline void IDBatch::NumberAt(std::uint64_t index, char* number) const noexcept 
                                                     high.highTerms - low.lowTerms)];
 }
 
-std::array<char, IDLength> IDBatch::Next() {
+std::array<char, IDLength> IDBatch::Engine::Next() {
   if (options_.unique) {
     if (given_ >= capacity_) {
       throw std::out_of_range("all " + std::to_string(capacity_) +
@@ -324,7 +415,7 @@ std::array<char, IDLength> IDBatch::Next() {
   return number;
 }
 
-void IDBatch::NextMany(std::span<std::array<char, IDLength>> numbers) {
+void IDBatch::Engine::NextMany(std::span<std::array<char, IDLength>> numbers) {
   if (options_.unique) {
     if (numbers.size() > capacity_ - given_) {
       throw std::out_of_range(std::to_string(numbers.size()) + " numbers asked, " +
@@ -348,13 +439,13 @@ void IDBatch::NextMany(std::span<std::array<char, IDLength>> numbers) {
   given_ += numbers.size();
 }
 
-void IDBatch::UniqueNumbersAt(std::uint64_t step,
+void IDBatch::Engine::UniqueNumbersAt(std::uint64_t step,
                               std::span<std::array<char, IDLength>> numbers) const noexcept {
   UniqueNumbersAt(step, numbers.size(), reinterpret_cast<char*>(numbers.data()), IDLength);
 }
 
 template <int ColumnDigits>
-void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
+void IDBatch::Engine::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
                           std::size_t count, char* out, std::size_t stride) const noexcept {
   // The row's characters, then the column's digits after them; the last
   // of those falls past the first eight bytes, and the check digit after it
@@ -386,8 +477,7 @@ void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
     }
     std::memcpy(at + 8, LastTwoCharacters[(head + tail) >> ShareShift].data(), 2);
   };
-  // Two at a time: half the loop's own steps, measured a few per cent
-  // faster.
+  // Two at a time: half the loop's own steps.
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2, out += 2 * stride) {
     writeOne(i, out);
@@ -396,7 +486,7 @@ void IDBatch::WriteWalked(const std::int32_t* rows, const std::int32_t* columns,
   if (i < count) writeOne(i, out);
 }
 
-void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
+void IDBatch::Engine::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
                               std::size_t stride) const noexcept {
   if (packedOffsets_) {
     Walk<true>(step, count, out, stride);
@@ -406,7 +496,7 @@ void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
 }
 
 template <bool Packed>
-void IDBatch::Walk(std::uint64_t step, std::size_t count, char* out,
+void IDBatch::Engine::Walk(std::uint64_t step, std::size_t count, char* out,
                    std::size_t stride) const noexcept {
   static_assert(FeistelRounds == 4, "the walk spells out four rounds");
   static_assert(std::endian::native == std::endian::little,
@@ -425,8 +515,8 @@ void IDBatch::Walk(std::uint64_t step, std::size_t count, char* out,
              : Tables{base, base + columns, base + columns + rows, base + 2 * columns + rows,
                       rows, columns};
   // A stretch at a time, each round over the whole stretch: the rounds of
-  // one index wait on each other's look-ups, those of many do not. (Longer
-  // stretches measured faster up to 1024 indices, 8 KiB of halves.)
+  // one index wait on each other's look-ups, those of many do not. 1024
+  // indices keep both halves (8 KiB) in the first-level cache.
   constexpr std::size_t Stretch = 1024;
   std::array<std::int32_t, Stretch> a, b;
   auto row = static_cast<std::int32_t>(step / columns_);
@@ -465,6 +555,30 @@ void IDBatch::Walk(std::uint64_t step, std::size_t count, char* out,
     out += n * stride;
     count -= n;
   }
+}
+
+IDBatch::IDBatch(BatchOptions options) : engine_(std::make_unique<Engine>(std::move(options))) {}
+IDBatch::IDBatch(const IDBatch& other) : engine_(std::make_unique<Engine>(*other.engine_)) {}
+IDBatch& IDBatch::operator=(const IDBatch& other) {
+  if (this != &other) engine_ = std::make_unique<Engine>(*other.engine_);
+  return *this;
+}
+IDBatch::IDBatch(IDBatch&&) noexcept = default;
+IDBatch& IDBatch::operator=(IDBatch&&) noexcept = default;
+IDBatch::~IDBatch() = default;
+
+std::uint64_t IDBatch::Capacity() const noexcept { return engine_->Capacity(); }
+std::array<char, IDLength> IDBatch::Next() { return engine_->Next(); }
+void IDBatch::NextMany(std::span<std::array<char, IDLength>> numbers) {
+  engine_->NextMany(numbers);
+}
+void IDBatch::UniqueNumbersAt(std::uint64_t step,
+                              std::span<std::array<char, IDLength>> numbers) const noexcept {
+  engine_->UniqueNumbersAt(step, numbers);
+}
+void IDBatch::UniqueNumbersAt(std::uint64_t step, std::size_t count, char* out,
+                              std::size_t stride) const noexcept {
+  engine_->UniqueNumbersAt(step, count, out, stride);
 }
 
 }  // namespace talvenor

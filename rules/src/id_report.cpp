@@ -23,7 +23,7 @@ constexpr char HexDigits[] = "0123456789abcdef";
 template <typename Emit>
 void ForEachNote(const IDCheck& check, const ReportContext& context,
                  Emit&& emit) {
-  for (const IDNote note : {NoteRetiredLetter, NoteVoidFrom2031}) {
+  for (const IDNote note : AllNotes) {
     if (check.has(note)) emit(NoteName(note));
   }
   if (context.normalised) emit(NormalisedNoteName);
@@ -31,17 +31,6 @@ void ForEachNote(const IDCheck& check, const ReportContext& context,
   if (context.missingField) emit(MissingFieldNoteName);
 }
 
-// The window's place names as views, measured once.
-const std::array<std::string_view, RegionCount>& PlaceNames() {
-  static const auto names = [] {
-    std::array<std::string_view, RegionCount> views{};
-    for (int place = 0; place < RegionCount; ++place) {
-      views[static_cast<std::size_t>(place)] = PlaceNameAt(place);
-    }
-    return views;
-  }();
-  return names;
-}
 
 std::string_view CheckedText(std::string_view input,
                              const ReportContext& context) {
@@ -165,8 +154,8 @@ void AppendJsonReport(std::string& out, std::string_view input,
   const char letter = check.letter();
   const bool hasPlace = check.place.has_value();
   appendName("letter", std::string_view(&letter, 1), hasPlace);
-  appendName("place", hasPlace ? PlaceNameAt(*check.place) : "", hasPlace);
-  appendName("current_place", hasPlace ? CurrentPlaceNameAt(*check.place) : "",
+  appendName("place", hasPlace ? PlaceTable[*check.place].listName : "", hasPlace);
+  appendName("current_place", hasPlace ? PlaceTable[*check.place].currentName : "",
              hasPlace);
   appendName("category", check.category ? CategoryName(*check.category) : "",
              check.category.has_value());
@@ -351,9 +340,9 @@ void AppendTableReportTail(std::string& out, TableFormat format,
   if (check.place) {
     tail.Put(check.letter());
     tail.Put(separator);
-    tail.Put(PlaceNames()[*check.place]);
+    tail.Put(PlaceTable[*check.place].listName);
     tail.Put(separator);
-    tail.Put(CurrentPlaceNameAt(*check.place));
+    tail.Put(PlaceTable[*check.place].currentName);
   } else {
     tail.Put(separator);
     tail.Put(separator);

@@ -13,6 +13,7 @@
 #include "talvenor/places.hpp"
 
 #include <cstdio>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -152,22 +153,19 @@ TvBatch* tv_batch_open(const TvBatchRequest* request, uint64_t* count,
                        TvFailure* failure) noexcept {
   TvBatch* opened = nullptr;
   Guarded(failure, [&] {
-    const auto given = [](TvName name) { return name.data != nullptr; };
-    talvenor::BatchRequest batch;
-    batch.count = talvenor::ParseCountArgument(ViewOf(request->count));
-    talvenor::BatchOptions& options = batch.options;
-    if (given(request->seed)) options.seed = talvenor::ParseSeedArgument(ViewOf(request->seed));
-    if (given(request->kind)) options.kind = talvenor::ParseKindArgument(ViewOf(request->kind));
-    if (given(request->place)) {
-      options.places = talvenor::ParsePlaceArgument(ViewOf(request->place), options.kind);
+    talvenor::BatchArguments arguments;
+    arguments.Set(talvenor::CountArgument, ViewOf(request->count));
+    // The optional arguments, null where left out.
+    const std::pair<std::string_view, TvName> optional[] = {
+        {talvenor::SeedArgument, request->seed},     {talvenor::KindArgument, request->kind},
+        {talvenor::PlaceArgument, request->place},   {talvenor::GenderArgument, request->gender},
+        {talvenor::CategoryArgument, request->category},
+    };
+    for (const auto& [name, value] : optional) {
+      if (value.data != nullptr) arguments.Set(name, ViewOf(value));
     }
-    if (given(request->gender)) {
-      options.gender = talvenor::ParseGenderArgument(ViewOf(request->gender));
-    }
-    if (given(request->category)) {
-      options.category = talvenor::ParseCategoryArgument(ViewOf(request->category));
-    }
-    options.unique = request->unique;
+    arguments.Set(talvenor::UniqueArgument, request->unique ? "true" : "false");
+    const talvenor::BatchRequest batch = arguments.Request();
     opened = new TvBatch(talvenor::OpenBatch(batch));
     *count = batch.count;
     return true;

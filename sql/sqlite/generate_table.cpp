@@ -98,33 +98,19 @@ struct GenerateCursor : sqlite3_vtab_cursor {
   // The arguments read by the rules, as every front end reads them. A NULL
   // count asks for nothing: no rows.
   BatchRequest Request() const {
-    BatchRequest request;
-    if (sqlite3_value* value = Argument(ColumnCount)) {
-      request.count = ParseCountArgument(TextArgument(value));
+    // The hidden columns after ColumnCount are the arguments, in the order
+    // of these names.
+    static constexpr std::string_view Names[ArgumentCount] = {
+        CountArgument,  SeedArgument,     KindArgument,   PlaceArgument,
+        GenderArgument, UniqueArgument,   CategoryArgument, InvalidArgument};
+    static_assert(ColumnSeed - ColumnCount == 1 && ColumnInvalid - ColumnCount == 7);
+    BatchArguments arguments;
+    for (int column = ColumnCount; column <= ColumnInvalid; ++column) {
+      if (sqlite3_value* value = Argument(column)) {
+        arguments.Set(Names[column - ColumnCount], TextArgument(value));
+      }
     }
-    BatchOptions& options = request.options;
-    if (sqlite3_value* value = Argument(ColumnSeed)) {
-      options.seed = ParseSeedArgument(TextArgument(value));
-    }
-    if (sqlite3_value* value = Argument(ColumnKind)) {
-      options.kind = ParseKindArgument(TextArgument(value));
-    }
-    if (sqlite3_value* value = Argument(ColumnPlace)) {
-      options.places = ParsePlaceArgument(TextArgument(value), options.kind);
-    }
-    if (sqlite3_value* value = Argument(ColumnGender)) {
-      options.gender = ParseGenderArgument(TextArgument(value));
-    }
-    if (sqlite3_value* value = Argument(ColumnUnique)) {
-      options.unique = ParseUniqueArgument(TextArgument(value));
-    }
-    if (sqlite3_value* value = Argument(ColumnCategory)) {
-      options.category = ParseCategoryArgument(TextArgument(value));
-    }
-    if (sqlite3_value* value = Argument(ColumnInvalid)) {
-      request.invalidShare = ParseInvalidArgument(TextArgument(value));
-    }
-    return request;
+    return arguments.Request();
   }
 
   void Advance() {

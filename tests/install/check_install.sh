@@ -44,6 +44,16 @@ for size in 32 48; do
 done
 echo "installed: ${#expected[@]} files in place"
 
+# The installed headers are the public API alone: none of the rules'
+# internals, and each compiles on its own from the installed tree.
+[[ ! -e $prefix/include/talvenor/internal ]] || fail "the rules' internals are installed"
+for header in "$prefix"/include/talvenor/*.hpp; do
+  echo "#include <talvenor/${header##*/}>" |
+    c++ -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror -I"$prefix/include" -x c++ - ||
+    fail "${header##*/} does not compile on its own from the installed tree"
+done
+echo "installed headers: each compiles on its own"
+
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 echo "desktop-file-validate: passed"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"

@@ -155,23 +155,27 @@ TEST(CheckID, EveryKindAndReason) {
   }
 }
 
-// Callers keep per-shape data in arrays of IDShapeCount: any text, of any
-// length and bytes, must give a shape below that. The empty text and the
-// wrong lengths have the shapes named for them.
-TEST(CheckIDShape, BelowTheCountForAnyText) {
-  EXPECT_EQ(CheckIDShape(""), EmptyShape);
+// Callers keep per-result data in arrays as long as PossibleResults(): any
+// text, of any length and bytes, must give an index below that, and the
+// entry there is CheckID's result.
+TEST(CheckResultIndex, BelowTheCountForAnyTextAndItsEntryIsTheCheck) {
+  const std::size_t count = PossibleResults().size();
+  const auto entry = [](std::string_view text) { return PossibleResults()[CheckResultIndex(text)]; };
+  EXPECT_EQ(entry("").reason, IDReason::Empty);
   for (const char* wrong : {"A", "A12345678", "A1234567890", "A12345678901234567890",
                             "中中中中中中中中中", "A12345678\xC3\xA9\xA9"}) {
-    EXPECT_EQ(CheckIDShape(wrong), WrongLengthShape) << wrong;
+    EXPECT_EQ(entry(wrong).reason, IDReason::WrongLength) << wrong;
   }
   for (const auto& c : Cases) {
-    EXPECT_LT(CheckIDShape(c.input), IDShapeCount) << c.input;
+    ASSERT_LT(CheckResultIndex(c.input), count) << c.input;
+    EXPECT_EQ(entry(c.input).reason, CheckID(c.input).reason) << c.input;
+    EXPECT_EQ(entry(c.input).position, CheckID(c.input).position) << c.input;
   }
   const std::string fills[] = {"A", "z", "1", " ", "\xFF", "\x80", "\xC3", "中", "😀"};
   for (const std::string& fill : fills) {
     std::string text;
-    for (int count = 0; count <= 4 * IDLength + 2; ++count, text += fill) {
-      EXPECT_LT(CheckIDShape(text), IDShapeCount) << count << " of " << fill;
+    for (int length = 0; length <= 4 * IDLength + 2; ++length, text += fill) {
+      EXPECT_LT(CheckResultIndex(text), count) << length << " of " << fill;
     }
   }
 }

@@ -50,7 +50,7 @@ TEST(ComposeID, EverySerialOfAPlaceVerifies) {
   for (int serial = 0; serial < 100; ++serial) {
     const std::string number = ComposeID(7, Gender::Female, serial);
     checkDigits.insert(number.back());
-    EXPECT_TRUE(IsValidIDFormat(number) && IsValidIDChecksum(number)) << number;
+    EXPECT_TRUE(CheckID(number).valid()) << number;
   }
   EXPECT_EQ(checkDigits.size(), 10u);
 }

@@ -27,11 +27,7 @@ TEST(RegionLetters, CodesFollowTableOrderNotTheAlphabet) {
     EXPECT_EQ(PositionOfLetter(c.letter), c.position);
     EXPECT_EQ(LetterCode(c.letter), c.code);
     EXPECT_EQ(LetterAt(c.position), c.letter);
-    const auto digits = DigitsOfLetterCode(c.code);
-    EXPECT_EQ(digits.tens * 10 + digits.units, c.code);
   }
-  EXPECT_EQ(DigitsOfLetterCode(10).tens, 1);
-  EXPECT_EQ(DigitsOfLetterCode(10).units, 0);
 }
 
 TEST(RegionLetters, EveryCapitalHasOnePositionAndNothingElseHasAny) {
@@ -50,12 +46,11 @@ TEST(RegionLetters, EveryCapitalHasOnePositionAndNothingElseHasAny) {
   }
 }
 
-TEST(HouseholdPlaces, WalkStopsAtEndMarkerAfter26Names) {
+TEST(PlaceTable, ListNamesInLetterCodeOrder) {
   std::vector<std::string> names;
-  for (const char* const* entry = HouseholdPlaces.data(); *entry; ++entry) {
-    names.emplace_back(*entry);
-  }
+  for (const Place& place : PlaceTable) names.emplace_back(place.listName);
   ASSERT_EQ(names.size(), 26u);
+  EXPECT_EQ(RegionLetters, "ABCDEFGHJKLMNPQRSTUVXYWZIO");
   EXPECT_EQ(names.front(), "台北市");
   EXPECT_EQ(names[14], "嘉義縣");  // Q
   EXPECT_EQ(names[24], "嘉義市");  // I

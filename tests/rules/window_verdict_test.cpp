@@ -134,53 +134,5 @@ TEST(CodePageLength, CountsAsADoubleByteCodePage) {
   }
 }
 
-TEST(IDTests, ShortOrMalformedTextIsFalseWithoutReadingPastIt) {
-  for (const char* text : {"", "A", "A12345678"}) {
-    EXPECT_FALSE(IsValidIDFormat(text)) << text;
-    EXPECT_FALSE(IsValidIDChecksum(text)) << text;
-  }
-  // A lower-case letter fails both tests.
-  EXPECT_FALSE(IsValidIDFormat("a123456789"));
-  EXPECT_FALSE(IsValidIDChecksum("a123456789"));
-  // Only the first ten characters are looked at.
-  EXPECT_TRUE(IsValidIDFormat("A123456789xyz"));
-  EXPECT_TRUE(IsValidIDChecksum("A123456789xyz"));
-}
-
-TEST(IDTests, FormatTestLooksAtEveryByteOfTheTen) {
-  // Each byte value at each position: the form test must agree with the
-  // plain per-character rule, whatever trick it uses inside.
-  const std::string valid = "A123456789";
-  for (std::size_t position = 0; position < valid.size(); ++position) {
-    for (int byte = 0; byte < 256; ++byte) {
-      std::string text = valid;
-      text[position] = static_cast<char>(byte);
-      const bool expected = position == 0 ? (byte >= 'A' && byte <= 'Z')
-                                          : (byte >= '0' && byte <= '9');
-      EXPECT_EQ(IsValidIDFormat(text), expected)
-          << "byte " << byte << " at " << position;
-    }
-  }
-}
-
-TEST(IDTests, ChecksumMatchesTheWeightedSum) {
-  // The letter code's digits weigh 1 and 9, the next eight digits 8 down to
-  // 1, the check digit 1; valid exactly when the sum is a multiple of 10.
-  const std::string letters = "ABCDEFGHJKLMNPQRSTUVXYWZIO";
-  unsigned state = 12345;
-  for (int draw = 0; draw < 20000; ++draw) {
-    std::string text(1, letters[draw % letters.size()]);
-    for (int i = 0; i < 9; ++i) {
-      state = state * 1103515245u + 12345u;
-      text += static_cast<char>('0' + (state >> 16) % 10);
-    }
-    const int code = 10 + static_cast<int>(letters.find(text[0]));
-    int sum = code / 10 + (code % 10) * 9;
-    for (int i = 1; i <= 8; ++i) sum += (text[i] - '0') * (9 - i);
-    sum += text[9] - '0';
-    EXPECT_EQ(IsValidIDChecksum(text), sum % 10 == 0) << text;
-  }
-}
-
 }  // namespace
 }  // namespace talvenor

@@ -25,14 +25,15 @@ namespace talvenor {
 
 using IDKey = std::uint64_t;
 
-namespace detail {
+// The radices of the second place and of the body, as the layout above
+// gives them. The key functions are constexpr, and so inline here, because
+// the database extensions pack and spell keys in every comparison.
 inline constexpr IDKey KeySecondRadix = 14;
 inline constexpr IDKey KeyBodyRadix = 100'000'000;
-}  // namespace detail
 
 // Every key is below this.
 inline constexpr IDKey IDKeyLimit =
-    26 * detail::KeySecondRadix * detail::KeyBodyRadix;
+    26 * KeySecondRadix * KeyBodyRadix;
 
 // The key of ten characters of the number's form (a letter A-Z, a digit or
 // A-D, eight digits), upper case. Reads the bytes as they are: the caller
@@ -44,22 +45,22 @@ constexpr IDKey PackIDKey(std::string_view id) noexcept {
   for (std::size_t at = 2; at < static_cast<std::size_t>(IDLength); ++at) {
     body = body * 10 + static_cast<IDKey>(id[at] - '0');
   }
-  return (static_cast<IDKey>(id[0] - 'A') * detail::KeySecondRadix + second) *
-             detail::KeyBodyRadix +
+  return (static_cast<IDKey>(id[0] - 'A') * KeySecondRadix + second) *
+             KeyBodyRadix +
          body;
 }
 
 // The ten characters of a key below IDKeyLimit; the inverse of PackIDKey.
 constexpr std::array<char, IDLength> SpellIDKey(IDKey key) noexcept {
   std::array<char, IDLength> id{};
-  IDKey body = key % detail::KeyBodyRadix;
+  IDKey body = key % KeyBodyRadix;
   for (std::size_t at = IDLength; at-- > 2;) {
     id[at] = static_cast<char>('0' + body % 10);
     body /= 10;
   }
-  const IDKey head = key / detail::KeyBodyRadix;
-  const auto second = static_cast<int>(head % detail::KeySecondRadix);
-  id[0] = static_cast<char>('A' + head / detail::KeySecondRadix);
+  const IDKey head = key / KeyBodyRadix;
+  const auto second = static_cast<int>(head % KeySecondRadix);
+  id[0] = static_cast<char>('A' + head / KeySecondRadix);
   id[1] = static_cast<char>(second < 10 ? '0' + second : 'A' + second - 10);
   return id;
 }

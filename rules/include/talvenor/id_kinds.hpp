@@ -120,6 +120,8 @@ enum IDNote : std::uint8_t {
   // An old-form resident number: void from 2031-01-01.
   NoteVoidFrom2031 = 1u << 1,
 };
+// Every note, in the order reports list them.
+inline constexpr std::array AllNotes = {NoteRetiredLetter, NoteVoidFrom2031};
 
 // Stable names for files and databases: "ok", "empty", "wrong-length",
 // "bad-letter", "bad-form", "impossible-second", "bad-checksum".

@@ -1,5 +1,5 @@
 // What a bulk check writes for each text: a few bytes chosen by the text's
-// result shape (a category's code, a flag), one column of bytes for each.
+// result (a field's code, a flag), one column of bytes for each.
 #pragma once
 
 #include "talvenor/id_check.hpp"
@@ -10,28 +10,29 @@
 
 namespace talvenor::python {
 
-class ShapeColumns {
+class ResultColumns {
  public:
-  // `rows`: `width` bytes for every shape, shape by shape. std::invalid_argument
-  // when it holds anything else.
-  ShapeColumns(std::string_view rows, std::size_t width);
+  // `rows`: `width` bytes for each of PossibleResults(), result by result.
+  // std::invalid_argument when it holds anything else.
+  ResultColumns(std::string_view rows, std::size_t width);
 
   std::size_t width() const noexcept { return width_; }
 
-  // Column c of `count` texts with these shapes goes to
+  // Column c of `count` texts with these results goes to
   // columns + c * stride, ... + count - 1.
-  void Write(const IDShape* shapes, std::size_t count, char* columns,
+  void Write(const ResultIndex* results, std::size_t count, char* columns,
              std::size_t stride) const noexcept;
   // The same a byte at a time, as the table reads: the reference Write is
   // held to (it takes sixteen texts at once where the processor can).
-  void WritePlain(const IDShape* shapes, std::size_t count, char* columns,
+  void WritePlain(const ResultIndex* results, std::size_t count, char* columns,
                   std::size_t stride) const noexcept;
 
  private:
   std::size_t width_;
-  // Column by column, IDShapeCount bytes each.
+  std::size_t resultCount_;
+  // Column by column, resultCount_ bytes each.
   std::vector<char> byColumn_;
-  // Shape by shape, each row padded to sixteen bytes; empty when the rows
+  // Result by result, each row padded to sixteen bytes; empty when the rows
   // are written a byte at a time.
   std::vector<char> byRow_;
 };

@@ -1,4 +1,4 @@
-#include "shape_columns.hpp"
+#include "result_columns.hpp"
 
 #include <stdexcept>
 
@@ -14,44 +14,44 @@ constexpr std::size_t Lanes = 16;
 
 }  // namespace
 
-ShapeColumns::ShapeColumns(std::string_view rows, std::size_t width)
-    : width_(width), byColumn_(rows.size()) {
-  if (width == 0 || rows.size() != width * IDShapeCount) {
-    throw std::invalid_argument("the table needs width bytes for each shape");
+ResultColumns::ResultColumns(std::string_view rows, std::size_t width)
+    : width_(width), resultCount_(PossibleResults().size()), byColumn_(rows.size()) {
+  if (width == 0 || rows.size() != width * resultCount_) {
+    throw std::invalid_argument("the table needs width bytes for each possible result");
   }
-  for (std::size_t shape = 0; shape < IDShapeCount; ++shape) {
+  for (std::size_t result = 0; result < resultCount_; ++result) {
     for (std::size_t column = 0; column < width; ++column) {
-      byColumn_[column * IDShapeCount + shape] = rows[shape * width + column];
+      byColumn_[column * resultCount_ + result] = rows[result * width + column];
     }
   }
   // A few columns are written faster a byte at a time.
   if (width >= 4 && width <= Lanes) {
-    byRow_.assign(IDShapeCount * Lanes, 0);
-    for (std::size_t shape = 0; shape < IDShapeCount; ++shape) {
-      rows.substr(shape * width, width).copy(&byRow_[shape * Lanes], width);
+    byRow_.assign(resultCount_ * Lanes, 0);
+    for (std::size_t result = 0; result < resultCount_; ++result) {
+      rows.substr(result * width, width).copy(&byRow_[result * Lanes], width);
     }
   }
 }
 
-void ShapeColumns::WritePlain(const IDShape* shapes, std::size_t count, char* columns,
+void ResultColumns::WritePlain(const ResultIndex* results, std::size_t count, char* columns,
                               std::size_t stride) const noexcept {
   for (std::size_t column = 0; column < width_; ++column) {
-    const char* const bytes = byColumn_.data() + column * IDShapeCount;
+    const char* const bytes = byColumn_.data() + column * resultCount_;
     char* const into = columns + column * stride;
-    for (std::size_t i = 0; i < count; ++i) into[i] = bytes[shapes[i]];
+    for (std::size_t i = 0; i < count; ++i) into[i] = bytes[results[i]];
   }
 }
 
-void ShapeColumns::Write(const IDShape* shapes, std::size_t count, char* columns,
+void ResultColumns::Write(const ResultIndex* results, std::size_t count, char* columns,
                          std::size_t stride) const noexcept {
   std::size_t done = 0;
 #if defined(__SSE2__)
   if (!byRow_.empty()) {
     const auto row = [&](std::size_t i, std::size_t first) {
       return _mm_loadl_epi64(
-          reinterpret_cast<const __m128i*>(byRow_.data() + shapes[i] * Lanes + first));
+          reinterpret_cast<const __m128i*>(byRow_.data() + results[i] * Lanes + first));
     };
-    for (; done + Lanes <= count; done += Lanes, shapes += Lanes) {
+    for (; done + Lanes <= count; done += Lanes, results += Lanes) {
       // Eight columns at a time, from `first` on: eight registers of
       // sixteen bytes, so that the compiler keeps them all in registers.
       // A byte's index has three bits for its column and four for its
@@ -87,7 +87,7 @@ void ShapeColumns::Write(const IDShape* shapes, std::size_t count, char* columns
     }
   }
 #endif
-  WritePlain(shapes, count - done, columns + done, stride);
+  WritePlain(results, count - done, columns + done, stride);
 }
 
 }  // namespace talvenor::python
