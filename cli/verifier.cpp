@@ -141,61 +141,69 @@ std::uint64_t Verifier::JudgeLines(std::string_view lines, std::uint64_t before)
   return line - before;
 }
 
+namespace {
+
+// The first byte from `from` on that is `a` or `b`, sixteen bytes at a time
+// while they lie before `end`; there must be one.
+const char* FindEither(const char* from, const char* end, char a, char b) noexcept {
+  for (; end - from >= 16; from += 16) {
+    const words::Bytes16 bytes = words::Load16(from);
+    const std::size_t at = words::FirstLane((bytes == static_cast<signed char>(a)) |
+                                            (bytes == static_cast<signed char>(b)));
+    if (at < 16) return from + at;
+  }
+  while (*from != a && *from != b) ++from;
+  return from;
+}
+
+}  // namespace
+
 std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wanted,
                                          std::size_t kept, std::uint64_t line,
                                          std::uint64_t& record) {
+  const char delimiter = options_.delimiter;
   const char* p = lines.data();
   const char* const end = p + lines.size();
   const std::uint64_t first = line;
   for (; p < end; ++line) {
-    const auto* newline =
-        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    const std::string_view text = LineBefore(p, newline);
+    // A blank line is no record.
+    if (*p == '\n' || (*p == '\r' && p[1] == '\n')) {
+      p += *p == '\n' ? 1 : 2;
+      continue;
+    }
+    ++record;
+    // The wanted field: after `wanted` delimiters, up to the next, or the
+    // last field of a record too short for it.
+    const char* field = p;
+    std::size_t index = 0;
+    const char* cut = FindEither(field, end, delimiter, '\n');
+    for (; index < wanted && *cut != '\n'; ++index) {
+      field = cut + 1;
+      cut = FindEither(field, end, delimiter, '\n');
+    }
+    const char* const newline = *cut == '\n' ? cut : FindEither(cut, end, '\n', '\n');
+    // Without the CR of a CR LF.
+    const char* const stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
+    const std::string_view text(p, static_cast<std::size_t>(stop - p));
     p = newline + 1;
-    if (text.empty()) continue;  // a blank line is no record
-    JudgeRecordLine(text, end, wanted, kept, line, ++record);
+    if (options_.append) rows_.SetRecordLine(text, delimiter, kept);
+    if (index < wanted) {
+      Judge({}, false, line, record, true);
+      continue;
+    }
+    const std::size_t size = static_cast<std::size_t>((cut == newline ? stop : cut) - field);
+    if (size > kept) {
+      // As the CSV reader hands it out: its start, marked truncated but
+      // with --append, which keeps the fields as they came.
+      Judge({field, kept}, !options_.append, line, record);
+    } else if (size < 16 && end - field >= 16 &&
+               words::FirstLane(rows_.Unplain(words::Load16(field))) >= size) {
+      JudgePlain(field, size, line, record);
+    } else {
+      Judge({field, size}, false, line, record);
+    }
   }
   return line - first;
-}
-
-void Verifier::JudgeRecordLine(std::string_view text, const char* end, std::size_t wanted,
-                               std::size_t kept, std::uint64_t line, std::uint64_t record) {
-  const char delimiter = options_.delimiter;
-  // The wanted field: after `wanted` delimiters, up to the next.
-  std::size_t at = 0;
-  std::size_t index = 0;
-  for (; index < wanted; ++index) {
-    const std::size_t next = text.find(delimiter, at);
-    if (next == std::string_view::npos) break;
-    at = next + 1;
-  }
-  if (options_.append) {
-    fields_.clear();
-    for (std::size_t from = 0;;) {
-      const std::size_t next = text.find(delimiter, from);
-      fields_.push_back(text.substr(from, next - from).substr(0, kept));
-      if (next == std::string_view::npos) break;
-      from = next + 1;
-    }
-    rows_.SetRecordFields(fields_);
-  }
-  if (index < wanted) {
-    Judge({}, false, line, record, true);
-    return;
-  }
-  const std::string_view field = text.substr(at, text.find(delimiter, at) - at);
-  if (field.size() > kept) {
-    // As the reader hands it out: its start, marked truncated but with
-    // --append, which keeps the fields as they came.
-    Judge(field.substr(0, kept), !options_.append, line, record);
-    return;
-  }
-  if (field.size() < 16 && end - field.data() >= 16 &&
-      words::FirstLane(rows_.Unplain(words::Load16(field.data()))) >= field.size()) {
-    JudgePlain(field.data(), field.size(), line, record);
-    return;
-  }
-  Judge(field, false, line, record);
 }
 
 void Verifier::Finish() {

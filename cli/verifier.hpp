@@ -64,8 +64,6 @@ class Verifier {
   // An input of `size` bytes (below sixteen) at `text`, sixteen bytes
   // readable, none of them one the rows escape.
   void JudgePlain(const char* text, std::size_t size, std::uint64_t line, std::uint64_t record);
-  void JudgeRecordLine(std::string_view text, const char* end, std::size_t wanted,
-                       std::size_t kept, std::uint64_t line, std::uint64_t record);
 
   const VerifyOptions& options_;
   OutputBuffer& out_;

@@ -94,6 +94,49 @@ void VerifyRowWriter::SetRecordFields(const std::vector<std::string_view>& field
   RebuildLead();
 }
 
+void VerifyRowWriter::SetRecordLine(std::string_view line, char delimiter, std::size_t kept) {
+  // TSV and CSV: the line as it is, each delimiter turned into the
+  // separator, sixteen bytes at a time, when no field is cut and none
+  // needs escaping.
+  if (format_ != OutputFormat::Jsonl && line.size() <= kept) {
+    constexpr words::Bytes16 Lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const auto separator = static_cast<signed char>(format_ == OutputFormat::Csv ? ',' : '\t');
+    const std::size_t size = line.size();
+    fieldsPart_.resize(size + 16);
+    words::Bytes16 escaped{};
+    for (std::size_t at = 0; at < size; at += 16) {
+      const std::size_t left = size - at;
+      words::Bytes16 chunk;
+      if (left >= 16) {
+        chunk = words::Load16(line.data() + at);
+      } else {
+        char last[16] = {};
+        std::memcpy(last, line.data() + at, left);
+        chunk = words::Load16(last);
+      }
+      const words::Bytes16 delimiters = chunk == static_cast<signed char>(delimiter);
+      words::Bytes16 special{};
+      for (const char c : SpecialTableBytes(table_)) special |= chunk == static_cast<signed char>(c);
+      escaped |= special & ~delimiters & (Lanes < static_cast<signed char>(left < 16 ? left : 16));
+      words::Store16(fieldsPart_.data() + at, (chunk & ~delimiters) | (separator & delimiters));
+    }
+    if (words::FirstLane(escaped) == 16) {
+      fieldsPart_.resize(size);
+      fieldsPart_.push_back(static_cast<char>(separator));
+      RebuildLead();
+      return;
+    }
+  }
+  fields_.clear();
+  for (std::size_t from = 0;;) {
+    const std::size_t next = line.find(delimiter, from);
+    fields_.push_back(line.substr(from, next - from).substr(0, kept));
+    if (next == std::string_view::npos) break;
+    from = next + 1;
+  }
+  SetRecordFields(fields_);
+}
+
 void VerifyRowWriter::RebuildLead() {
   lead_.clear();
   if (format_ == OutputFormat::Jsonl) lead_.push_back('{');

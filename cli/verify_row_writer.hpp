@@ -18,6 +18,7 @@
 #include "talvenor/internal/check_tables.hpp"
 #include "talvenor/id_report.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,10 @@ class VerifyRowWriter {
   void SetFile(std::optional<std::string_view> name);
   // --append: the fields of the record whose row comes next, which begin it.
   void SetRecordFields(const std::vector<std::string_view>& fields);
+  // The same for a CSV line without quotes: its fields are separated by
+  // `delimiter` and kept up to `kept` bytes each, as the CSV reader keeps
+  // them.
+  void SetRecordLine(std::string_view line, char delimiter, std::size_t kept);
 
   // The lanes of `bytes` that keep an input from being copied as it is:
   // control characters, bytes beyond ASCII (negative), DEL, and the two
@@ -199,6 +204,7 @@ class VerifyRowWriter {
   std::unique_ptr<std::uint16_t[]> tailSizes_;
   std::unique_ptr<char[]> tailBytes_;
   std::string otherRow_;
+  std::vector<std::string_view> fields_;
 };
 
 }  // namespace talvenor::cli
