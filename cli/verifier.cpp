@@ -185,8 +185,10 @@ std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wan
     // Without the CR of a CR LF.
     const char* const stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
     const std::string_view text(p, static_cast<std::size_t>(stop - p));
+    if (options_.append) {
+      rows_.SetRecordLine(text, static_cast<std::size_t>(end - p), delimiter, kept);
+    }
     p = newline + 1;
-    if (options_.append) rows_.SetRecordLine(text, delimiter, kept);
     if (index < wanted) {
       Judge({}, false, line, record, true);
       continue;

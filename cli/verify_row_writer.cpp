@@ -30,8 +30,9 @@ VerifyRowWriter::VerifyRowWriter(OutputBuffer& out, OutputFormat format)
       table_(TableFormatOf(format)),
       special1_(SpecialsOf(format).first),
       special2_(SpecialsOf(format).second),
+      tailSlotBytes_(format == OutputFormat::Jsonl ? TailBytes : TailBytes / 2),
       tailSizes_(new std::uint16_t[PossibleResultCount * 8]()),
-      tailBytes_(new char[PossibleResultCount * 8 * TailBytes]) {
+      tailBytes_(new char[PossibleResultCount * 8 * tailSlotBytes_]) {
   if (format == OutputFormat::Jsonl) {
     recordKey_ = PieceOf(",\"record\":");
     inputKey_ = PieceOf(",\"input\":\"");
@@ -39,6 +40,9 @@ VerifyRowWriter::VerifyRowWriter(OutputBuffer& out, OutputFormat format)
   } else {
     const std::string_view separator = format == OutputFormat::Csv ? "," : "\t";
     recordKey_ = inputKey_ = idKey_ = PieceOf(separator);
+    for (const char c : SpecialTableBytes(table_)) {
+      specials_[specialCount_++] = words::Bytes16{} + static_cast<signed char>(c);
+    }
   }
   RebuildLead();
 }
@@ -94,7 +98,8 @@ void VerifyRowWriter::SetRecordFields(const std::vector<std::string_view>& field
   RebuildLead();
 }
 
-void VerifyRowWriter::SetRecordLine(std::string_view line, char delimiter, std::size_t kept) {
+void VerifyRowWriter::SetRecordLine(std::string_view line, std::size_t readable, char delimiter,
+                                    std::size_t kept) {
   // TSV and CSV: the line as it is, each delimiter turned into the
   // separator, sixteen bytes at a time, when no field is cut and none
   // needs escaping.
@@ -107,7 +112,7 @@ void VerifyRowWriter::SetRecordLine(std::string_view line, char delimiter, std::
     for (std::size_t at = 0; at < size; at += 16) {
       const std::size_t left = size - at;
       words::Bytes16 chunk;
-      if (left >= 16) {
+      if (readable - at >= 16) {
         chunk = words::Load16(line.data() + at);
       } else {
         char last[16] = {};
@@ -116,7 +121,7 @@ void VerifyRowWriter::SetRecordLine(std::string_view line, char delimiter, std::
       }
       const words::Bytes16 delimiters = chunk == static_cast<signed char>(delimiter);
       words::Bytes16 special{};
-      for (const char c : SpecialTableBytes(table_)) special |= chunk == static_cast<signed char>(c);
+      for (std::size_t i = 0; i < specialCount_; ++i) special |= chunk == specials_[i];
       escaped |= special & ~delimiters & (Lanes < static_cast<signed char>(left < 16 ? left : 16));
       words::Store16(fieldsPart_.data() + at, (chunk & ~delimiters) | (separator & delimiters));
     }
@@ -172,10 +177,12 @@ std::uint16_t VerifyRowWriter::Render(std::size_t slot, ResultIndex shape, unsig
     AppendTableReportTail(text, table_, check, context);
     tail = text;
   }
-  const std::uint16_t size = tail.empty() || tail.size() > TailBytes
+  const std::uint16_t size = tail.empty() || tail.size() > tailSlotBytes_
                                  ? TailTooLong
                                  : static_cast<std::uint16_t>(tail.size());
-  if (size != TailTooLong) std::memcpy(tailBytes_.get() + slot * TailBytes, tail.data(), size);
+  if (size != TailTooLong) {
+    std::memcpy(tailBytes_.get() + slot * tailSlotBytes_, tail.data(), size);
+  }
   tailSizes_[slot] = size;
   return size;
 }

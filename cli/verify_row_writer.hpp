@@ -53,8 +53,9 @@ class VerifyRowWriter {
   void SetRecordFields(const std::vector<std::string_view>& fields);
   // The same for a CSV line without quotes: its fields are separated by
   // `delimiter` and kept up to `kept` bytes each, as the CSV reader keeps
-  // them.
-  void SetRecordLine(std::string_view line, char delimiter, std::size_t kept);
+  // them. `readable` bytes from the line's start on may be read.
+  void SetRecordLine(std::string_view line, std::size_t readable, char delimiter,
+                     std::size_t kept);
 
   // The lanes of `bytes` that keep an input from being copied as it is:
   // control characters, bytes beyond ASCII (negative), DEL, and the two
@@ -89,7 +90,9 @@ class VerifyRowWriter {
   void PassRows();
 
  private:
-  // Tails are copied TailBytes at a time, from slots of that size.
+  // Tails are copied in pieces of fixed size, up to TailBytes, from slots
+  // of tailSlotBytes_: TailBytes for JSON, half that for TSV and CSV, whose
+  // tails are shorter, so that the slots in use stay close together.
   static constexpr std::size_t TailBytes = 256;
   static constexpr std::uint16_t TailTooLong = 0xFFFF;
   struct Tail {
@@ -107,11 +110,11 @@ class VerifyRowWriter {
   // The tail of a shape and notes, rendered when first needed; none when it
   // is longer than a slot.
   std::optional<Tail> TailOf(ResultIndex shape, unsigned notes) {
-    const std::size_t slot = std::size_t{shape} * 8 + notes;
+    const std::size_t slot = notes * PossibleResultCount + shape;
     std::uint16_t size = tailSizes_[slot];
     if (size == 0) size = Render(slot, shape, notes);
     if (size == TailTooLong) return std::nullopt;
-    return Tail{tailBytes_.get() + slot * TailBytes, size};
+    return Tail{tailBytes_.get() + slot * tailSlotBytes_, size};
   }
   std::uint16_t Render(std::size_t slot, ResultIndex shape, unsigned notes);
   void RebuildLead();
@@ -199,12 +202,16 @@ class VerifyRowWriter {
   LineNumberText recordText_;
   std::uint64_t lastRecord_ = 0;
   RowSpace rows_;
-  // The tails by shape and notes (eight slots a shape): their sizes, 0
+  std::size_t tailSlotBytes_;
+  // The tails by notes, then shape: their sizes, 0
   // until rendered, and their bytes (pages of it touched only when used).
   std::unique_ptr<std::uint16_t[]> tailSizes_;
   std::unique_ptr<char[]> tailBytes_;
   std::string otherRow_;
   std::vector<std::string_view> fields_;
+  // The bytes a TSV or CSV field escapes, each in every lane.
+  std::array<words::Bytes16, 8> specials_{};
+  std::size_t specialCount_ = 0;
 };
 
 }  // namespace talvenor::cli
