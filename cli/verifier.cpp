@@ -64,7 +64,7 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
   if (truncated) {
     // Far more than ten characters, whatever normalising would drop.
     counts_.Add(WrongLengthResult);
-    if (Counting() || LeftOut(false)) return;
+    if (Counting() || LeftOut(WrongLengthResult)) return;
     const std::string_view shown = CutAtUtf8Character(text, ShownBytesOfTruncated);
     rows_.Put(shown, shown, WrongLengthResult, RowInputTruncated, line, record);
     return;
@@ -77,7 +77,7 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
   }
   const ResultIndex shape = InlineCheckResultIndex(checked);
   counts_.Add(shape);
-  if (Counting() || LeftOut(ResultAt(shape).valid())) return;
+  if (Counting() || LeftOut(shape)) return;
   rows_.Put(text, checked, shape, notes, line, record);
 }
 
@@ -97,7 +97,7 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
       const std::string_view checked(normalised, length);
       const ResultIndex shape = InlineCheckResultIndex(checked);
       counts_.Add(shape);
-      if (Counting() || LeftOut(ResultAt(shape).valid())) return;
+      if (Counting() || LeftOut(shape)) return;
       rows_.PutPlain(text, size, normalised, length, shape, RowNormalised, line, record);
       return;
     }
@@ -107,7 +107,7 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
                         : size == 0                                  ? EmptyTextResult
                                                                      : WrongLengthResult;
   counts_.Add(shape);
-  if (Counting() || LeftOut(ResultAt(shape).valid())) return;
+  if (Counting() || LeftOut(shape)) return;
   rows_.PutPlain(text, size, text, size, shape, 0, line, record);
 }
 

@@ -57,9 +57,11 @@ class Verifier {
  private:
   // Only the counts, no rows: --summary and --quiet.
   bool Counting() const noexcept { return options_.summary || options_.quiet; }
-  // --only-invalid and --only-valid leave a row out.
-  bool LeftOut(bool valid) const noexcept {
-    return valid ? options_.onlyInvalid : options_.onlyValid;
+  // --only-invalid and --only-valid leave a row out (the result is looked
+  // up only with one of them).
+  bool LeftOut(ResultIndex shape) const noexcept {
+    if (!options_.onlyInvalid && !options_.onlyValid) return false;
+    return ResultAt(shape).valid() ? options_.onlyInvalid : options_.onlyValid;
   }
   // An input of `size` bytes (below sixteen) at `text`, sixteen bytes
   // readable, none of them one the rows escape.

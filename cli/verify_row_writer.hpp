@@ -124,39 +124,49 @@ class VerifyRowWriter {
   // of fixed size write past its end included.
   static constexpr std::size_t PlainRowBytes = 2 * 24 + 4 * 16 + 2 * 16 + TailBytes + 8;
 
-  [[gnu::always_inline]] void PutInPlace(words::Bytes16 input, std::size_t inputSize, words::Bytes16 id,
-                  std::size_t idSize, Tail tail, std::uint64_t line,
-                  std::uint64_t record) {
-    char* row = rows_.Room(lead_.size() + PlainRowBytes);
+  [[gnu::always_inline]] void PutInPlace(words::Bytes16 input, std::size_t inputSize,
+                                         words::Bytes16 id, std::size_t idSize, Tail tail,
+                                         std::uint64_t line, std::uint64_t record) {
+    // Every member the row needs is read before the row's first store: a
+    // store through char* may alias any of them, and would make each be
+    // read again.
+    const std::size_t leadSize = lead_.size();
+    const words::Bytes16 lead = leadPiece_.bytes;
+    const Piece inputKey = inputKey_;
+    const Piece idKey = idKey_;
+    const std::size_t tailSize = tail.size;
+    words::Bytes16 tailBytes[4];
+    std::memcpy(tailBytes, tail.bytes, 64);
+    char* row = rows_.Room(leadSize + PlainRowBytes);
     // The lead mostly fits in one copy of sixteen bytes.
-    if (lead_.size() <= 16) {
-      words::Store16(row, leadPiece_.bytes);
+    if (leadSize <= 16) {
+      words::Store16(row, lead);
     } else {
-      std::memcpy(row, lead_.data(), lead_.size());
+      std::memcpy(row, lead_.data(), leadSize);
     }
-    row += lead_.size();
+    row += leadSize;
     row += PutCounted(row, line, lineText_, lastLine_);
     if (record > 0) {
       words::Store16(row, recordKey_.bytes);
       row += recordKey_.size;
       row += PutCounted(row, record, recordText_, lastRecord_);
     }
-    words::Store16(row, inputKey_.bytes);
-    row += inputKey_.size;
+    words::Store16(row, inputKey.bytes);
+    row += inputKey.size;
     words::Store16(row, input);
     row += inputSize;
-    words::Store16(row, idKey_.bytes);
-    row += idKey_.size;
+    words::Store16(row, idKey.bytes);
+    row += idKey.size;
     words::Store16(row, id);
     row += idSize;
     // In copies of fixed size: most TSV and CSV tails fit in the first,
     // most JSON ones in the first three.
-    std::memcpy(row, tail.bytes, 64);
-    if (tail.size > 64) {
+    std::memcpy(row, tailBytes, 64);
+    if (tailSize > 64) {
       std::memcpy(row + 64, tail.bytes + 64, 64);
-      if (tail.size > 128) std::memcpy(row + 128, tail.bytes + 128, 128);
+      if (tailSize > 128) std::memcpy(row + 128, tail.bytes + 128, 128);
     }
-    row += tail.size;
+    row += tailSize;
     *row++ = '\n';
     rows_.Keep(row);
     if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
