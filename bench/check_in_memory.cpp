@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     const auto stop = std::chrono::steady_clock::now();
     seconds.push_back(std::chrono::duration<double>(stop - start).count());
     invalid = 0;
-    for (std::size_t shape = 0; shape < counts.size(); ++shape) {
-      if (!talvenor::ResultAt(static_cast<talvenor::ResultIndex>(shape)).valid()) {
-        invalid += counts[shape];
+    for (std::size_t result = 0; result < counts.size(); ++result) {
+      if (!talvenor::ResultAt(static_cast<talvenor::ResultIndex>(result)).valid()) {
+        invalid += counts[result];
       }
     }
   }

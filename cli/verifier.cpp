@@ -75,10 +75,10 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
     if (Normalise(text, normalised_)) notes |= RowNormalised;
     checked = normalised_;
   }
-  const ResultIndex shape = InlineCheckResultIndex(checked);
-  counts_.Add(shape);
-  if (Counting() || LeftOut(shape)) return;
-  rows_.Put(text, checked, shape, notes, line, record);
+  const ResultIndex result = InlineCheckResultIndex(checked);
+  counts_.Add(result);
+  if (Counting() || LeftOut(result)) return;
+  rows_.Put(text, checked, result, notes, line, record);
 }
 
 [[gnu::always_inline]] inline void Verifier::JudgePlain(const char* text, std::size_t size,
@@ -95,20 +95,20 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
     }
     if (length != size || std::memcmp(normalised, text, size) != 0) {
       const std::string_view checked(normalised, length);
-      const ResultIndex shape = InlineCheckResultIndex(checked);
-      counts_.Add(shape);
-      if (Counting() || LeftOut(shape)) return;
-      rows_.PutPlain(text, size, normalised, length, shape, RowNormalised, line, record);
+      const ResultIndex result = InlineCheckResultIndex(checked);
+      counts_.Add(result);
+      if (Counting() || LeftOut(result)) return;
+      rows_.PutPlain(text, size, normalised, length, result, RowNormalised, line, record);
       return;
     }
   }
   // ASCII only, so the size is the length in characters.
-  const ResultIndex shape = size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiIndex(text)
+  const ResultIndex result = size == static_cast<std::size_t>(IDLength) ? CheckTenAsciiIndex(text)
                         : size == 0                                  ? EmptyTextResult
                                                                      : WrongLengthResult;
-  counts_.Add(shape);
-  if (Counting() || LeftOut(shape)) return;
-  rows_.PutPlain(text, size, text, size, shape, 0, line, record);
+  counts_.Add(result);
+  if (Counting() || LeftOut(result)) return;
+  rows_.PutPlain(text, size, text, size, result, 0, line, record);
 }
 
 std::uint64_t Verifier::JudgeLines(std::string_view lines, std::uint64_t before) {

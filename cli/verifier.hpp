@@ -59,9 +59,9 @@ class Verifier {
   bool Counting() const noexcept { return options_.summary || options_.quiet; }
   // --only-invalid and --only-valid leave a row out (the result is looked
   // up only with one of them).
-  bool LeftOut(ResultIndex shape) const noexcept {
+  bool LeftOut(ResultIndex result) const noexcept {
     if (!options_.onlyInvalid && !options_.onlyValid) return false;
-    return ResultAt(shape).valid() ? options_.onlyInvalid : options_.onlyValid;
+    return ResultAt(result).valid() ? options_.onlyInvalid : options_.onlyValid;
   }
   // An input of `size` bytes (below sixteen) at `text`, sixteen bytes
   // readable, none of them one the rows escape.

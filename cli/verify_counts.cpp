@@ -20,12 +20,12 @@ struct Totals {
   std::array<std::uint64_t, RegionCount> places{};
 };
 
-Totals TotalsOf(const std::array<std::uint64_t, PossibleResultCount>& shapes) {
+Totals TotalsOf(const std::array<std::uint64_t, PossibleResultCount>& results) {
   Totals totals;
-  for (std::size_t shape = 0; shape < shapes.size(); ++shape) {
-    const std::uint64_t count = shapes[shape];
+  for (std::size_t result = 0; result < results.size(); ++result) {
+    const std::uint64_t count = results[result];
     if (count == 0) continue;
-    const IDCheck& check = ResultAt(static_cast<ResultIndex>(shape));
+    const IDCheck& check = ResultAt(static_cast<ResultIndex>(result));
     totals.inputs += count;
     if (!check.valid()) totals.invalid += count;
     totals.reasons[static_cast<std::size_t>(check.reason)] += count;
@@ -60,14 +60,14 @@ void ForEachCount(const Totals& totals, Emit&& emit) {
 
 std::uint64_t VerifyCounts::Inputs() const noexcept {
   std::uint64_t inputs = 0;
-  for (const std::uint64_t count : shapes_) inputs += count;
+  for (const std::uint64_t count : results_) inputs += count;
   return inputs;
 }
 
 std::uint64_t VerifyCounts::Invalid() const noexcept {
   std::uint64_t invalid = 0;
-  for (std::size_t shape = 0; shape < shapes_.size(); ++shape) {
-    if (!ResultAt(static_cast<ResultIndex>(shape)).valid()) invalid += shapes_[shape];
+  for (std::size_t result = 0; result < results_.size(); ++result) {
+    if (!ResultAt(static_cast<ResultIndex>(result)).valid()) invalid += results_[result];
   }
   return invalid;
 }
@@ -76,7 +76,7 @@ void VerifyCounts::WriteRows(OutputBuffer& out, OutputFormat format) const {
   static constexpr std::string_view Columns[] = {"group", "name", "count"};
   RowWriter rows(out, format, {std::begin(Columns), std::end(Columns)});
   rows.Header();
-  ForEachCount(TotalsOf(shapes_),
+  ForEachCount(TotalsOf(results_),
                [&](std::string_view group, std::string_view name, std::uint64_t count) {
                  rows.Begin();
                  rows.Text(group);
@@ -90,7 +90,7 @@ void VerifyCounts::WriteObject(OutputBuffer& out) const {
   std::string& text = out.Text();
   std::string_view openGroup;
   bool first = true;
-  ForEachCount(TotalsOf(shapes_),
+  ForEachCount(TotalsOf(results_),
                [&](std::string_view group, std::string_view name, std::uint64_t count) {
                  // The totals at the top level, each other group an object
                  // of its own ("reasons", "kinds", "places").

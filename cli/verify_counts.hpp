@@ -15,7 +15,7 @@ namespace talvenor::cli {
 class VerifyCounts {
  public:
   // One increment an input and no branch: the hot loop of --summary.
-  void Add(ResultIndex shape) noexcept { ++shapes_[shape]; }
+  void Add(ResultIndex result) noexcept { ++results_[result]; }
 
   std::uint64_t Inputs() const noexcept;
   std::uint64_t Invalid() const noexcept;
@@ -26,7 +26,7 @@ class VerifyCounts {
   void WriteObject(OutputBuffer& out) const;
 
  private:
-  std::array<std::uint64_t, PossibleResultCount> shapes_{};
+  std::array<std::uint64_t, PossibleResultCount> results_{};
 };
 
 }  // namespace talvenor::cli

@@ -163,8 +163,8 @@ ReportContext VerifyRowWriter::Context(std::uint64_t line, std::uint64_t record,
   return context;
 }
 
-std::uint16_t VerifyRowWriter::Render(std::size_t slot, ResultIndex shape, unsigned notes) {
-  const IDCheck& check = ResultAt(shape);
+std::uint16_t VerifyRowWriter::Render(std::size_t slot, ResultIndex result, unsigned notes) {
+  const IDCheck& check = ResultAt(result);
   ReportContext context = Context(0, 0, notes);
   context.file = std::nullopt;
   std::string text;
@@ -187,7 +187,7 @@ std::uint16_t VerifyRowWriter::Render(std::size_t slot, ResultIndex shape, unsig
   return size;
 }
 
-void VerifyRowWriter::Put(std::string_view input, std::string_view checked, ResultIndex shape,
+void VerifyRowWriter::Put(std::string_view input, std::string_view checked, ResultIndex result,
                           unsigned notes, std::uint64_t line, std::uint64_t record) {
   // Short and with nothing to escape: in place, from copies sixteen bytes
   // long.
@@ -200,7 +200,7 @@ void VerifyRowWriter::Put(std::string_view input, std::string_view checked, Resu
     const bool plain =
         words::FirstLane(Unplain(inputBytes)) >= input.size() &&
         words::FirstLane(Unplain(checkedBytes)) >= checked.size();
-    if (const std::optional<Tail> tail = plain ? TailOf(shape, notes) : std::nullopt) {
+    if (const std::optional<Tail> tail = plain ? TailOf(result, notes) : std::nullopt) {
       PutInPlace(inputBytes, input.size(), words::UpperCaseAscii(checkedBytes), checked.size(),
                  *tail, line, record);
       return;
@@ -216,11 +216,11 @@ void VerifyRowWriter::Put(std::string_view input, std::string_view checked, Resu
     row.push_back('{');
     row += fieldsPart_;
     const std::size_t start = row.size();
-    AppendJsonReport(row, input, ResultAt(shape), context);
+    AppendJsonReport(row, input, ResultAt(result), context);
     row.erase(start, 1);
   } else {
     row += fieldsPart_;
-    AppendTableReport(row, table_, input, ResultAt(shape), context);
+    AppendTableReport(row, table_, input, ResultAt(result), context);
   }
   row.push_back('\n');
   char* const to = rows_.Room(row.size());

@@ -3,7 +3,8 @@
 // the line number), the line number, the record number of CSV input, the
 // input, "id", and the fields after "id" (the tail). The tail depends only
 // on the result and the row's notes, so each is rendered once by the rules'
-// report functions and copied from then on; an input of fewer than sixteen
+// report functions (for JSON, the report of an empty input from its "id"
+// on) and copied from then on; an input of fewer than sixteen
 // bytes with nothing to escape is copied, and upper-cased for "id", sixteen
 // bytes at a time. Any other row is the rules' report itself, as the plain
 // reference (verify_reference.hpp) writes every row.
@@ -70,11 +71,11 @@ class VerifyRowWriter {
   // bits); sixteen bytes from `input` and from `checked` on must be
   // readable.
   [[gnu::always_inline]] void PutPlain(const char* input, std::size_t size, const char* checked,
-                                       std::size_t checkedSize, ResultIndex shape, unsigned notes,
+                                       std::size_t checkedSize, ResultIndex result, unsigned notes,
                                        std::uint64_t line, std::uint64_t record) {
-    const std::optional<Tail> tail = TailOf(shape, notes);
+    const std::optional<Tail> tail = TailOf(result, notes);
     if (!tail) {
-      Put({input, size}, {checked, checkedSize}, shape, notes, line, record);
+      Put({input, size}, {checked, checkedSize}, result, notes, line, record);
       return;
     }
     PutInPlace(words::Load16(input), size, words::UpperCaseAscii(words::Load16(checked)),
@@ -83,7 +84,7 @@ class VerifyRowWriter {
 
   // The row of any input, checked as `checked` (the input itself, or its
   // normalised text), with the notes `notes` (RowNote bits).
-  void Put(std::string_view input, std::string_view checked, ResultIndex shape, unsigned notes,
+  void Put(std::string_view input, std::string_view checked, ResultIndex result, unsigned notes,
            std::uint64_t line, std::uint64_t record);
 
   // Hands the rows in place on to the output.
@@ -107,16 +108,16 @@ class VerifyRowWriter {
   };
   static Piece PieceOf(std::string_view text) noexcept;
 
-  // The tail of a shape and notes, rendered when first needed; none when it
+  // The tail of a result and notes, rendered when first needed; none when it
   // is longer than a slot.
-  std::optional<Tail> TailOf(ResultIndex shape, unsigned notes) {
-    const std::size_t slot = notes * PossibleResultCount + shape;
+  std::optional<Tail> TailOf(ResultIndex result, unsigned notes) {
+    const std::size_t slot = notes * PossibleResultCount + result;
     std::uint16_t size = tailSizes_[slot];
-    if (size == 0) size = Render(slot, shape, notes);
+    if (size == 0) size = Render(slot, result, notes);
     if (size == TailTooLong) return std::nullopt;
     return Tail{tailBytes_.get() + slot * tailSlotBytes_, size};
   }
-  std::uint16_t Render(std::size_t slot, ResultIndex shape, unsigned notes);
+  std::uint16_t Render(std::size_t slot, ResultIndex result, unsigned notes);
   void RebuildLead();
   ReportContext Context(std::uint64_t line, std::uint64_t record, unsigned notes) const;
 
@@ -213,7 +214,7 @@ class VerifyRowWriter {
   std::uint64_t lastRecord_ = 0;
   RowSpace rows_;
   std::size_t tailSlotBytes_;
-  // The tails by notes, then shape: their sizes, 0
+  // The tails by notes, then result: their sizes, 0
   // until rendered, and their bytes (pages of it touched only when used).
   std::unique_ptr<std::uint16_t[]> tailSizes_;
   std::unique_ptr<char[]> tailBytes_;
