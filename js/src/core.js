@@ -139,12 +139,21 @@ function createTalvenor(wasm) {
     return reportOf(answer > 0xffff ? unitsText(count) : text, RESULTS[answer & 0xffff]);
   }
 
-  // The first `count` units in the module as a string.
+  // The first `count` units in the module as a string. Short ones (most)
+  // are quicker made from their codes than decoded, and ten units, the
+  // length of most texts checked, quickest with the codes as arguments.
   function unitsText(count) {
     views();
-    const units = heap16.subarray(unitsAt, unitsAt + count);
-    // Short ones (most) are quicker made from their codes than decoded.
-    return count <= 64 ? String.fromCharCode.apply(null, units) : utf16Decoder.decode(units);
+    const units = heap16;
+    const at = unitsAt;
+    if (count === 10) {
+      return String.fromCharCode(units[at], units[at + 1], units[at + 2], units[at + 3], units[at + 4],
+        units[at + 5], units[at + 6], units[at + 7], units[at + 8], units[at + 9]);
+    }
+    if (count > 64) return utf16Decoder.decode(units.subarray(at, at + count));
+    const codes = new Array(count);
+    for (let i = 0; i < count; ++i) codes[i] = units[at + i];
+    return String.fromCharCode.apply(null, codes);
   }
 
   function isValid(text) {
@@ -155,8 +164,8 @@ function createTalvenor(wasm) {
   // How many texts, and how many of their units, checkMany hands to the
   // module in one call: a bound on the module's memory, and large enough
   // that a call's cost is spread thin. A longer text goes on its own.
-  const MANY_TEXTS = 1 << 16;
-  const MANY_UNITS = 1 << 20;
+  const MANY_TEXTS = 1 << 14;
+  const MANY_UNITS = 1 << 18;
   // Where the module keeps the texts' ends; made at the first checkMany.
   let endsAt = -1;
 

@@ -35,19 +35,24 @@ using talvenor::js::Units;
 std::vector<std::uint32_t> ends;
 std::vector<talvenor::ResultIndex> indices;
 
-// The result index of `count` units. Ten units below 0x80 are the same ten
-// bytes in UTF-8, the common case, and go to the check without the
-// conversion; any other text goes as UTF-8.
-talvenor::ResultIndex ResultIndexOfUnits(const std::uint16_t* units, std::size_t count) {
-  if (count == talvenor::IDLength) {
-    char bytes[talvenor::IDLength];
-    unsigned seen = 0;
-    for (int i = 0; i < talvenor::IDLength; ++i) {
-      seen |= units[i];
-      bytes[i] = static_cast<char>(units[i]);
-    }
-    if (seen < 0x80) return talvenor::CheckTenAsciiIndex(bytes);
+// Whether `count` units are ten ASCII characters, which are the same ten
+// bytes in UTF-8: the common case, checked without the conversion. Leaves
+// the bytes in `bytes`.
+bool TenAsciiUnits(const std::uint16_t* units, std::size_t count,
+                   char (&bytes)[talvenor::IDLength]) {
+  if (count != talvenor::IDLength) return false;
+  unsigned seen = 0;
+  for (int i = 0; i < talvenor::IDLength; ++i) {
+    seen |= units[i];
+    bytes[i] = static_cast<char>(units[i]);
   }
+  return seen < 0x80;
+}
+
+// The result index of `count` units.
+talvenor::ResultIndex ResultIndexOfUnits(const std::uint16_t* units, std::size_t count) {
+  char bytes[talvenor::IDLength];
+  if (TenAsciiUnits(units, count, bytes)) return talvenor::CheckTenAsciiIndex(bytes);
   return talvenor::InlineCheckResultIndex(TextOfUnits(units, count));
 }
 
@@ -79,17 +84,30 @@ TALVENOR_EXPORT(talvenor_possible_results) void PossibleResults() {
   out.push_back(']');
 }
 
-// Checks the `count` units written to units(). Returns the result's index,
-// plus 1 << 16 when the report's "id" is not the text as given; the units
-// then hold the id instead (as many units: a-z upper-cased, a lone
-// surrogate as U+FFFD).
+// Checks the `count` units written to units(), as UTF-8 (the way
+// talvenor_check_many and talvenor_check_index take ten ASCII units
+// straight is held to this one by the package's tests). Returns the
+// result's index, plus 1 << 16 when the report's "id" (UpperCasedID) is not
+// the text as given; the units then hold the id instead (as many units:
+// a-z upper-cased, a lone surrogate as U+FFFD).
 TALVENOR_EXPORT(talvenor_check) unsigned Check(std::size_t count) {
-  std::uint16_t* const from = Units();
-  const std::string_view utf8 = TextOfUnits(from, count);
-  const talvenor::ResultIndex index = talvenor::CheckResultIndex(utf8);
+  std::uint16_t* const units = Units();
+  const std::string_view utf8 = TextOfUnits(units, count);
+  const unsigned index = talvenor::CheckResultIndex(utf8);
+  if (utf8.size() == count) {
+    // As many bytes as units: every unit is ASCII, and the id is the bytes
+    // upper-cased one by one.
+    unsigned changed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const char upper = talvenor::UpperAscii(utf8[i]);
+      changed |= static_cast<unsigned>(upper != utf8[i]);
+      units[i] = static_cast<unsigned char>(upper);
+    }
+    return index | (changed << 16);
+  }
   const std::string id = talvenor::UpperCasedID(utf8);
-  if (talvenor::js::SameText(id, from, count)) return index;
-  talvenor::js::WriteUtf16(id, from);
+  if (talvenor::js::SameText(id, units, count)) return index;
+  talvenor::js::WriteUtf16(id, units);
   return index | (1u << 16);
 }
 
