@@ -80,7 +80,7 @@ test(`checkMany and isValid agree with check on random texts (TALVENOR_TEST_SEED
   const texts = ['', 'A123456789', 'a123456789', 'AC01234567', 'ac01234567'];
   // Every pair of first and second ASCII characters before a valid tail.
   for (const first of ASCII) for (const second of ASCII) texts.push(`${first}${second}23456789`);
-  // More texts than one batch holds (65,536).
+  // More texts than one batch holds (16,384).
   for (let i = 0; i < 100_000; ++i) texts.push(randomText());
   const seen = new Set();
   holdToCheck(texts, seen);
@@ -89,10 +89,10 @@ test(`checkMany and isValid agree with check on random texts (TALVENOR_TEST_SEED
 });
 
 test('checkMany keeps texts apart where a batch ends for its units, and takes texts longer than a batch', () => {
-  // A batch holds 2^20 units: texts of 1,000 units fill one after 1,048
-  // texts, and the next text starts the next batch. Long texts, alone in
-  // their batch, sit between short ones; a surrogate pair split across
-  // neighbours must not pair up.
+  // A batch holds at most 2^14 texts and 2^18 units: texts of 1,000 units
+  // fill one after 262 texts, and the next text starts the next batch. Long
+  // texts, alone in their batch, sit between short ones; a surrogate pair
+  // split across neighbours must not pair up.
   const long = (unit, length) => unit.repeat(length);
   const cases = [
     ['texts that fill batches by their units', () => Array.from({ length: 3000 }, (_, i) =>
@@ -100,11 +100,11 @@ test('checkMany keeps texts apart where a batch ends for its units, and takes te
     ['a text longer than a batch between short ones', () => [pick(VALID), long('a', (1 << 20) + 5), 'A123456789', '\uDE00', long('A123456789', 200_000), 'a123456789']],
     ['units that end a batch with half a pair', () => {
       const texts = [];
-      for (let units = 0; units < (1 << 20) + 100; units += 1000) texts.push(long('1', 999) + '\uD83D');
+      for (let units = 0; units < (1 << 19) + 100; units += 1000) texts.push(long('1', 999) + '\uD83D');
       texts.push('\uDE00A12345678', randomText(), '');
       return texts;
     }],
-    ['texts that fill batches by their count', () => Array.from({ length: 3 * 65536 + 7 }, (_, i) => (i % 5 === 0 ? '' : i % 5 === 1 ? randomText() : pick(VALID)))],
+    ['texts that fill batches by their count', () => Array.from({ length: 3 * 16384 + 7 }, (_, i) => (i % 5 === 0 ? '' : i % 5 === 1 ? randomText() : pick(VALID)))],
   ];
   for (const [name, make] of cases) {
     const texts = make();
