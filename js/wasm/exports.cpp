@@ -35,24 +35,19 @@ using talvenor::js::Units;
 std::vector<std::uint32_t> ends;
 std::vector<talvenor::ResultIndex> indices;
 
-// Whether `count` units are ten ASCII characters, which are the same ten
-// bytes in UTF-8: the common case, checked without the conversion. Leaves
-// the bytes in `bytes`.
-bool TenAsciiUnits(const std::uint16_t* units, std::size_t count,
-                   char (&bytes)[talvenor::IDLength]) {
-  if (count != talvenor::IDLength) return false;
-  unsigned seen = 0;
-  for (int i = 0; i < talvenor::IDLength; ++i) {
-    seen |= units[i];
-    bytes[i] = static_cast<char>(units[i]);
-  }
-  return seen < 0x80;
-}
-
-// The result index of `count` units.
+// The result index of `count` units. Ten units below 0x80 are the same
+// ten bytes in UTF-8, the common case, and go to the check without the
+// conversion.
 talvenor::ResultIndex ResultIndexOfUnits(const std::uint16_t* units, std::size_t count) {
-  char bytes[talvenor::IDLength];
-  if (TenAsciiUnits(units, count, bytes)) return talvenor::CheckTenAsciiIndex(bytes);
+  if (count == talvenor::IDLength) {
+    char bytes[talvenor::IDLength];
+    unsigned seen = 0;
+    for (int i = 0; i < talvenor::IDLength; ++i) {
+      seen |= units[i];
+      bytes[i] = static_cast<char>(units[i]);
+    }
+    if (seen < 0x80) return talvenor::CheckTenAsciiIndex(bytes);
+  }
   return talvenor::InlineCheckResultIndex(TextOfUnits(units, count));
 }
 
