@@ -96,24 +96,35 @@ function createTalvenor(wasm) {
     }
   }
 
-  // Every result the rules' check can give, in the module's order: each
-  // is the rules' JSON report of an empty input, without its "input" and
-  // "id". A check answers with an index into this list.
-  wasm.talvenor_possible_results();
-  const RESULTS = readJson().map((json) => ({
-    valid: json.valid,
-    reason: json.reason,
-    position: json.position,
-    kind: json.kind,
-    gender: json.gender,
-    letter: json.letter,
-    place: json.place,
-    currentPlace: json.current_place,
-    category: json.category,
-    notes: Object.freeze(json.notes),
-  }));
-  // The code in REASONS of each result's reason, as checkMany gives it.
-  const REASON_CODES = Uint8Array.from(RESULTS, (result) => REASONS.indexOf(result.reason));
+  // Every result the rules' check can give, in the module's order: a check
+  // answers with an index into this list. Each entry is made when first
+  // met, from the rules' JSON report of an empty input without its "input"
+  // and "id"; REASON_CODES holds its reason's code in REASONS, as checkMany
+  // gives it (-1 until then).
+  const RESULTS = new Array(wasm.talvenor_possible_result_count());
+  const REASON_CODES = new Int8Array(RESULTS.length).fill(-1);
+  function resultAt(index) {
+    let result = RESULTS[index];
+    if (result === undefined) {
+      wasm.talvenor_possible_result(index);
+      const json = readJson();
+      result = {
+        valid: json.valid,
+        reason: json.reason,
+        position: json.position,
+        kind: json.kind,
+        gender: json.gender,
+        letter: json.letter,
+        place: json.place,
+        currentPlace: json.current_place,
+        category: json.category,
+        notes: Object.freeze(json.notes),
+      };
+      RESULTS[index] = result;
+      REASON_CODES[index] = REASONS.indexOf(result.reason);
+    }
+    return result;
+  }
 
   function reportOf(id, r) {
     return {
@@ -136,7 +147,8 @@ function createTalvenor(wasm) {
     const count = put(text);
     const answer = wasm.talvenor_check(count);
     // The module leaves a changed id in the units.
-    return reportOf(answer > 0xffff ? unitsText(count) : text, RESULTS[answer & 0xffff]);
+    const index = answer & 0xffff;
+    return reportOf(answer > 0xffff ? unitsText(count) : text, RESULTS[index] || resultAt(index));
   }
 
   // The first `count` units in the module as a string. Short ones (most)
@@ -158,7 +170,8 @@ function createTalvenor(wasm) {
 
   function isValid(text) {
     if (typeof text !== 'string') requireString('isValid', text);
-    return RESULTS[wasm.talvenor_check_index(put(text))].valid;
+    const index = wasm.talvenor_check_index(put(text));
+    return (RESULTS[index] || resultAt(index)).valid;
   }
 
   // How many texts, and how many of their units, checkMany hands to the
@@ -210,7 +223,11 @@ function createTalvenor(wasm) {
       const indicesAt = wasm.talvenor_check_many(taken) >>> 1;
       views();
       const indices = heap16;
-      for (let i = 0; i < taken; ++i) reasons[first + i] = REASON_CODES[indices[indicesAt + i]];
+      for (let i = 0; i < taken; ++i) {
+        const index = indices[indicesAt + i];
+        const code = REASON_CODES[index];
+        reasons[first + i] = code >= 0 ? code : REASONS.indexOf(resultAt(index).reason);
+      }
       first += taken;
     }
     return reasons;

@@ -65,18 +65,19 @@ TALVENOR_EXPORT(talvenor_output_size) std::size_t OutputSize() {
   return Output().size();
 }
 
-// Every result the rules' check can give (PossibleResults()), as a JSON
-// array in the output, each entry the report talvenor-cli writes for an
-// empty input: every field but "input" and "id" depends on the result
-// alone. The checks below answer with an index into this list.
-TALVENOR_EXPORT(talvenor_possible_results) void PossibleResults() {
+// How many results the rules' check can give (PossibleResults()). The
+// checks below answer with an index into that list.
+TALVENOR_EXPORT(talvenor_possible_result_count) unsigned PossibleResultCount() {
+  return static_cast<unsigned>(talvenor::PossibleResults().size());
+}
+
+// The result at an index of PossibleResults() as the report talvenor-cli
+// writes for an empty input, in the output: every field but "input" and
+// "id" depends on the result alone.
+TALVENOR_EXPORT(talvenor_possible_result) void PossibleResult(unsigned index) {
   std::string& out = Output();
-  out.assign("[");
-  for (const talvenor::IDCheck& result : talvenor::PossibleResults()) {
-    if (out.size() > 1) out.push_back(',');
-    talvenor::AppendJsonReport(out, {}, result);
-  }
-  out.push_back(']');
+  out.clear();
+  talvenor::AppendJsonReport(out, {}, talvenor::PossibleResults()[index]);
 }
 
 // Checks the `count` units written to units(), as UTF-8 (the way
