@@ -183,9 +183,13 @@ export interface Place {
   place: string;
   /** The current official name. */
   currentPlace: string;
+  /** When the letter stopped being given to new numbers ('2010-12-25', '1974'); null while it is given. */
+  retiredSince: string | null;
+  /** The kinds of number given with the letter today (frozen); empty for a letter no longer given. */
+  kindsIssued: readonly Kind[];
 }
 
-/** The region letters in code order (A B C ... W Z I O), with their places then and now. */
+/** The region letters in code order (A B C ... W Z I O), with their places then and now and whether each is still given. */
 export function places(): Place[];
 
 /**

@@ -1,8 +1,8 @@
 // The package's JavaScript side, shared by its ES module and CommonJS
 // entries: it marshals text into the WebAssembly module (the rules, in C++)
-// and turns what comes back into JavaScript values. Every name, table and
-// error text comes from the module; the one check made here, of a text of
-// ASCII characters, reads the rules' own tables (see asciiShape).
+// and turns what comes back into JavaScript values. Every name, result,
+// place and error text comes from the module: a check gives an index into
+// the rules' list of possible results, read once at start-up.
 
 function describe(value) {
   if (value === null) return 'null';
@@ -20,12 +20,14 @@ function createTalvenor(wasm) {
   const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
   let heap8 = new Uint8Array(memory.buffer);
   let heap16 = new Uint16Array(memory.buffer);
+  let heap32 = new Uint32Array(memory.buffer);
 
   // Memory that grows gets a new buffer; views of the old one are empty.
   function views() {
     if (heap8.length === 0) {
       heap8 = new Uint8Array(memory.buffer);
       heap16 = new Uint16Array(memory.buffer);
+      heap32 = new Uint32Array(memory.buffer);
     }
   }
 
@@ -46,13 +48,18 @@ function createTalvenor(wasm) {
   let unitsAt = wasm.talvenor_units(unitsRoom) >>> 1;
   views();
 
-  // Writes the text's units to the module; returns their count.
-  function put(text) {
-    const count = text.length;
+  // Makes room for at least `count` units.
+  function unitsFor(count) {
     if (count > unitsRoom) {
       unitsRoom = count;
       unitsAt = wasm.talvenor_units(unitsRoom) >>> 1;
     }
+  }
+
+  // Writes the text's units to the module; returns their count.
+  function put(text) {
+    const count = text.length;
+    unitsFor(count);
     views();
     const heap = heap16;
     const at = unitsAt;
@@ -89,15 +96,19 @@ function createTalvenor(wasm) {
     }
   }
 
-  // What a check reports beyond "id", made once for each of the rules'
-  // result shapes when first seen: the rules' own JSON report.
-  const shapeReports = new Array(wasm.talvenor_shape_count());
-  function shapeReport(shape) {
-    let report = shapeReports[shape];
-    if (report === undefined) {
-      wasm.talvenor_shape_report(shape);
+  // Every result the rules' check can give, in the module's order: a check
+  // answers with an index into this list. Each entry is made when first
+  // met, from the rules' JSON report of an empty input without its "input"
+  // and "id"; REASON_CODES holds its reason's code in REASONS, as checkMany
+  // gives it (-1 until then).
+  const RESULTS = new Array(wasm.talvenor_possible_result_count());
+  const REASON_CODES = new Int8Array(RESULTS.length).fill(-1);
+  function resultAt(index) {
+    let result = RESULTS[index];
+    if (result === undefined) {
+      wasm.talvenor_possible_result(index);
       const json = readJson();
-      report = {
+      result = {
         valid: json.valid,
         reason: json.reason,
         position: json.position,
@@ -109,101 +120,10 @@ function createTalvenor(wasm) {
         category: json.category,
         notes: Object.freeze(json.notes),
       };
-      shapeReports[shape] = report;
+      RESULTS[index] = result;
+      REASON_CODES[index] = REASONS.indexOf(result.reason);
     }
-    return report;
-  }
-
-  // The rules' tables for texts of ASCII characters (the module's
-  // check_tables.cpp), copied out once, in the module's order.
-  const tables = (() => {
-    let at = wasm.talvenor_check_tables();
-    const take = (count) => {
-      const values = Array.from(new Int16Array(memory.buffer, at, count));
-      at += 2 * count;
-      return values;
-    };
-    const [idLength, shapeCount, badFormResults, emptyShape, wrongLengthShape] = take(5);
-    const byByte = () => take(0x80);
-    return {
-      idLength, badFormResults, emptyShape, wrongLengthShape,
-      letterTerm: byByte(), rowStart: byByte(),
-      secondValue: byByte(), secondBase: byByte(), categoryStride: byByte(), holdsMatters: byByte(),
-      categoryIndex: byByte(), digitValue: byByte(), upper: byByte(),
-      weights: take(idLength), reasons: take(shapeCount),
-    };
-  })();
-  const ID_LENGTH = tables.idLength;
-  if (ID_LENGTH !== 10) throw new Error(`talvenor: the module's numbers have ${ID_LENGTH} characters; this side reads ten`);
-  const LETTER_TERM = Int8Array.from(tables.letterTerm);
-  const ROW_START = Int16Array.from(tables.rowStart);
-  const SECOND_VALUE = Int8Array.from(tables.secondValue);
-  const SECOND_BASE = Int8Array.from(tables.secondBase);
-  const CATEGORY_STRIDE = Int8Array.from(tables.categoryStride);
-  const HOLDS_MATTERS = Int8Array.from(tables.holdsMatters);
-  const CATEGORY_INDEX = Int8Array.from(tables.categoryIndex);
-  const DIGIT = Int8Array.from(tables.digitValue);
-  const UPPER = Uint8Array.from(tables.upper);
-  const REASON_OF_SHAPE = Uint8Array.from(tables.reasons);
-  const { badFormResults: BAD_FORM, emptyShape: EMPTY_SHAPE, wrongLengthShape: WRONG_LENGTH_SHAPE } = tables;
-  const [, W1, W2, W3, W4, W5, W6, W7, W8, W9] = tables.weights;
-  const OK = REASONS.indexOf('ok');
-
-  // The shape (the module's IDShape) of a text of ASCII characters, or -1
-  // for any other text. For ten characters it is the rules' ResultIndex
-  // (check_core.hpp) on their own tables: the form left to right (the
-  // first bad position wins), then the kind named by the second character,
-  // the category by the third, and whether the weighted sum holds. A text
-  // of ASCII has as many characters as units. With `withId`, the report's
-  // id of the text is left in asciiShapeId: a-z upper-cased.
-  let asciiShapeId = '';
-  function asciiShape(text, withId) {
-    const count = text.length;
-    if (count !== ID_LENGTH) {
-      for (let i = 0; i < count; ++i) if (text.charCodeAt(i) >= 0x80) return -1;
-      if (withId) asciiShapeId = asciiId(text);
-      return count === 0 ? EMPTY_SHAPE : WRONG_LENGTH_SHAPE;
-    }
-    const c0 = text.charCodeAt(0), c1 = text.charCodeAt(1), c2 = text.charCodeAt(2), c3 = text.charCodeAt(3);
-    const c4 = text.charCodeAt(4), c5 = text.charCodeAt(5), c6 = text.charCodeAt(6), c7 = text.charCodeAt(7);
-    const c8 = text.charCodeAt(8), c9 = text.charCodeAt(9);
-    if ((c0 | c1 | c2 | c3 | c4 | c5 | c6 | c7 | c8 | c9) >= 0x80) return -1;
-    if (withId) {
-      const u0 = UPPER[c0], u1 = UPPER[c1], u2 = UPPER[c2], u3 = UPPER[c3], u4 = UPPER[c4];
-      const u5 = UPPER[c5], u6 = UPPER[c6], u7 = UPPER[c7], u8 = UPPER[c8], u9 = UPPER[c9];
-      const same = ((u0 ^ c0) | (u1 ^ c1) | (u2 ^ c2) | (u3 ^ c3) | (u4 ^ c4) | (u5 ^ c5) | (u6 ^ c6) | (u7 ^ c7) | (u8 ^ c8) | (u9 ^ c9)) === 0;
-      asciiShapeId = same ? text : String.fromCharCode(u0, u1, u2, u3, u4, u5, u6, u7, u8, u9);
-    }
-    const row = ROW_START[c0];
-    const value = SECOND_VALUE[c1];
-    const d2 = DIGIT[c2], d3 = DIGIT[c3], d4 = DIGIT[c4], d5 = DIGIT[c5];
-    const d6 = DIGIT[c6], d7 = DIGIT[c7], d8 = DIGIT[c8], d9 = DIGIT[c9];
-    if ((value | d2 | d3 | d4 | d5 | d6 | d7 | d8 | d9) < 0) {
-      const position = value < 0 ? 1 : d2 < 0 ? 2 : d3 < 0 ? 3 : d4 < 0 ? 4 : d5 < 0 ? 5 : d6 < 0 ? 6 : d7 < 0 ? 7 : d8 < 0 ? 8 : 9;
-      return row + BAD_FORM + position;
-    }
-    const sum = LETTER_TERM[c0] + W1 * value + W2 * d2 + W3 * d3 + W4 * d4 + W5 * d5 + W6 * d6 + W7 * d7 + W8 * d8 + W9 * d9;
-    // 1 when the sum is a multiple of 10, without a branch (whether it is
-    // cannot be foretold).
-    const holds = ((sum % 10) - 1) >>> 31;
-    return row + SECOND_BASE[c1] + CATEGORY_STRIDE[c1] * CATEGORY_INDEX[c2] + (holds & HOLDS_MATTERS[c1]);
-  }
-
-  // The id of a text of ASCII characters: the text, unless a character
-  // upper-cases.
-  function asciiId(text) {
-    const count = text.length;
-    let i = 0;
-    while (i < count) {
-      const c = text.charCodeAt(i);
-      if (UPPER[c] !== c) break;
-      ++i;
-    }
-    if (i === count) return text;
-    // Short ids (most) are quicker made from their codes than decoded.
-    const codes = count <= 64 ? new Array(count) : new Uint8Array(count);
-    for (let j = 0; j < count; ++j) codes[j] = UPPER[text.charCodeAt(j)];
-    return count <= 64 ? String.fromCharCode.apply(null, codes) : decoder.decode(codes);
+    return result;
   }
 
   function reportOf(id, r) {
@@ -224,68 +144,91 @@ function createTalvenor(wasm) {
 
   function check(text) {
     if (typeof text !== 'string') requireString('check', text);
-    let shape = asciiShape(text, true);
-    let id = asciiShapeId;
-    if (shape < 0) {
-      // Any other text goes to the module, which leaves a changed id in
-      // the units.
-      id = text;
-      const count = put(text);
-      const result = wasm.talvenor_check(count);
-      shape = result & 0xffff;
-      if (result > 0xffff) {
-        views();
-        id = utf16Decoder.decode(heap16.subarray(unitsAt, unitsAt + count));
-      }
+    const count = put(text);
+    const answer = wasm.talvenor_check(count);
+    // The module leaves a changed id in the units.
+    const index = answer & 0xffff;
+    return reportOf(answer > 0xffff ? unitsText(count) : text, RESULTS[index] || resultAt(index));
+  }
+
+  // The first `count` units in the module as a string. Short ones (most)
+  // are quicker made from their codes than decoded, and ten units, the
+  // length of most texts checked, quickest with the codes as arguments.
+  function unitsText(count) {
+    views();
+    const units = heap16;
+    const at = unitsAt;
+    if (count === 10) {
+      return String.fromCharCode(units[at], units[at + 1], units[at + 2], units[at + 3], units[at + 4],
+        units[at + 5], units[at + 6], units[at + 7], units[at + 8], units[at + 9]);
     }
-    return reportOf(id, shapeReports[shape] || shapeReport(shape));
+    if (count > 64) return utf16Decoder.decode(units.subarray(at, at + count));
+    const codes = new Array(count);
+    for (let i = 0; i < count; ++i) codes[i] = units[at + i];
+    return String.fromCharCode.apply(null, codes);
   }
 
-  // isValid's narrower look at ten units: valid only with a letter, a
-  // second character that names a kind (its value counted at its weight),
-  // and eight digits, all by the tables above, read by any unit: past ASCII
-  // every entry says "none", as no such character is any of these.
-  const VALID_TERM = new Int8Array(0x10000).fill(-1);
-  const VALID_SECOND = new Int8Array(0x10000).fill(-1);
-  const VALID_DIGIT = new Int8Array(0x10000).fill(-1);
-  for (let c = 0; c < 0x80; ++c) {
-    VALID_TERM[c] = LETTER_TERM[c];
-    VALID_SECOND[c] = HOLDS_MATTERS[c] ? W1 * SECOND_VALUE[c] : -1;
-    VALID_DIGIT[c] = DIGIT[c];
-  }
-
-  // Small enough to be inlined where it is called; other texts go on to
-  // otherIsValid.
   function isValid(text) {
-    if (typeof text !== 'string' || text.length !== ID_LENGTH) return otherIsValid(text);
-    const term = VALID_TERM[text.charCodeAt(0)], second = VALID_SECOND[text.charCodeAt(1)];
-    const d2 = VALID_DIGIT[text.charCodeAt(2)], d3 = VALID_DIGIT[text.charCodeAt(3)], d4 = VALID_DIGIT[text.charCodeAt(4)];
-    const d5 = VALID_DIGIT[text.charCodeAt(5)], d6 = VALID_DIGIT[text.charCodeAt(6)], d7 = VALID_DIGIT[text.charCodeAt(7)];
-    const d8 = VALID_DIGIT[text.charCodeAt(8)], d9 = VALID_DIGIT[text.charCodeAt(9)];
-    if ((term | second | d2 | d3 | d4 | d5 | d6 | d7 | d8 | d9) < 0) return false;
-    return (term + second + W2 * d2 + W3 * d3 + W4 * d4 + W5 * d5 + W6 * d6 + W7 * d7 + W8 * d8 + W9 * d9) % 10 === 0;
-  }
-
-  function otherIsValid(text) {
     if (typeof text !== 'string') requireString('isValid', text);
-    const shape = asciiShape(text, false);
-    if (shape >= 0) return REASON_OF_SHAPE[shape] === OK;
-    return wasm.talvenor_is_valid(put(text)) !== 0;
+    const index = wasm.talvenor_check_index(put(text));
+    return (RESULTS[index] || resultAt(index)).valid;
   }
 
+  // How many texts, and how many of their units, checkMany hands to the
+  // module in one call: a bound on the module's memory, and large enough
+  // that a call's cost is spread thin. A longer text goes on its own.
+  const MANY_TEXTS = 1 << 14;
+  const MANY_UNITS = 1 << 18;
+  // Where the module keeps the texts' ends; made at the first checkMany.
+  let endsAt = -1;
+
+  // The texts' units go into the module one after another, with where each
+  // ends; one call checks them all and gives back their result indices.
   function checkMany(texts) {
     if (!Array.isArray(texts)) {
       throw new TypeError(`talvenor: checkMany expects an array of strings, got ${describe(texts)}`);
     }
+    if (endsAt < 0) {
+      endsAt = wasm.talvenor_ends(MANY_TEXTS) >>> 2;
+      unitsFor(MANY_UNITS);
+    }
     const count = texts.length;
     const reasons = new Uint8Array(count);
-    for (let i = 0; i < count; ++i) {
-      const text = texts[i];
-      if (typeof text !== 'string') {
-        throw new TypeError(`talvenor: checkMany expects an array of strings, got ${describe(text)} at index ${i}`);
+    for (let first = 0; first < count;) {
+      views();
+      let heap = heap16;
+      let ends = heap32;
+      let at = unitsAt;
+      let units = 0;
+      let taken = 0;
+      while (taken < MANY_TEXTS && first + taken < count) {
+        const text = texts[first + taken];
+        if (typeof text !== 'string') {
+          throw new TypeError(`talvenor: checkMany expects an array of strings, got ${describe(text)} at index ${first + taken}`);
+        }
+        const length = text.length;
+        if (units + length > unitsRoom) {
+          if (taken > 0) break;
+          unitsFor(length);
+          views();
+          heap = heap16;
+          ends = heap32;
+          at = unitsAt;
+        }
+        for (let i = 0; i < length; ++i) heap[at + units + i] = text.charCodeAt(i);
+        units += length;
+        ends[endsAt + taken] = units;
+        ++taken;
       }
-      const shape = asciiShape(text, false);
-      reasons[i] = shape >= 0 ? REASON_OF_SHAPE[shape] : wasm.talvenor_check_reason(put(text));
+      const indicesAt = wasm.talvenor_check_many(taken) >>> 1;
+      views();
+      const indices = heap16;
+      for (let i = 0; i < taken; ++i) {
+        const index = indices[indicesAt + i];
+        const code = REASON_CODES[index];
+        reasons[first + i] = code >= 0 ? code : REASONS.indexOf(resultAt(index).reason);
+      }
+      first += taken;
     }
     return reasons;
   }
@@ -464,7 +407,8 @@ function createTalvenor(wasm) {
   function places() {
     if (placeList === undefined) {
       guarded('places', () => wasm.talvenor_places());
-      placeList = readJson().map((place, position) => Object.freeze({ position, ...place }));
+      placeList = readJson().map((place, position) =>
+        Object.freeze({ position, ...place, kindsIssued: Object.freeze(place.kindsIssued) }));
     }
     return placeList.slice();
   }

@@ -104,6 +104,15 @@ test('scan finds what talvenor-cli scan finds, at the same places, and mask mask
   assert.notEqual(talvenor.mask(text), text);
 });
 
+test('places lists what talvenor-cli places lists', () => {
+  const rows = cli(['places', '--format', 'jsonl'], '').split('\n').slice(0, -1).map((row) => JSON.parse(row));
+  assert.equal(rows.length, 26);
+  assert.deepEqual(talvenor.places().map((place) => ({
+    letter: place.letter, code: place.code, place: place.place, current_place: place.currentPlace,
+    kinds: place.kindsIssued.join(' '),
+  })), rows);
+});
+
 test('check, isValid and checkMany agree with talvenor-cli verify on random strings', () => {
   // Mostly what numbers are made of, with lone surrogates, pairs, full-width
   // and other characters among them, 0 to 14 units long.

@@ -1,37 +1,16 @@
-// check, isValid and checkMany answer texts of ASCII characters on the
-// JavaScript side, from the rules' tables; here they are held to the
-// module's own check (talvenor_check, the rules' CheckID) on many random
-// texts, called directly in a module of its own.
+// checkMany hands a batch of texts to the module in one call (their units
+// one after another, with where each ends) and isValid checks ten ASCII
+// units without turning them into UTF-8 first; check takes every text on
+// its own, as UTF-8. Here the batches and the short way are held to check,
+// one text at a time, on many random texts, across the batches' bounds;
+// the ids check rewrites are held to the text upper-cased here. The
+// agreement of all three with talvenor-cli is cli-agreement.test.mjs.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { talvenor, wasmPath } from './package.mjs';
+import { talvenor } from './package.mjs';
 
 const { check, isValid, checkMany, reasons, generate } = talvenor;
-
-const module = new WebAssembly.Instance(new WebAssembly.Module(readFileSync(wasmPath()))).exports;
-module._initialize();
-
-// The module's report of a text, as check() gives it.
-function moduleCheck(text) {
-  const count = text.length;
-  const units = new Uint16Array(module.memory.buffer, module.talvenor_units(count), count);
-  for (let i = 0; i < count; ++i) units[i] = text.charCodeAt(i);
-  const result = module.talvenor_check(count);
-  const id = result > 0xffff
-    ? String.fromCharCode(...new Uint16Array(module.memory.buffer, module.talvenor_units(0), count))
-    : text;
-  module.talvenor_shape_report(result & 0xffff);
-  const bytes = new Uint8Array(module.memory.buffer, module.talvenor_output(), module.talvenor_output_size());
-  const json = JSON.parse(new TextDecoder().decode(bytes));
-  // The report of an empty input, but for "input" and "id", with the
-  // names of its fields in JavaScript (currentPlace).
-  delete json.input;
-  delete json.id;
-  const fields = Object.entries(json).map(([name, value]) => [name.replace(/_(.)/g, (_, c) => c.toUpperCase()), value]);
-  return { id, ...Object.fromEntries(fields) };
-}
 
 // A small seeded generator, so that a failure can be run again.
 const seed = Number(process.env.TALVENOR_TEST_SEED ?? Date.now() % 2 ** 31);
@@ -77,21 +56,64 @@ function randomText() {
   }
 }
 
-test(`check, isValid and checkMany agree with the module on random texts (TALVENOR_TEST_SEED=${seed})`, () => {
+// The id a report gives: the text as UTF-8 holds it (a lone surrogate
+// becomes U+FFFD), a-z upper-cased.
+const expectedId = (text) => Buffer.from(text, 'utf8').toString('utf8').replace(/[a-z]/g, (c) => c.toUpperCase());
+
+// checkMany's reasons, isValid and the id, each against check of the same
+// text; `seen` collects the reasons met.
+function holdToCheck(texts, seen) {
+  const codes = checkMany(texts);
+  assert.ok(codes instanceof Uint8Array);
+  assert.equal(codes.length, texts.length);
+  texts.forEach((text, i) => {
+    const report = check(text);
+    const label = `index ${i}: ${JSON.stringify(text.length > 40 ? text.slice(0, 40) + '…' : text)}`;
+    assert.equal(reasons[codes[i]], report.reason, label);
+    assert.equal(isValid(text), report.valid, label);
+    assert.equal(report.id, expectedId(text), label);
+    seen?.add(report.reason);
+  });
+}
+
+test(`checkMany and isValid agree with check on random texts (TALVENOR_TEST_SEED=${seed})`, () => {
   const texts = ['', 'A123456789', 'a123456789', 'AC01234567', 'ac01234567'];
   // Every pair of first and second ASCII characters before a valid tail.
   for (const first of ASCII) for (const second of ASCII) texts.push(`${first}${second}23456789`);
+  // More texts than one batch holds (16,384).
   for (let i = 0; i < 100_000; ++i) texts.push(randomText());
-  const codes = checkMany(texts);
-  const seenReasons = new Set();
-  texts.forEach((text, i) => {
-    const expected = moduleCheck(text);
-    const label = JSON.stringify(text);
-    assert.deepEqual(check(text), expected, label);
-    assert.equal(isValid(text), expected.valid, label);
-    assert.equal(reasons[codes[i]], expected.reason, label);
-    seenReasons.add(expected.reason);
-  });
+  const seen = new Set();
+  holdToCheck(texts, seen);
   // The texts reach every reason.
-  assert.deepEqual([...seenReasons].sort(), [...reasons].sort());
+  assert.deepEqual([...seen].sort(), [...reasons].sort());
+});
+
+test('checkMany keeps texts apart where a batch ends for its units, and takes texts longer than a batch', () => {
+  // A batch holds at most 2^14 texts and 2^18 units: texts of 1,000 units
+  // fill one after 262 texts, and the next text starts the next batch. Long
+  // texts, alone in their batch, sit between short ones; a surrogate pair
+  // split across neighbours must not pair up.
+  const long = (unit, length) => unit.repeat(length);
+  const cases = [
+    ['texts that fill batches by their units', () => Array.from({ length: 3000 }, (_, i) =>
+      (i % 2 ? pick(VALID).toLowerCase() : pick(VALID)) + long('0', 990))],
+    ['a text longer than a batch between short ones', () => [pick(VALID), long('a', (1 << 20) + 5), 'A123456789', '\uDE00', long('A123456789', 200_000), 'a123456789']],
+    ['units that end a batch with half a pair', () => {
+      const texts = [];
+      for (let units = 0; units < (1 << 19) + 100; units += 1000) texts.push(long('1', 999) + '\uD83D');
+      texts.push('\uDE00A12345678', randomText(), '');
+      return texts;
+    }],
+    ['texts that fill batches by their count', () => Array.from({ length: 3 * 16384 + 7 }, (_, i) => (i % 5 === 0 ? '' : i % 5 === 1 ? randomText() : pick(VALID)))],
+  ];
+  for (const [name, make] of cases) {
+    const texts = make();
+    try {
+      holdToCheck(texts);
+    } catch (error) {
+      error.message = `${name}: ${error.message}`;
+      throw error;
+    }
+  }
+  assert.deepEqual(checkMany([]), new Uint8Array(0));
 });

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 
 import { talvenor } from './package.mjs';
 
-const { verifyId, generateId, places, check } = talvenor;
+const { verifyId, generateId, places, check, generate } = talvenor;
 
 test('verifyId gives the window\'s outcome, text, message and caption', () => {
   const cases = [
@@ -61,13 +61,36 @@ test('generateId refuses bad arguments with TypeError or RangeError', () => {
   }
 });
 
-test('places lists the letters in code order with their names then and now', () => {
+test('places lists the letters in code order with their names then and now, and whether each is still given', () => {
   const list = places();
   assert.deepEqual(list.map((p) => p.letter).join(''), 'ABCDEFGHJKLMNPQRSTUVXYWZIO');
-  assert.deepEqual(list[0], { position: 0, letter: 'A', code: 10, place: '台北市', currentPlace: '臺北市' });
-  assert.deepEqual(list[5], { position: 5, letter: 'F', code: 15, place: '台北縣', currentPlace: '新北市' });
-  assert.equal(list[25].code, 35);
-  // The caller's copy is its own.
+  const every = ['national', 'resident', 'resident-old'];
+  for (const [position, expected] of [
+    [0, { letter: 'A', code: 10, place: '台北市', currentPlace: '臺北市', retiredSince: null, kindsIssued: every }],
+    [5, { letter: 'F', code: 15, place: '台北縣', currentPlace: '新北市', retiredSince: null, kindsIssued: every }],
+    [10, { letter: 'L', code: 20, place: '台中縣', currentPlace: '臺中市', retiredSince: '2010-12-25', kindsIssued: [] }],
+    [21, { letter: 'Y', code: 31, place: '陽明山管理局', currentPlace: '臺北市', retiredSince: '1974', kindsIssued: [] }],
+    [25, { letter: 'O', code: 35, place: '新竹市', currentPlace: '新竹市', retiredSince: null, kindsIssued: every }],
+  ]) {
+    assert.deepEqual(list[position], { position, ...expected });
+  }
+  // A place's names are those check reports for its letter, and the letters
+  // no longer given are those check notes as retired on a new-form resident
+  // number (the one kind it notes them on).
+  for (const place of list) {
+    const report = check(`${place.letter}880000000`);
+    assert.deepEqual([report.place, report.currentPlace], [place.place, place.currentPlace], place.letter);
+    assert.equal(report.notes.includes('retired-letter'), place.retiredSince !== null, place.letter);
+    assert.equal(place.kindsIssued.length === 0, place.retiredSince !== null, place.letter);
+  }
+  // generate leaves a letter no longer given out of its default places, and
+  // gives numbers with it when it is named.
+  for (const place of list.filter((p) => p.retiredSince !== null)) {
+    assert.ok(generate({ count: 200, seed: 1 }).every((id) => id[0] !== place.letter), place.letter);
+    assert.ok(generate({ count: 5, seed: 1, place: place.letter }).every((id) => id[0] === place.letter), place.letter);
+  }
+  // The caller's copy is its own, and its entries cannot be changed.
   list.pop();
   assert.equal(places().length, 26);
+  assert.throws(() => { places()[0].kindsIssued.push('x'); }, TypeError);
 });

@@ -10,8 +10,9 @@
 #include "talvenor/id_generate.hpp"
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
-#include "talvenor/window_verdict.hpp"
+#include "talvenor/internal/check_tables.hpp"
 #include "talvenor/places.hpp"
+#include "talvenor/window_verdict.hpp"
 #include "module_io.hpp"
 #include "utf16.hpp"
 
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #define TALVENOR_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -28,6 +30,26 @@ namespace {
 using talvenor::js::Output;
 using talvenor::js::TextOfUnits;
 using talvenor::js::Units;
+
+// Where texts checked together end, and their results (talvenor_check_many).
+std::vector<std::uint32_t> ends;
+std::vector<talvenor::ResultIndex> indices;
+
+// The result index of `count` units. Ten units below 0x80 are the same
+// ten bytes in UTF-8, the common case, and go to the check without the
+// conversion.
+talvenor::ResultIndex ResultIndexOfUnits(const std::uint16_t* units, std::size_t count) {
+  if (count == talvenor::IDLength) {
+    char bytes[talvenor::IDLength];
+    unsigned seen = 0;
+    for (int i = 0; i < talvenor::IDLength; ++i) {
+      seen |= units[i];
+      bytes[i] = static_cast<char>(units[i]);
+    }
+    if (seen < 0x80) return talvenor::CheckTenAsciiIndex(bytes);
+  }
+  return talvenor::InlineCheckResultIndex(TextOfUnits(units, count));
+}
 
 }  // namespace
 
@@ -43,41 +65,73 @@ TALVENOR_EXPORT(talvenor_output_size) std::size_t OutputSize() {
   return Output().size();
 }
 
-TALVENOR_EXPORT(talvenor_shape_count) unsigned ShapeCount() {
-  return static_cast<unsigned>(talvenor::IDShapeCount);
+// How many results the rules' check can give (PossibleResults()). The
+// checks below answer with an index into that list.
+TALVENOR_EXPORT(talvenor_possible_result_count) unsigned PossibleResultCount() {
+  return static_cast<unsigned>(talvenor::PossibleResults().size());
 }
 
-// The report of a shape as talvenor-cli writes it for an empty input:
-// every field but "input" and "id" depends on the shape alone.
-TALVENOR_EXPORT(talvenor_shape_report) void ShapeReport(unsigned shape) {
+// The result at an index of PossibleResults() as the report talvenor-cli
+// writes for an empty input, in the output: every field but "input" and
+// "id" depends on the result alone.
+TALVENOR_EXPORT(talvenor_possible_result) void PossibleResult(unsigned index) {
   std::string& out = Output();
   out.clear();
-  talvenor::AppendJsonReport(
-      out, {}, talvenor::ShapeResult(static_cast<talvenor::IDShape>(shape)));
+  talvenor::AppendJsonReport(out, {}, talvenor::PossibleResults()[index]);
 }
 
-// Checks the `count` units written to units(). Returns the result's shape,
-// plus 1 << 16 when the report's "id" is not the text as given; the units
-// then hold the id instead (as many units: a-z upper-cased, a lone
-// surrogate as U+FFFD). JavaScript checks texts of ASCII characters
-// itself, with the rules' tables (check_tables.cpp); these are the others.
+// Checks the `count` units written to units(), as UTF-8 (the way
+// talvenor_check_many and talvenor_check_index take ten ASCII units
+// straight is held to this one by the package's tests). Returns the
+// result's index, plus 1 << 16 when the report's "id" (UpperCasedID) is not
+// the text as given; the units then hold the id instead (as many units:
+// a-z upper-cased, a lone surrogate as U+FFFD).
 TALVENOR_EXPORT(talvenor_check) unsigned Check(std::size_t count) {
-  std::uint16_t* const from = Units();
-  const std::string_view utf8 = TextOfUnits(from, count);
-  const talvenor::IDShape shape = talvenor::CheckIDShape(utf8);
+  std::uint16_t* const units = Units();
+  const std::string_view utf8 = TextOfUnits(units, count);
+  const unsigned index = talvenor::CheckResultIndex(utf8);
+  if (utf8.size() == count) {
+    // As many bytes as units: every unit is ASCII, and the id is the bytes
+    // upper-cased one by one.
+    unsigned changed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const char upper = talvenor::UpperAscii(utf8[i]);
+      changed |= static_cast<unsigned>(upper != utf8[i]);
+      units[i] = static_cast<unsigned char>(upper);
+    }
+    return index | (changed << 16);
+  }
   const std::string id = talvenor::UpperCasedID(utf8);
-  if (talvenor::js::SameText(id, from, count)) return shape;
-  talvenor::js::WriteUtf16(id, from);
-  return shape | (1u << 16);
+  if (talvenor::js::SameText(id, units, count)) return index;
+  talvenor::js::WriteUtf16(id, units);
+  return index | (1u << 16);
 }
 
-// The reason (IDReason) of the `count` units written to units().
-TALVENOR_EXPORT(talvenor_check_reason) unsigned CheckReason(std::size_t count) {
-  return static_cast<unsigned>(talvenor::CheckID(TextOfUnits(Units(), count)).reason);
+// The result index of the `count` units written to units().
+TALVENOR_EXPORT(talvenor_check_index) unsigned CheckIndex(std::size_t count) {
+  return ResultIndexOfUnits(Units(), count);
 }
 
-TALVENOR_EXPORT(talvenor_is_valid) bool IsValid(std::size_t count) {
-  return talvenor::CheckID(TextOfUnits(Units(), count)).valid();
+// Room for the ends of `count` texts, for talvenor_check_many.
+TALVENOR_EXPORT(talvenor_ends) std::uint32_t* EndsRoom(std::size_t count) {
+  if (ends.size() < count) ends.resize(count);
+  return ends.data();
+}
+
+// Checks `count` texts at once: their units written one after another to
+// units(), the end of each (in units from the start) to ends(). Returns
+// the address of their result indices, one 16-bit number a text, valid
+// until the next call.
+TALVENOR_EXPORT(talvenor_check_many) const talvenor::ResultIndex* CheckMany(std::size_t count) {
+  if (indices.size() < count) indices.resize(count);
+  const std::uint16_t* const units = Units();
+  std::uint32_t start = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t end = ends[i];
+    indices[i] = ResultIndexOfUnits(units + start, end - start);
+    start = end;
+  }
+  return indices.data();
 }
 
 // The window's verification of the `count` units written to units():
@@ -115,23 +169,35 @@ TALVENOR_EXPORT(talvenor_generate_id) void GenerateId(int placePosition,
   Output() = talvenor::ComposeID(placePosition, gender, talvenor::DrawSerial(seed));
 }
 
-// The region letters in code order, as a JSON array of
-// {"letter","code","place","currentPlace"}.
+// The place table (PlaceTable) in code order, as a JSON array of
+// {"letter","code","place","currentPlace","retiredSince","kindsIssued"}:
+// retiredSince null while the letter is given, kindsIssued the names of
+// the kinds given with it today.
 TALVENOR_EXPORT(talvenor_places) void Places() {
   std::string& out = Output();
   out.assign("[");
-  for (int position = 0; position < talvenor::RegionCount; ++position) {
-    if (position > 0) out.push_back(',');
-    const char letter = talvenor::LetterAt(position);
+  for (const talvenor::Place& place : talvenor::PlaceTable) {
+    if (out.size() > 1) out.push_back(',');
     out.append("{\"letter\":");
-    talvenor::AppendJsonString(out, std::string_view(&letter, 1));
+    talvenor::AppendJsonString(out, std::string_view(&place.letter, 1));
     out.append(",\"code\":");
-    out.append(std::to_string(*talvenor::LetterCode(letter)));
+    out.append(std::to_string(*talvenor::LetterCode(place.letter)));
     out.append(",\"place\":");
-    talvenor::AppendJsonString(out, talvenor::PlaceNameAt(position));
+    talvenor::AppendJsonString(out, place.listName);
     out.append(",\"currentPlace\":");
-    talvenor::AppendJsonString(out, talvenor::CurrentPlaceNameAt(position));
-    out.push_back('}');
+    talvenor::AppendJsonString(out, place.currentName);
+    out.append(",\"retiredSince\":");
+    if (place.retired()) {
+      talvenor::AppendJsonString(out, place.retiredSince);
+    } else {
+      out.append("null");
+    }
+    out.append(",\"kindsIssued\":[");
+    for (const talvenor::IDKind kind : place.kindsIssued()) {
+      if (out.back() != '[') out.push_back(',');
+      talvenor::AppendJsonString(out, talvenor::KindName(kind));
+    }
+    out.append("]}");
   }
   out.push_back(']');
 }

@@ -1,36 +1,31 @@
-// generate() in the module: the request is read argument by argument with
-// the rules' own parsers (each argument's text written to units() first),
+// generate() in the module: the request is read option by option by the
+// rules' BatchArguments (each option's text written to units() first),
 // then its rows are handed out a chunk at a time, so that memory stays the
-// same however many are asked for. A bad argument throws
-// BatchArgumentError, which the JavaScript side turns into a RangeError.
+// same however many are asked for. A bad option throws BatchArgumentError,
+// which the JavaScript side turns into a RangeError.
 #include "talvenor/batch_arguments.hpp"
 #include "talvenor/batch_rows.hpp"
 #include "talvenor/id_report.hpp"
 #include "module_io.hpp"
 
 #include <cstddef>
-#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #define TALVENOR_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
-// The arguments of a request, numbered as JavaScript hands them over, with
-// the rules' names for them (talvenor_batch_argument_names).
-enum class Argument : unsigned { Count, Kind, Place, Gender, Category, Seed, Unique, Invalid };
+// The options of a request, numbered as JavaScript hands them over: the
+// rules' names for them (talvenor_batch_argument_names).
 constexpr std::string_view ArgumentNames[] = {
     talvenor::CountArgument,  talvenor::KindArgument,     talvenor::PlaceArgument,
     talvenor::GenderArgument, talvenor::CategoryArgument, talvenor::SeedArgument,
     talvenor::UniqueArgument, talvenor::InvalidArgument};
-static_assert(std::size(ArgumentNames) == static_cast<std::size_t>(Argument::Invalid) + 1);
 
-talvenor::BatchRequest request;
-std::vector<std::string> placeTexts;
+talvenor::BatchArguments arguments;
 std::optional<talvenor::BatchRows> rows;
 
 }  // namespace
@@ -46,58 +41,24 @@ TALVENOR_EXPORT(talvenor_batch_argument_names) void BatchArgumentNames() {
   out.push_back(']');
 }
 
-// Forgets the last request; every argument takes its default.
+// Forgets the last request; every option takes its default.
 TALVENOR_EXPORT(talvenor_batch_reset) void BatchReset() {
   rows.reset();
-  request = {};
-  placeTexts.clear();
+  arguments = {};
 }
 
-// One argument, from the `count` units written to units(). A place may be
-// given several times; places are read when the batch opens, once the kind
-// is known.
+// One option, by its number, from the `count` units written to units().
+// A number past the list is handed on as an empty name, which the rules
+// refuse as they refuse any name they do not know.
 TALVENOR_EXPORT(talvenor_batch_argument) void BatchArgument(unsigned which,
                                                             std::size_t count) {
-  const std::string text(talvenor::js::TextOfUnits(count));
-  talvenor::BatchOptions& options = request.options;
-  switch (static_cast<Argument>(which)) {
-    case Argument::Count:
-      request.count = talvenor::ParseCountArgument(text);
-      break;
-    case Argument::Kind:
-      options.kind = talvenor::ParseKindArgument(text);
-      break;
-    case Argument::Place:
-      placeTexts.push_back(text);
-      break;
-    case Argument::Gender:
-      options.gender = talvenor::ParseGenderArgument(text);
-      break;
-    case Argument::Category:
-      options.category = talvenor::ParseCategoryArgument(text);
-      break;
-    case Argument::Seed:
-      options.seed = talvenor::ParseSeedArgument(text);
-      break;
-    case Argument::Unique:
-      options.unique = talvenor::ParseUniqueArgument(text);
-      break;
-    case Argument::Invalid:
-      request.invalidShare = talvenor::ParseInvalidArgument(text);
-      break;
-  }
+  const std::string_view name = which < std::size(ArgumentNames) ? ArgumentNames[which] : "";
+  arguments.Set(name, talvenor::js::TextOfUnits(count));
 }
 
 // Opens the batch of the request (refusing one that cannot be produced in
 // full); returns nothing, throws on a bad request.
-TALVENOR_EXPORT(talvenor_batch_open) void BatchOpen() {
-  for (const std::string& place : placeTexts) {
-    for (const int position : talvenor::ParsePlaceArgument(place, request.options.kind)) {
-      request.options.places.push_back(position);
-    }
-  }
-  rows.emplace(request);
-}
+TALVENOR_EXPORT(talvenor_batch_open) void BatchOpen() { rows.emplace(arguments.Request()); }
 
 // The next rows, at most `most` of them, into the output, each followed by
 // a line feed (no row holds one); returns how many.

@@ -10,14 +10,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { cli, openBrowser, serveSite } from './harness.mjs';
 
-// The window's places, in its order (place position = item index), and the
-// region letters in the same order.
-const Places = ['台北市', '台中市', '基隆市', '台南市', '高雄市', '台北縣', '宜蘭縣', '桃園縣',
-  '新竹縣', '苗栗縣', '台中縣', '南投縣', '彰化縣', '雲林縣', '嘉義縣', '台南縣', '高雄縣',
-  '屏東縣', '花蓮縣', '台東縣', '澎湖縣', '陽明山管理局', '金門縣', '連江縣', '嘉義市', '新竹市'];
-const RegionLetters = 'ABCDEFGHJKLMNPQRSTUVXYWZIO';
-
 assert.ok(cli, 'TALVENOR_CLI must name talvenor-cli');
+// The window's places as talvenor-cli lists them, in its order (place
+// position = item index), and the region letters in the same order.
+const PlaceRows = execFileSync(cli, ['places', '--format', 'jsonl'], { encoding: 'utf8' })
+  .split('\n').slice(0, -1).map((line) => JSON.parse(line));
+const Places = PlaceRows.map((row) => row.place);
+const RegionLetters = PlaceRows.map((row) => row.letter).join('');
 const work = mkdtempSync(join(tmpdir(), 'talvenor-web-'));
 let browser;
 let page;
