@@ -193,8 +193,9 @@ void VerifyRowWriter::Put(std::string_view input, std::string_view checked, Resu
   // long.
   if (input.size() < 16 && checked.size() < 16) {
     char bytes[2][16] = {};
-    std::memcpy(bytes[0], input.data(), input.size());
-    std::memcpy(bytes[1], checked.data(), checked.size());
+    // (An empty view may have no data at all.)
+    if (!input.empty()) std::memcpy(bytes[0], input.data(), input.size());
+    if (!checked.empty()) std::memcpy(bytes[1], checked.data(), checked.size());
     const words::Bytes16 inputBytes = words::Load16(bytes[0]);
     const words::Bytes16 checkedBytes = words::Load16(bytes[1]);
     const bool plain =
