@@ -28,6 +28,7 @@ VerifyRowWriter::VerifyRowWriter(OutputBuffer& out, OutputFormat format)
     : out_(out),
       format_(format),
       table_(TableFormatOf(format)),
+      separator_(format == OutputFormat::Csv ? ',' : '\t'),
       special1_(SpecialsOf(format).first),
       special2_(SpecialsOf(format).second),
       tailSlotBytes_(format == OutputFormat::Jsonl ? TailBytes : TailBytes / 2),
@@ -81,6 +82,7 @@ void VerifyRowWriter::SetFile(std::optional<std::string_view> name) {
 }
 
 void VerifyRowWriter::SetRecordFields(const std::vector<std::string_view>& fields) {
+  fieldsInLine_ = false;
   fieldsPart_.clear();
   if (format_ == OutputFormat::Jsonl) {
     fieldsPart_ = "\"fields\":[";
@@ -100,37 +102,19 @@ void VerifyRowWriter::SetRecordFields(const std::vector<std::string_view>& field
 
 void VerifyRowWriter::SetRecordLine(std::string_view line, std::size_t readable, char delimiter,
                                     std::size_t kept) {
-  // TSV and CSV: the line as it is, each delimiter turned into the
-  // separator, sixteen bytes at a time, when no field is cut and none
-  // needs escaping.
-  if (format_ != OutputFormat::Jsonl && line.size() <= kept) {
-    constexpr words::Bytes16 Lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    const auto separator = static_cast<signed char>(format_ == OutputFormat::Csv ? ',' : '\t');
-    const std::size_t size = line.size();
-    fieldsPart_.resize(size + 16);
-    words::Bytes16 escaped{};
-    for (std::size_t at = 0; at < size; at += 16) {
-      const std::size_t left = size - at;
-      words::Bytes16 chunk;
-      if (readable - at >= 16) {
-        chunk = words::Load16(line.data() + at);
-      } else {
-        char last[16] = {};
-        std::memcpy(last, line.data() + at, left);
-        chunk = words::Load16(last);
-      }
-      const words::Bytes16 delimiters = chunk == static_cast<signed char>(delimiter);
-      words::Bytes16 special{};
-      for (std::size_t i = 0; i < specialCount_; ++i) special |= chunk == specials_[i];
-      escaped |= special & ~delimiters & (Lanes < static_cast<signed char>(left < 16 ? left : 16));
-      words::Store16(fieldsPart_.data() + at, (chunk & ~delimiters) | (separator & delimiters));
-    }
-    if (words::FirstLane(escaped) == 16) {
-      fieldsPart_.resize(size);
-      fieldsPart_.push_back(static_cast<char>(separator));
+  // TSV and CSV: the line is copied into each row (PutRecordLine), or its
+  // fields split when it needs escaping (AppendFields).
+  if (format_ != OutputFormat::Jsonl) {
+    recordLine_ = line;
+    recordReadable_ = readable;
+    recordDelimiter_ = static_cast<signed char>(delimiter);
+    recordKept_ = kept;
+    if (!fieldsInLine_ || !fieldsPart_.empty()) {
+      fieldsInLine_ = true;
+      fieldsPart_.clear();
       RebuildLead();
-      return;
     }
+    return;
   }
   fields_.clear();
   for (std::size_t from = 0;;) {
@@ -140,6 +124,21 @@ void VerifyRowWriter::SetRecordLine(std::string_view line, std::size_t readable,
     from = next + 1;
   }
   SetRecordFields(fields_);
+}
+
+void VerifyRowWriter::AppendFields(std::string& out) {
+  if (!fieldsInLine_) {
+    out += fieldsPart_;
+    return;
+  }
+  const char delimiter = static_cast<char>(recordDelimiter_);
+  for (std::size_t from = 0;;) {
+    const std::size_t next = recordLine_.find(delimiter, from);
+    AppendTableField(out, table_, recordLine_.substr(from, next - from).substr(0, recordKept_));
+    out.push_back(separator_);
+    if (next == std::string_view::npos) break;
+    from = next + 1;
+  }
 }
 
 void VerifyRowWriter::RebuildLead() {
@@ -202,12 +201,19 @@ void VerifyRowWriter::Put(std::string_view input, std::string_view checked, Resu
         words::FirstLane(Unplain(inputBytes)) >= input.size() &&
         words::FirstLane(Unplain(checkedBytes)) >= checked.size();
     if (const std::optional<Tail> tail = plain ? TailOf(result, notes) : std::nullopt) {
-      PutInPlace(inputBytes, input.size(), words::UpperCaseAscii(checkedBytes), checked.size(),
-                 *tail, line, record);
-      return;
+      if (PutInPlace(inputBytes, input.size(), words::UpperCaseAscii(checkedBytes),
+                     checked.size(), *tail, line, record)) {
+        return;
+      }
     }
   }
-  // Any other row: the rules' report, as the plain reference writes it.
+  PutOther(input, checked, result, notes, line, record);
+}
+
+void VerifyRowWriter::PutOther(std::string_view input, std::string_view checked,
+                               ResultIndex result, unsigned notes, std::uint64_t line,
+                               std::uint64_t record) {
+  // The rules' report, as the plain reference writes it.
   ReportContext context = Context(line, record, notes);
   context.checked = checked;
   std::string& row = otherRow_;
@@ -215,12 +221,12 @@ void VerifyRowWriter::Put(std::string_view input, std::string_view checked, Resu
   if (format_ == OutputFormat::Jsonl) {
     // The record's fields first, then the report's keys.
     row.push_back('{');
-    row += fieldsPart_;
+    AppendFields(row);
     const std::size_t start = row.size();
     AppendJsonReport(row, input, ResultAt(result), context);
     row.erase(start, 1);
   } else {
-    row += fieldsPart_;
+    AppendFields(row);
     AppendTableReport(row, table_, input, ResultAt(result), context);
   }
   row.push_back('\n');

@@ -78,8 +78,10 @@ class VerifyRowWriter {
       Put({input, size}, {checked, checkedSize}, result, notes, line, record);
       return;
     }
-    PutInPlace(words::Load16(input), size, words::UpperCaseAscii(words::Load16(checked)),
-               checkedSize, *tail, line, record);
+    if (!PutInPlace(words::Load16(input), size, words::UpperCaseAscii(words::Load16(checked)),
+                    checkedSize, *tail, line, record)) {
+      PutOther({input, size}, {checked, checkedSize}, result, notes, line, record);
+    }
   }
 
   // The row of any input, checked as `checked` (the input itself, or its
@@ -119,13 +121,52 @@ class VerifyRowWriter {
   }
   std::uint16_t Render(std::size_t slot, ResultIndex result, unsigned notes);
   void RebuildLead();
+  // The rules' report as the row, after the --append record's fields.
+  void PutOther(std::string_view input, std::string_view checked, ResultIndex result,
+                unsigned notes, std::uint64_t line, std::uint64_t record);
+  // The --append record's fields, each with the separator after it.
+  void AppendFields(std::string& out);
+
+  // --append, when the record's line is copied into the row: the line with
+  // each delimiter turned into the separator, sixteen bytes at a time, and
+  // a separator after it; returns where it ends, or null when a byte of it
+  // needs escaping or a field is longer than the reader keeps.
+  char* PutRecordLine(char* row) const noexcept {
+    constexpr words::Bytes16 Lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const std::size_t size = recordLine_.size();
+    // A line longer than a field the reader keeps may hold one it cuts.
+    if (size > recordKept_) return nullptr;
+    const words::Bytes16 separator = words::Bytes16{} + static_cast<signed char>(separator_);
+    words::Bytes16 escaped{};
+    for (std::size_t at = 0; at < size; at += 16) {
+      const std::size_t left = size - at;
+      words::Bytes16 chunk;
+      if (recordReadable_ - at >= 16) {
+        chunk = words::Load16(recordLine_.data() + at);
+      } else {
+        char last[16] = {};
+        std::memcpy(last, recordLine_.data() + at, left);
+        chunk = words::Load16(last);
+      }
+      const words::Bytes16 delimiters = chunk == recordDelimiter_;
+      words::Bytes16 special{};
+      for (std::size_t i = 0; i < specialCount_; ++i) special |= chunk == specials_[i];
+      escaped |= special & ~delimiters & (Lanes < static_cast<signed char>(left < 16 ? left : 16));
+      words::Store16(row + at, (chunk & ~delimiters) | (separator & delimiters));
+    }
+    if (words::FirstLane(escaped) < 16) return nullptr;
+    row[size] = separator_;
+    return row + size + 1;
+  }
   ReportContext Context(std::uint64_t line, std::uint64_t record, unsigned notes) const;
 
   // The most a row of PutInPlace takes besides its lead, what its copies
   // of fixed size write past its end included.
   static constexpr std::size_t PlainRowBytes = 2 * 24 + 4 * 16 + 2 * 16 + TailBytes + 8;
 
-  [[gnu::always_inline]] void PutInPlace(words::Bytes16 input, std::size_t inputSize,
+  // False, and nothing written, when the --append record's line needs
+  // escaping.
+  [[gnu::always_inline]] bool PutInPlace(words::Bytes16 input, std::size_t inputSize,
                                          words::Bytes16 id, std::size_t idSize, Tail tail,
                                          std::uint64_t line, std::uint64_t record) {
     // Every member the row needs is read before the row's first store: a
@@ -138,7 +179,12 @@ class VerifyRowWriter {
     const std::size_t tailSize = tail.size;
     words::Bytes16 tailBytes[4];
     std::memcpy(tailBytes, tail.bytes, 64);
-    char* row = rows_.Room(leadSize + PlainRowBytes);
+    const std::size_t lineSize = fieldsInLine_ ? recordLine_.size() + 16 : 0;
+    char* row = rows_.Room(lineSize + leadSize + PlainRowBytes);
+    if (lineSize > 0) {
+      row = PutRecordLine(row);
+      if (row == nullptr) return false;
+    }
     // The lead mostly fits in one copy of sixteen bytes.
     if (leadSize <= 16) {
       words::Store16(row, lead);
@@ -171,6 +217,7 @@ class VerifyRowWriter {
     *row++ = '\n';
     rows_.Keep(row);
     if (rows_.Size() >= OutputBuffer::FlushBytes) PassRows();
+    return true;
   }
 
   // Writes `number`'s digits at `to` (and up to 24 bytes in all); returns
@@ -196,6 +243,7 @@ class VerifyRowWriter {
   OutputBuffer& out_;
   OutputFormat format_;
   TableFormat table_;
+  char separator_;
   signed char special1_;
   signed char special2_;
   // What comes before, between and after the numbers and texts of a row.
@@ -208,6 +256,15 @@ class VerifyRowWriter {
   std::optional<std::string_view> file_;
   std::string filePart_;
   std::string fieldsPart_;
+  // --append in TSV and CSV: the record's line, copied into each row with
+  // its delimiters turned into the separator, in place of fieldsPart_; the
+  // bytes from its start that may be read; its delimiter; what the CSV
+  // reader keeps of a field.
+  bool fieldsInLine_ = false;
+  std::string_view recordLine_;
+  std::size_t recordReadable_ = 0;
+  signed char recordDelimiter_ = 0;
+  std::size_t recordKept_ = 0;
   LineNumberText lineText_;
   std::uint64_t lastLine_ = 0;
   LineNumberText recordText_;
