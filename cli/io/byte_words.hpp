@@ -2,7 +2,7 @@
 // hot loops that split lines and build rows (GCC's and Clang's vector
 // extensions: SSE2 on x86-64, split into words where a machine has no such
 // registers). The same on the eight bytes of a 64-bit word is the rules'
-// (talvenor/bytes.hpp).
+// (talvenor/internal/byte_words.hpp).
 #pragma once
 
 #include "talvenor/bytes.hpp"
