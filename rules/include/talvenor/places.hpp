@@ -72,6 +72,8 @@ inline constexpr int RegionCount = static_cast<int>(PlaceTable.size());
 // Code of the first letter in the table; the others count up from it.
 inline constexpr int FirstLetterCode = 10;
 
+// The storage behind RegionLetters, gathered from the table at compile time
+// so that the letters are written once.
 namespace detail {
 inline constexpr std::array<char, PlaceTable.size()> LettersInCodeOrder = [] {
   std::array<char, PlaceTable.size()> letters{};
