@@ -85,15 +85,19 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
                                                          std::uint64_t line,
                           std::uint64_t record) {
   if (options_.normalise) {
-    // Normalised byte by byte into sixteen bytes, for the rows' copies.
+    // Normalised byte by byte into sixteen bytes, for the rows' copies;
+    // `changed` gathers the bits of every byte that normalising changes
+    // (a dropped byte becomes 0), so that no second pass compares them.
     char normalised[16] = {};
     std::size_t length = 0;
+    unsigned changed = 0;
     for (std::size_t i = 0; i < size; ++i) {
       const char c = normalisedByte_[static_cast<unsigned char>(text[i])];
+      changed |= static_cast<unsigned char>(c ^ text[i]);
       normalised[length] = c;
       length += c != '\0' ? 1 : 0;
     }
-    if (length != size || std::memcmp(normalised, text, size) != 0) {
+    if (changed != 0 || length != size) {
       const std::string_view checked(normalised, length);
       const ResultIndex result = InlineCheckResultIndex(checked);
       counts_.Add(result);
