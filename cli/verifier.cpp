@@ -6,6 +6,7 @@
 #include "talvenor/bytes.hpp"
 #include "talvenor/normalise.hpp"
 
+#include <bit>
 #include <cstring>
 
 namespace talvenor::cli {
@@ -160,6 +161,18 @@ const char* FindEither(const char* from, const char* end, char a, char b) noexce
   return from;
 }
 
+// One bit for each of the 64 bytes from `from` on that is `a` (in `as`)
+// and for each that is `b` (in `bs`), the first byte lowest: four loads
+// that do not wait for one another, where a search byte by byte would.
+void LaneBits64(const char* from, char a, char b, std::uint64_t& as, std::uint64_t& bs) noexcept {
+  as = bs = 0;
+  for (int i = 0; i < 4; ++i) {
+    const words::Bytes16 bytes = words::Load16(from + 16 * i);
+    as |= std::uint64_t{words::LaneBits(bytes == static_cast<signed char>(a))} << (16 * i);
+    bs |= std::uint64_t{words::LaneBits(bytes == static_cast<signed char>(b))} << (16 * i);
+  }
+}
+
 }  // namespace
 
 std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wanted,
@@ -180,12 +193,29 @@ std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wan
     // last field of a record too short for it.
     const char* field = p;
     std::size_t index = 0;
-    const char* cut = FindEither(field, end, delimiter, '\n');
-    for (; index < wanted && *cut != '\n'; ++index) {
-      field = cut + 1;
+    const char* cut;
+    const char* newline;
+    std::uint64_t delimiters = 0;
+    std::uint64_t newlines = 0;
+    // A line that ends within the 64 bytes from its start, as most do: its
+    // delimiters and its end from one set of bits; any other by a search.
+    if (end - p >= 64) LaneBits64(p, delimiter, '\n', delimiters, newlines);
+    if (newlines != 0) {
+      newline = p + std::countr_zero(newlines);
+      delimiters &= (newlines & (0 - newlines)) - 1;
+      for (; index < wanted && delimiters != 0; ++index) {
+        field = p + std::countr_zero(delimiters) + 1;
+        delimiters &= delimiters - 1;
+      }
+      cut = delimiters != 0 ? p + std::countr_zero(delimiters) : newline;
+    } else {
       cut = FindEither(field, end, delimiter, '\n');
+      for (; index < wanted && *cut != '\n'; ++index) {
+        field = cut + 1;
+        cut = FindEither(field, end, delimiter, '\n');
+      }
+      newline = *cut == '\n' ? cut : FindEither(cut, end, '\n', '\n');
     }
-    const char* const newline = *cut == '\n' ? cut : FindEither(cut, end, '\n', '\n');
     // Without the CR of a CR LF.
     const char* const stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
     const std::string_view text(p, static_cast<std::size_t>(stop - p));

@@ -116,7 +116,6 @@ std::string_view CsvReader::TakePlainLines() {
     SkipRestOfRecord();
   }
   if (recordOpen_) return {};
-  if (spare_.empty()) spare_.resize(buffer_.size());
   for (bool refilled = false;; refilled = true) {
     const char* start = buffer_.data() + pos_;
     std::size_t size = end_ - pos_;
@@ -135,11 +134,9 @@ std::string_view CsvReader::TakePlainLines() {
 bool CsvReader::RefillAfterRest() {
   const std::size_t rest = end_ - pos_;
   if (atEnd_ || rest == buffer_.size()) return false;
-  // The unread bytes move to the front of the other buffer, so that what
-  // TakePlainLines handed out last stays as it is.
+  // The unread bytes move to the front.
   if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
-  std::memcpy(spare_.data(), buffer_.data() + pos_, rest);
-  buffer_.swap(spare_);
+  std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
   pos_ = 0;
   end_ = rest;
   const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);

@@ -15,11 +15,8 @@ LineReader::LineReader(ByteSource& source, std::size_t bufferBytes,
 bool LineReader::Refill() {
   if (atEnd_) return false;
   if (begin_ > 0) {
-    // The unread bytes move to the front of the other buffer, so that what
-    // TakeWholeLines handed out last stays as it is.
-    if (spare_.size() != buffer_.size()) spare_.resize(buffer_.size());
-    std::memcpy(spare_.data(), buffer_.data() + begin_, end_ - begin_);
-    buffer_.swap(spare_);
+    // The unread bytes move to the front.
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
