@@ -15,7 +15,8 @@ bool CsvReader::Fill() {
   if (atEnd_) return false;
   if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
   pos_ = end_ = 0;
-  const std::size_t got = source_.Read(buffer_.data(), buffer_.size());
+  const std::size_t got =
+      source_.Read(buffer_.data(), std::min(ReaderReadBytes, buffer_.size()));
   if (got == 0) {
     atEnd_ = true;
     return false;
@@ -28,7 +29,8 @@ bool CsvReader::Fill() {
 void CsvReader::SkipByteOrderMark() {
   // A pipe can hand the three bytes over in pieces: collect them first.
   while (end_ < 3 && !atEnd_) {
-    const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    const std::size_t got =
+        source_.Read(buffer_.data() + end_, std::min(ReaderReadBytes, buffer_.size() - end_));
     if (got == 0) {
       atEnd_ = true;
       lastWasNewline_ = end_ > 0 && buffer_[end_ - 1] == '\n';
@@ -139,7 +141,8 @@ bool CsvReader::RefillAfterRest() {
   std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
   pos_ = 0;
   end_ = rest;
-  const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  const std::size_t got =
+      source_.Read(buffer_.data() + end_, std::min(ReaderReadBytes, buffer_.size() - end_));
   if (got == 0) {
     atEnd_ = true;
     return false;

@@ -1,5 +1,6 @@
 #include "line_reader.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace talvenor::cli {
@@ -21,7 +22,8 @@ bool LineReader::Refill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) return true;  // full: the caller decides
-  const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  const std::size_t got =
+      source_.Read(buffer_.data() + end_, std::min(ReaderReadBytes, buffer_.size() - end_));
   if (got == 0) {
     atEnd_ = true;
     return false;
