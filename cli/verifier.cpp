@@ -27,6 +27,21 @@ Verifier::Verifier(const VerifyOptions& options, OutputBuffer& out)
     Normalise(std::string_view(&c, 1), normalised);
     normalisedByte_[byte] = normalised.empty() ? '\0' : normalised[0];
   }
+  // The runs of bytes from space to '~' that normalising changes; with
+  // more runs than there are slots, the first slot takes in every byte.
+  std::size_t runs = 0;
+  unsigned lastChanged = 0;
+  for (unsigned byte = ' '; byte <= '~'; ++byte) {
+    if (normalisedByte_[byte] == static_cast<char>(byte)) continue;
+    const bool extends = runs > 0 && lastChanged + 1 == byte;
+    lastChanged = byte;
+    if (!extends && runs == changedRuns_.size()) {
+      changedRuns_[0] = {words::Bytes16{} + 0, words::Bytes16{} + 0x7F};
+      break;
+    }
+    if (!extends) changedRuns_[runs++].first = words::Bytes16{} + static_cast<signed char>(byte);
+    changedRuns_[runs - 1].last = words::Bytes16{} + static_cast<signed char>(byte);
+  }
 }
 
 void Verifier::Start() {
@@ -85,7 +100,7 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
 [[gnu::always_inline]] inline void Verifier::JudgePlain(const char* text, std::size_t size,
                                                          std::uint64_t line,
                           std::uint64_t record) {
-  if (options_.normalise) {
+  if (options_.normalise && ChangedByNormalising(words::Load16(text), size)) {
     // Normalised byte by byte into sixteen bytes, for the rows' copies;
     // `changed` gathers the bits of every byte that normalising changes
     // (a dropped byte becomes 0), so that no second pass compares them.
