@@ -6,6 +6,7 @@
 #include "talvenor/bytes.hpp"
 #include "talvenor/normalise.hpp"
 
+#include <bit>
 #include <cstring>
 
 namespace talvenor::cli {
@@ -25,6 +26,21 @@ Verifier::Verifier(const VerifyOptions& options, OutputBuffer& out)
     const char c = static_cast<char>(byte);
     Normalise(std::string_view(&c, 1), normalised);
     normalisedByte_[byte] = normalised.empty() ? '\0' : normalised[0];
+  }
+  // The runs of bytes from space to '~' that normalising changes; with
+  // more runs than there are slots, the first slot takes in every byte.
+  std::size_t runs = 0;
+  unsigned lastChanged = 0;
+  for (unsigned byte = ' '; byte <= '~'; ++byte) {
+    if (normalisedByte_[byte] == static_cast<char>(byte)) continue;
+    const bool extends = runs > 0 && lastChanged + 1 == byte;
+    lastChanged = byte;
+    if (!extends && runs == changedRuns_.size()) {
+      changedRuns_[0] = {words::Bytes16{} + 0, words::Bytes16{} + 0x7F};
+      break;
+    }
+    if (!extends) changedRuns_[runs++].first = words::Bytes16{} + static_cast<signed char>(byte);
+    changedRuns_[runs - 1].last = words::Bytes16{} + static_cast<signed char>(byte);
   }
 }
 
@@ -84,16 +100,20 @@ void Verifier::Judge(std::string_view text, bool truncated, std::uint64_t line,
 [[gnu::always_inline]] inline void Verifier::JudgePlain(const char* text, std::size_t size,
                                                          std::uint64_t line,
                           std::uint64_t record) {
-  if (options_.normalise) {
-    // Normalised byte by byte into sixteen bytes, for the rows' copies.
+  if (options_.normalise && ChangedByNormalising(words::Load16(text), size)) {
+    // Normalised byte by byte into sixteen bytes, for the rows' copies;
+    // `changed` gathers the bits of every byte that normalising changes
+    // (a dropped byte becomes 0), so that no second pass compares them.
     char normalised[16] = {};
     std::size_t length = 0;
+    unsigned changed = 0;
     for (std::size_t i = 0; i < size; ++i) {
       const char c = normalisedByte_[static_cast<unsigned char>(text[i])];
+      changed |= static_cast<unsigned char>(c ^ text[i]);
       normalised[length] = c;
       length += c != '\0' ? 1 : 0;
     }
-    if (length != size || std::memcmp(normalised, text, size) != 0) {
+    if (changed != 0 || length != size) {
       const std::string_view checked(normalised, length);
       const ResultIndex result = InlineCheckResultIndex(checked);
       counts_.Add(result);
@@ -156,6 +176,18 @@ const char* FindEither(const char* from, const char* end, char a, char b) noexce
   return from;
 }
 
+// One bit for each of the 64 bytes from `from` on that is `a` (in `as`)
+// and for each that is `b` (in `bs`), the first byte lowest: four loads
+// that do not wait for one another, where a search byte by byte would.
+void LaneBits64(const char* from, char a, char b, std::uint64_t& as, std::uint64_t& bs) noexcept {
+  as = bs = 0;
+  for (int i = 0; i < 4; ++i) {
+    const words::Bytes16 bytes = words::Load16(from + 16 * i);
+    as |= std::uint64_t{words::LaneBits(bytes == static_cast<signed char>(a))} << (16 * i);
+    bs |= std::uint64_t{words::LaneBits(bytes == static_cast<signed char>(b))} << (16 * i);
+  }
+}
+
 }  // namespace
 
 std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wanted,
@@ -176,12 +208,29 @@ std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wan
     // last field of a record too short for it.
     const char* field = p;
     std::size_t index = 0;
-    const char* cut = FindEither(field, end, delimiter, '\n');
-    for (; index < wanted && *cut != '\n'; ++index) {
-      field = cut + 1;
+    const char* cut;
+    const char* newline;
+    std::uint64_t delimiters = 0;
+    std::uint64_t newlines = 0;
+    // A line that ends within the 64 bytes from its start, as most do: its
+    // delimiters and its end from one set of bits; any other by a search.
+    if (end - p >= 64) LaneBits64(p, delimiter, '\n', delimiters, newlines);
+    if (newlines != 0) {
+      newline = p + std::countr_zero(newlines);
+      delimiters &= (newlines & (0 - newlines)) - 1;
+      for (; index < wanted && delimiters != 0; ++index) {
+        field = p + std::countr_zero(delimiters) + 1;
+        delimiters &= delimiters - 1;
+      }
+      cut = delimiters != 0 ? p + std::countr_zero(delimiters) : newline;
+    } else {
       cut = FindEither(field, end, delimiter, '\n');
+      for (; index < wanted && *cut != '\n'; ++index) {
+        field = cut + 1;
+        cut = FindEither(field, end, delimiter, '\n');
+      }
+      newline = *cut == '\n' ? cut : FindEither(cut, end, '\n', '\n');
     }
-    const char* const newline = *cut == '\n' ? cut : FindEither(cut, end, '\n', '\n');
     // Without the CR of a CR LF.
     const char* const stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
     const std::string_view text(p, static_cast<std::size_t>(stop - p));

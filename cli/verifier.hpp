@@ -3,6 +3,7 @@
 // at a time or whole lines in bulk.
 #pragma once
 
+#include "io/byte_words.hpp"
 #include "io/output_buffer.hpp"
 #include "verify_command.hpp"
 #include "verify_counts.hpp"
@@ -63,6 +64,14 @@ class Verifier {
     if (!options_.onlyInvalid && !options_.onlyValid) return false;
     return ResultAt(result).valid() ? options_.onlyInvalid : options_.onlyValid;
   }
+  // Whether a plain input of `size` bytes, the first of `bytes`, has a byte
+  // that normalising changes: sixteen bytes at once, as most inputs need
+  // no more.
+  bool ChangedByNormalising(words::Bytes16 bytes, std::size_t size) const noexcept {
+    words::Bytes16 changes{};
+    for (const ByteRun& run : changedRuns_) changes |= (bytes >= run.first) & (bytes <= run.last);
+    return words::FirstLane(changes) < size;
+  }
   // An input of `size` bytes (below sixteen) at `text`, sixteen bytes
   // readable, none of them one the rows escape.
   void JudgePlain(const char* text, std::size_t size, std::uint64_t line, std::uint64_t record);
@@ -79,6 +88,14 @@ class Verifier {
   // inputs hold none of but the space it drops anyway, so a plain input is
   // normalised byte by byte from this table.
   std::array<char, 128> normalisedByte_{};
+  // The bytes from space to '~' (those a plain input holds) that
+  // normalisedByte_ changes, as runs from `first` to `last`, each byte in
+  // every lane; the spare runs hold none (first above last).
+  struct ByteRun {
+    words::Bytes16 first = words::Bytes16{} + 1;
+    words::Bytes16 last = words::Bytes16{} + 0;
+  };
+  std::array<ByteRun, 4> changedRuns_{};
   // --append: the current record's fields.
   std::vector<std::string_view> fields_;
   bool started_ = false;

@@ -41,8 +41,10 @@ VerifyRowWriter::VerifyRowWriter(OutputBuffer& out, OutputFormat format)
   } else {
     const std::string_view separator = format == OutputFormat::Csv ? "," : "\t";
     recordKey_ = inputKey_ = idKey_ = PieceOf(separator);
-    for (const char c : SpecialTableBytes(table_)) {
-      specials_[specialCount_++] = words::Bytes16{} + static_cast<signed char>(c);
+    const std::string_view specials = SpecialTableBytes(table_);
+    for (std::size_t i = 0; i < specials_.size(); ++i) {
+      const char c = i < specials.size() ? specials[i] : specials[0];
+      specials_[i] = words::Bytes16{} + static_cast<signed char>(c);
     }
   }
   RebuildLead();

@@ -19,6 +19,7 @@
 #include "talvenor/internal/check_tables.hpp"
 #include "talvenor/id_report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -150,7 +151,7 @@ class VerifyRowWriter {
       }
       const words::Bytes16 delimiters = chunk == recordDelimiter_;
       words::Bytes16 special{};
-      for (std::size_t i = 0; i < specialCount_; ++i) special |= chunk == specials_[i];
+      for (const words::Bytes16 byte : specials_) special |= chunk == byte;
       escaped |= special & ~delimiters & (Lanes < static_cast<signed char>(left < 16 ? left : 16));
       words::Store16(row + at, (chunk & ~delimiters) | (separator & delimiters));
     }
@@ -277,9 +278,11 @@ class VerifyRowWriter {
   std::unique_ptr<char[]> tailBytes_;
   std::string otherRow_;
   std::vector<std::string_view> fields_;
-  // The bytes a TSV or CSV field escapes, each in every lane.
-  std::array<words::Bytes16, 8> specials_{};
-  std::size_t specialCount_ = 0;
+  // The bytes a TSV or CSV field escapes, each in every lane, as many
+  // slots as the format with most of them needs (the other's first byte
+  // fills its spare slots), so that the loop over them has a fixed count.
+  std::array<words::Bytes16, std::max(TsvEscapedBytes.size(), CsvQuotedBytes.size())>
+      specials_{};
 };
 
 }  // namespace talvenor::cli

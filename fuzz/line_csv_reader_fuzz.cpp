@@ -51,9 +51,7 @@ void Require(bool condition) {
 }
 
 // With `bulk`, whole lines are taken a buffer at a time where the reader
-// has them (TakeWholeLines, whose lines must stay as they were across the
-// next take, while another thread may still read them), the others one by
-// one, as a bulk check does.
+// has them (TakeWholeLines), the others one by one, as a bulk check does.
 void CheckLines(std::string_view data, std::size_t bufferBytes, std::size_t keptBytes,
                 std::uint32_t seed, std::size_t maxChunk, bool skipMark, bool bulk) {
   ChunkedSource source(data, seed, maxChunk);
@@ -75,25 +73,17 @@ void CheckLines(std::string_view data, std::size_t bufferBytes, std::size_t kept
     Require(at < data.size() && data[at] == '\n');
     ++at;
   };
-  std::string_view taken;
-  std::string takenCopy;
   for (;;) {
     if (bulk) {
       const std::string_view lines = reader.TakeWholeLines();
-      Require(taken == takenCopy);
       if (!lines.empty()) {
         const std::uint64_t before = reader.LinesRead();
         std::uint64_t count = 0;
         talvenor::cli::ForEachLineOf(lines,
                                      [&](std::string_view text) { wholeLine(text, before + ++count); });
         reader.CountTakenLines(count);
-        taken = lines;
-        takenCopy.assign(lines);
         continue;
       }
-      // Next may read more than once: nothing stays.
-      taken = {};
-      takenCopy.clear();
     }
     if (!reader.Next(line)) break;
     Require(!sawLastLine);  // only the last line lacks a newline

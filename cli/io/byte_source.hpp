@@ -15,6 +15,12 @@ namespace talvenor::cli {
 // "-".
 std::string InputName(const std::string& path);
 
+// The most the line and CSV readers ask a source for at once: a reader's
+// buffer fills to its size only for a line or record that long, and the
+// bytes read stay few enough to be in the processor's cache when they are
+// split and their rows written.
+inline constexpr std::size_t ReaderReadBytes = std::size_t{256} << 10;
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;

@@ -15,7 +15,8 @@ bool CsvReader::Fill() {
   if (atEnd_) return false;
   if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
   pos_ = end_ = 0;
-  const std::size_t got = source_.Read(buffer_.data(), buffer_.size());
+  const std::size_t got =
+      source_.Read(buffer_.data(), std::min(ReaderReadBytes, buffer_.size()));
   if (got == 0) {
     atEnd_ = true;
     return false;
@@ -28,7 +29,8 @@ bool CsvReader::Fill() {
 void CsvReader::SkipByteOrderMark() {
   // A pipe can hand the three bytes over in pieces: collect them first.
   while (end_ < 3 && !atEnd_) {
-    const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    const std::size_t got =
+        source_.Read(buffer_.data() + end_, std::min(ReaderReadBytes, buffer_.size() - end_));
     if (got == 0) {
       atEnd_ = true;
       lastWasNewline_ = end_ > 0 && buffer_[end_ - 1] == '\n';
@@ -116,7 +118,6 @@ std::string_view CsvReader::TakePlainLines() {
     SkipRestOfRecord();
   }
   if (recordOpen_) return {};
-  if (spare_.empty()) spare_.resize(buffer_.size());
   for (bool refilled = false;; refilled = true) {
     const char* start = buffer_.data() + pos_;
     std::size_t size = end_ - pos_;
@@ -135,14 +136,13 @@ std::string_view CsvReader::TakePlainLines() {
 bool CsvReader::RefillAfterRest() {
   const std::size_t rest = end_ - pos_;
   if (atEnd_ || rest == buffer_.size()) return false;
-  // The unread bytes move to the front of the other buffer, so that what
-  // TakePlainLines handed out last stays as it is.
+  // The unread bytes move to the front.
   if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
-  std::memcpy(spare_.data(), buffer_.data() + pos_, rest);
-  buffer_.swap(spare_);
+  std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
   pos_ = 0;
   end_ = rest;
-  const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  const std::size_t got =
+      source_.Read(buffer_.data() + end_, std::min(ReaderReadBytes, buffer_.size() - end_));
   if (got == 0) {
     atEnd_ = true;
     return false;

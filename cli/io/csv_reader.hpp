@@ -78,10 +78,8 @@ class CsvReader {
   // separator, a CR before its LF no part of the last field. Empty when the
   // next record holds a quote, is longer than the buffer, or ends the input
   // without a line ending, and at the end: read it with Next or NextWanted
-  // then. Valid until the next call of Next or NextWanted, and across the
-  // next call of TakePlainLines (a refill reads into the reader's other
-  // buffer); tell
-  // CountTakenLines how many lines they held.
+  // then. Valid until the next call of Next, NextWanted or TakePlainLines;
+  // tell CountTakenLines how many lines they held.
   std::string_view TakePlainLines();
   void CountTakenLines(std::uint64_t lines) noexcept { line_ += lines; }
   // The 1-based line on which the next record starts.
@@ -105,7 +103,7 @@ class CsvReader {
   int Peek();
   bool Fill();
   // Reads more after the unread bytes, which move to the front of the
-  // other buffer; false at the end, or when they fill the buffer.
+  // buffer; false at the end, or when they fill it.
   bool RefillAfterRest();
   void SkipByteOrderMark();
   void Keep(char c);
@@ -123,9 +121,6 @@ class CsvReader {
 
   ByteSource& source_;
   std::vector<char> buffer_;
-  // The other buffer, which TakePlainLines' refills read into (allocated
-  // at its first call).
-  std::vector<char> spare_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;

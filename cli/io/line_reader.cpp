@@ -1,5 +1,6 @@
 #include "line_reader.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace talvenor::cli {
@@ -15,16 +16,14 @@ LineReader::LineReader(ByteSource& source, std::size_t bufferBytes,
 bool LineReader::Refill() {
   if (atEnd_) return false;
   if (begin_ > 0) {
-    // The unread bytes move to the front of the other buffer, so that what
-    // TakeWholeLines handed out last stays as it is.
-    if (spare_.size() != buffer_.size()) spare_.resize(buffer_.size());
-    std::memcpy(spare_.data(), buffer_.data() + begin_, end_ - begin_);
-    buffer_.swap(spare_);
+    // The unread bytes move to the front.
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
   if (end_ == buffer_.size()) return true;  // full: the caller decides
-  const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  const std::size_t got =
+      source_.Read(buffer_.data() + end_, std::min(ReaderReadBytes, buffer_.size() - end_));
   if (got == 0) {
     atEnd_ = true;
     return false;

@@ -1,6 +1,5 @@
-// Reads a byte stream line by line through two fixed buffers, filled in
-// turn: memory stays the same whatever the size of the input or of any one
-// line.
+// Reads a byte stream line by line through one fixed buffer: memory stays
+// the same whatever the size of the input or of any one line.
 #pragma once
 
 #include "byte_source.hpp"
@@ -95,11 +94,10 @@ class LineReader {
   // at once, after a refill when the buffer holds none. Empty when the next
   // line is not whole in the buffer (longer than the buffer, or the last one
   // without newline), before a byte order mark has been looked for, and at
-  // the end: read on with Next then. Valid until the next call of Next, and
-  // across the next call of TakeWholeLines (a refill reads into the
-  // reader's other buffer); tell CountTakenLines how many lines it held, so
-  // that Next numbers the lines after them. For callers that split lines in
-  // bulk (ForEachLineOf).
+  // the end: read on with Next then. Valid until the next call of Next or
+  // TakeWholeLines; tell CountTakenLines how many lines it held, so that
+  // Next numbers the lines after them. For callers that split lines in bulk
+  // (ForEachLineOf).
   std::string_view TakeWholeLines() {
     if (skipByteOrderMark_) return {};
     const void* last = memrchr(buffer_.data() + begin_, '\n', end_ - begin_);
@@ -146,8 +144,6 @@ class LineReader {
 
   ByteSource& source_;
   std::vector<char> buffer_;
-  // The other buffer, which the next refill fills (allocated then).
-  std::vector<char> spare_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // end of the bytes read
   bool atEnd_ = false;

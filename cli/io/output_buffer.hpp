@@ -10,7 +10,9 @@ namespace talvenor::cli {
 
 class OutputBuffer {
  public:
-  static constexpr std::size_t FlushBytes = std::size_t{1} << 20;
+  // Few system calls, and a buffer small enough to stay in the
+  // processor's cache while rows are put together in it.
+  static constexpr std::size_t FlushBytes = std::size_t{256} << 10;
 
   // Text gathered for another buffer: Commit never writes it out.
   static constexpr int InMemory = -1;
