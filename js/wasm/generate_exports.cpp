@@ -9,7 +9,6 @@
 #include "module_io.hpp"
 
 #include <cstddef>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,23 +17,18 @@
 
 namespace {
 
-// The options of a request, numbered as JavaScript hands them over: the
-// rules' names for them (talvenor_batch_argument_names).
-constexpr std::string_view ArgumentNames[] = {
-    talvenor::CountArgument,  talvenor::KindArgument,     talvenor::PlaceArgument,
-    talvenor::GenderArgument, talvenor::CategoryArgument, talvenor::SeedArgument,
-    talvenor::UniqueArgument, talvenor::InvalidArgument};
-
 talvenor::BatchArguments arguments;
 std::optional<talvenor::BatchRows> rows;
 
 }  // namespace
 
-// The names of the arguments by number, as a JSON array in the output.
-TALVENOR_EXPORT(talvenor_batch_argument_names) void BatchArgumentNames() {
+// The names of the arguments by number, as a JSON array in the output: the
+// rules' BatchArgumentNames, whose places are the numbers JavaScript hands
+// options over by.
+TALVENOR_EXPORT(talvenor_batch_argument_names) void WriteArgumentNames() {
   std::string& out = talvenor::js::Output();
   out.assign("[");
-  for (const std::string_view name : ArgumentNames) {
+  for (const std::string_view name : talvenor::BatchArgumentNames) {
     if (out.size() > 1) out.push_back(',');
     talvenor::AppendJsonString(out, name);
   }
@@ -52,7 +46,9 @@ TALVENOR_EXPORT(talvenor_batch_reset) void BatchReset() {
 // refuse as they refuse any name they do not know.
 TALVENOR_EXPORT(talvenor_batch_argument) void BatchArgument(unsigned which,
                                                             std::size_t count) {
-  const std::string_view name = which < std::size(ArgumentNames) ? ArgumentNames[which] : "";
+  const std::string_view name =
+      which < talvenor::BatchArgumentNames.size() ? talvenor::BatchArgumentNames[which]
+                                                  : std::string_view();
   arguments.Set(name, talvenor::js::TextOfUnits(count));
 }
 

@@ -189,8 +189,11 @@ void BatchArguments::Set(std::string_view name, std::string_view value) {
   } else if (name == InvalidArgument) {
     request_.invalidShare = ParseInvalidArgument(value);
   } else {
-    Refuse(name, "is no option of a batch; the options are count, kind, place, gender, "
-                 "category, seed, unique and invalid");
+    std::string known;
+    for (const std::string_view argument : BatchArgumentNames) {
+      known.append(known.empty() ? "" : ", ").append(argument);
+    }
+    Refuse(name, "is no option of a batch; the options are " + known);
   }
 }
 

@@ -5,7 +5,6 @@
 #include "talvenor/places.hpp"
 
 #include <string>
-#include <vector>
 
 namespace talvenor {
 

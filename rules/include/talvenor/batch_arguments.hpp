@@ -7,6 +7,7 @@
 #include "talvenor/id_batch.hpp"
 #include "talvenor/id_kinds.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +37,10 @@ inline constexpr std::string_view CategoryArgument = "category";
 inline constexpr std::string_view SeedArgument = "seed";
 inline constexpr std::string_view UniqueArgument = "unique";
 inline constexpr std::string_view InvalidArgument = "invalid";
+// Every argument's name, in the order above.
+inline constexpr std::array BatchArgumentNames = {
+    CountArgument,    KindArgument, PlaceArgument,   GenderArgument,
+    CategoryArgument, SeedArgument, UniqueArgument, InvalidArgument};
 
 // An argument that cannot be used: which one, and what is wrong with it in
 // a sentence that says what would do instead. what() is

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "talvenor/bytes.hpp"
+#include "talvenor/check_digit.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/internal/byte_words.hpp"
@@ -20,20 +21,23 @@
 
 namespace talvenor {
 
-// Where the results that ten characters cannot give sit in
-// PossibleResults(): the empty text's, and that of every text of the wrong
-// length.
-inline constexpr ResultIndex EmptyTextResult = (RegionCount + 1) * 38;
-inline constexpr ResultIndex WrongLengthResult = EmptyTextResult + 1;
-inline constexpr std::size_t PossibleResultCount = WrongLengthResult + 1;
-
 namespace detail {
 
 // How many results each place has in CheckResults, in the order given
 // below. A first character that is no letter has a row of as many after
 // the places'.
 inline constexpr int ResultsPerPlace = 38;
-static_assert(EmptyTextResult == (RegionCount + 1) * ResultsPerPlace);
+
+}  // namespace detail
+
+// Where the results that ten characters cannot give sit in
+// PossibleResults(): the empty text's, and that of every text of the wrong
+// length.
+inline constexpr ResultIndex EmptyTextResult = (RegionCount + 1) * detail::ResultsPerPlace;
+inline constexpr ResultIndex WrongLengthResult = EmptyTextResult + 1;
+inline constexpr std::size_t PossibleResultCount = WrongLengthResult + 1;
+
+namespace detail {
 
 // The results of one place, in this order: national male and female, old
 // form A to D, new form male and female for each category (two results
@@ -62,8 +66,8 @@ constexpr int LetterPosition(char letter) noexcept {
 }
 
 // What a first character says, a-z counted as A-Z: its place position and
-// its letter's share of the weighted sum (code's tens digit x 1 + units
-// digit x 9), or -1 for both; and where its row of results starts.
+// its letter's share of the weighted sum (its code's two digits by their
+// CheckWeights), or -1 for both; and where its row of results starts.
 struct FirstMeaning {
   std::int8_t position;
   std::int8_t term;
@@ -75,7 +79,7 @@ inline constexpr std::array<FirstMeaning, 256> FirstMeanings = [] {
   for (std::size_t byte = 0; byte < table.size(); ++byte) {
     const int position = LetterPosition(UpperAscii(static_cast<char>(byte)));
     const int code = FirstLetterCode + position;
-    const int term = position < 0 ? -1 : code / 10 * 1 + code % 10 * 9;
+    const int term = position < 0 ? -1 : code / 10 * CheckWeights[0] + code % 10 * CheckWeights[1];
     const int row = position < 0 ? RegionCount : position;
     table[byte] = {static_cast<std::int8_t>(position), static_cast<std::int8_t>(term),
                    static_cast<std::uint16_t>(row * ResultsPerPlace)};
@@ -213,6 +217,8 @@ constexpr std::uint64_t NonDigitValues(std::uint64_t values) noexcept {
 // (each at most 63, so none overflows); a second adds them up in 16-bit
 // lanes. Other bytes give some number, never a fault.
 constexpr int SevenDigitTermsAndCheck(std::uint64_t values) noexcept {
+  static_assert(CheckWeights[3] == 7 && CheckWeights[9] == 1,
+                "the running sums below stand for weights 7 down to 1");
   const std::uint64_t running = (values * EveryByte(1)) & 0x00FFFFFFFFFFFFFFu;
   const std::uint64_t pairs =
       (running & 0x00FF00FF00FF00FFu) + ((running >> 8) & 0x00FF00FF00FF00FFu);
@@ -241,7 +247,7 @@ constexpr int SevenDigitTermsAndCheck(std::uint64_t values) noexcept {
   const bool formHolds = secondFits & (nonDigits == 0);
   // Some number whatever the bytes; it only counts when the form holds.
   const bool sumIsTen =
-      (first.term + 8 * second.value + SevenDigitTermsAndCheck(values)) % 10 == 0;
+      (first.term + CheckWeights[2] * second.value + SevenDigitTermsAndCheck(values)) % 10 == 0;
   const unsigned wellFormed = static_cast<unsigned>(
       second.base +
       second.categoryStride * CategoryIndexOfByte[static_cast<unsigned char>(bytes[2])] +
