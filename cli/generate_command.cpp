@@ -39,10 +39,14 @@ BatchRequest RequestOf(const GenerateOptions& options) {
     for (const std::string& place : options.places) arguments.Set(PlaceArgument, place);
     arguments.Set(GenderArgument, options.gender);
     if (options.category) arguments.Set(CategoryArgument, *options.category);
-    // Without --seed, a seed from the system's random source.
-    const std::uint64_t drawn =
-        (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-    arguments.Set(SeedArgument, options.seed ? *options.seed : std::to_string(drawn));
+    if (options.seed) {
+      arguments.Set(SeedArgument, *options.seed);
+    } else {
+      // Without --seed, a seed from the system's random source.
+      const std::uint64_t drawn =
+          (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+      arguments.Set(SeedArgument, std::to_string(drawn));
+    }
     arguments.Set(UniqueArgument, options.unique ? "true" : "false");
     if (options.invalidRate) arguments.Set(InvalidArgument, *options.invalidRate);
     return arguments.Request();
