@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.all = (choice & 1) != 0;
   if ((choice & 2) != 0) options.encoding = talvenor::TextEncoding::Big5;
   if ((choice & 4) != 0) options.keywords = {"no", "客戶"};
+  options.joinLines = (choice & 128) != 0;
+  options.maskValidOnly = !options.all;
   const talvenor::MaskKeep keep{(choice >> 3) & 3, (choice >> 5) & 3};
 
   const auto fast = talvenor::FindIDs(text, options);
@@ -41,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(a.line == b.line && a.column == b.column, "same line and column");
     Require(a.id == b.id && a.check.reason == b.check.reason, "same id and check");
     Require(a.confidence == b.confidence && a.keyword == b.keyword, "same confidence and keyword");
+    Require(a.invoiceNumber == b.invoiceNumber, "same invoice-number judgement");
   }
   Require(talvenor::MaskIDsInText(text, keep, options) ==
               talvenor::reference::MaskIDsInText(text, keep, options),

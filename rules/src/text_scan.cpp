@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace talvenor {
 
@@ -32,14 +34,32 @@ bool FitsPlace(int place, char alnum) noexcept {
 
 using CharacterReader = NormalisedCharacter (*)(std::string_view, std::size_t) noexcept;
 
+// The length of the line break (LF, CRLF or a lone CR) at `at`, or 0.
+std::size_t LineBreakAt(std::string_view text, std::size_t at) noexcept {
+  if (at >= text.size()) return 0;
+  if (text[at] == '\n') return 1;
+  if (text[at] != '\r') return 0;
+  return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
 // Reads the number whose letter starts at `at`; returns the byte after its
 // last digit, or 0 when none starts there. The character before `at` is
-// the caller's to test.
+// the caller's to test. With `joinLines`, one line break may stand
+// between any two of its characters, before or after a separator.
 template <CharacterReader CharacterAt>
-std::size_t ReadNumber(std::string_view text, std::size_t at, std::array<char, IDLength>& id) noexcept {
+std::size_t ReadNumber(std::string_view text, std::size_t at, bool joinLines,
+                       std::array<char, IDLength>& id) noexcept {
   std::size_t pos = at;
   bool grouped = false;
+  bool broken = !joinLines;
+  const auto skipLineBreak = [&] {
+    if (broken) return;
+    const std::size_t length = LineBreakAt(text, pos);
+    broken = length != 0;
+    pos += length;
+  };
   for (int place = 0; place < IDLength; ++place) {
+    if (place > 0) skipLineBreak();
     if (pos >= text.size()) return 0;
     // Separators: one may follow the letter; the nine digits are one run or
     // three groups of three with one between groups.
@@ -49,6 +69,7 @@ std::size_t ReadNumber(std::string_view text, std::size_t at, std::array<char, I
         if (place == 7 && !grouped) return 0;
         if (place == 4) grouped = true;
         pos += separator.length;
+        skipLineBreak();
         if (pos >= text.size()) return 0;
       } else if (place == 7 && grouped) {
         return 0;
@@ -66,9 +87,9 @@ std::size_t ReadNumber(std::string_view text, std::size_t at, std::array<char, I
 // The end of the number starting at `at` when it is one to report (valid,
 // or any with `all`), its check in `check`; else 0.
 template <CharacterReader CharacterAt>
-std::size_t NumberToReport(std::string_view text, std::size_t at, bool all,
+std::size_t NumberToReport(std::string_view text, std::size_t at, bool all, bool joinLines,
                            std::array<char, IDLength>& id, IDCheck& check) noexcept {
-  const std::size_t end = ReadNumber<CharacterAt>(text, at, id);
+  const std::size_t end = ReadNumber<CharacterAt>(text, at, joinLines, id);
   if (end == 0) return 0;
   check = CheckID(std::string_view(id.data(), id.size()));
   return check.valid() || all ? end : 0;
@@ -96,11 +117,7 @@ bool EqualsFolded(std::string_view text, std::size_t at, std::string_view word) 
 // Finds the context word nearest a number at [begin, end).
 class ContextSearch {
  public:
-  explicit ContextSearch(const TextScanOptions& options) {
-    for (const std::string_view word : ContextWords) words_.push_back(word);
-    for (const std::string& word : options.keywords) {
-      if (!word.empty() && IsWellFormedUtf8(word)) words_.push_back(word);
-    }
+  explicit ContextSearch(std::vector<std::string_view> words) : words_(std::move(words)) {
     for (std::size_t index = 0; index < words_.size(); ++index) {
       longest_ = std::max(longest_, words_[index].size());
       startingWith_[static_cast<unsigned char>(UpperAscii(words_[index].front()))].push_back(index);
@@ -183,6 +200,32 @@ class ContextSearch {
   std::size_t longest_ = 0;
 };
 
+// The context words a scan looks for: the built-in ones, then those given.
+std::vector<std::string_view> ContextWordsOf(const TextScanOptions& options) {
+  std::vector<std::string_view> words(ContextWords.begin(), ContextWords.end());
+  for (const std::string& word : options.keywords) {
+    if (!word.empty() && IsWellFormedUtf8(word)) words.push_back(word);
+  }
+  return words;
+}
+
+// Whether the number at [begin, end), read as `id`, is taken for an
+// e-invoice number. Made at the first number of that form: most texts
+// hold none.
+class InvoiceTest {
+ public:
+  bool operator()(std::string_view text, std::size_t begin, std::size_t end, std::string_view id,
+                  TextEncoding encoding) {
+    if (!IsAsciiLetter(id[1]) || encoding != TextEncoding::Utf8) return false;
+    if (!search_) search_.emplace(std::vector<std::string_view>(InvoiceContextWords.begin(),
+                                                               InvoiceContextWords.end()));
+    return !search_->Nearest(text, begin, end).empty();
+  }
+
+ private:
+  std::optional<ContextSearch> search_;
+};
+
 // Moves `position` on over text[from, to).
 void CountPosition(std::string_view text, std::size_t from, std::size_t to,
                    TextPosition& position, TextEncoding encoding) noexcept {
@@ -206,7 +249,7 @@ void CountPosition(std::string_view text, std::size_t from, std::size_t to,
 // over every other byte at once.
 template <typename Found>
 std::size_t ForEachNumberInUtf8(std::string_view text, std::size_t from, std::size_t to, bool all,
-                                Found&& found) {
+                                bool joinLines, Found&& found) {
   std::array<char, IDLength> id{};
   std::size_t at = from;
   while (at < to) {
@@ -217,7 +260,8 @@ std::size_t ForEachNumberInUtf8(std::string_view text, std::size_t from, std::si
     }
     IDCheck check;
     const std::size_t end =
-        AlnumBefore(text, at) ? 0 : NumberToReport<NormalisedCharacterAt>(text, at, all, id, check);
+        AlnumBefore(text, at) ? 0
+                             : NumberToReport<NormalisedCharacterAt>(text, at, all, joinLines, id, check);
     if (end != 0) {
       found(at, end, std::string_view(id.data(), id.size()), check);
       at = end;
@@ -233,7 +277,7 @@ std::size_t ForEachNumberInUtf8(std::string_view text, std::size_t from, std::si
 // at the first character boundary at or after `to`.
 template <typename Found>
 std::size_t ForEachNumberInBig5(std::string_view text, std::size_t from, std::size_t to, bool all,
-                                Found&& found) {
+                                bool joinLines, Found&& found) {
   std::array<char, IDLength> id{};
   bool alnumBefore = false;
   std::size_t at = 0;
@@ -241,7 +285,7 @@ std::size_t ForEachNumberInBig5(std::string_view text, std::size_t from, std::si
     const NormalisedCharacter character = NormalisedBig5CharacterAt(text, at);
     IDCheck check;
     const std::size_t end = at >= from && !alnumBefore && character.alnum >= 'A' && character.alnum <= 'Z'
-                                ? NumberToReport<NormalisedBig5CharacterAt>(text, at, all, id, check)
+                                ? NumberToReport<NormalisedBig5CharacterAt>(text, at, all, joinLines, id, check)
                                 : 0;
     if (end != 0) {
       found(at, end, std::string_view(id.data(), id.size()), check);
@@ -256,10 +300,10 @@ std::size_t ForEachNumberInBig5(std::string_view text, std::size_t from, std::si
 
 template <typename Found>
 std::size_t ForEachNumber(std::string_view text, std::size_t from, std::size_t to,
-                          const TextScanOptions& options, Found&& found) {
+                          const TextScanOptions& options, bool all, Found&& found) {
   return options.encoding == TextEncoding::Big5
-             ? ForEachNumberInBig5(text, from, to, options.all, found)
-             : ForEachNumberInUtf8(text, from, to, options.all, found);
+             ? ForEachNumberInBig5(text, from, to, all, options.joinLines, found)
+             : ForEachNumberInUtf8(text, from, to, all, options.joinLines, found);
 }
 
 }  // namespace
@@ -269,9 +313,12 @@ std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std
   std::vector<TextFind> finds;
   // Made at the first valid number: most texts hold none.
   std::optional<ContextSearch> context;
+  InvoiceTest isInvoice;
   std::size_t counted = from;
-  ForEachNumber(text, from, to, options,
+  ForEachNumber(text, from, to, options, options.all,
                 [&](std::size_t offset, std::size_t end, std::string_view id, const IDCheck& check) {
+                  const bool invoice = isInvoice(text, offset, end, id, options.encoding);
+                  if (invoice && !options.all) return;
                   TextFind find;
                   find.offset = offset;
                   find.length = end - offset;
@@ -282,9 +329,10 @@ std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std
                   find.id.assign(id);
                   find.check = check;
                   find.confidence = FindConfidence::Low;
-                  if (check.valid()) {
+                  find.invoiceNumber = invoice;
+                  if (check.valid() && !invoice) {
                     if (options.encoding == TextEncoding::Utf8) {
-                      if (!context) context.emplace(options);
+                      if (!context) context.emplace(ContextWordsOf(options));
                       find.keyword.assign(context->Nearest(text, offset, end));
                     }
                     find.confidence =
@@ -299,10 +347,11 @@ std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std
 
 std::size_t PartContextBytes(const TextScanOptions& options) noexcept {
   // A number: ten characters of up to three bytes, three separators of up
-  // to three, and the character after it.
-  constexpr std::size_t NumberBytes = 3 * IDLength + 3 * 3 + 4;
+  // to three, a line break of up to two, and the character after it.
+  constexpr std::size_t NumberBytes = 3 * IDLength + 3 * 3 + 2 + 4;
   std::size_t longest = 0;
   for (const std::string_view word : ContextWords) longest = std::max(longest, word.size());
+  for (const std::string_view word : InvoiceContextWords) longest = std::max(longest, word.size());
   for (const std::string& word : options.keywords) longest = std::max(longest, word.size());
   return NumberBytes + 4 * ContextDistance + longest;
 }
@@ -366,23 +415,31 @@ MaskKeep ParseMaskKeep(std::string_view text) {
 std::size_t MaskIDsInPart(std::string_view text, std::size_t from, std::size_t to, MaskKeep keep,
                           const TextScanOptions& options, std::string& out) {
   CheckMaskKeep(keep);
-  const CharacterReader characterAt =
-      options.encoding == TextEncoding::Big5 ? NormalisedBig5CharacterAt : NormalisedCharacterAt;
+  const bool big5 = options.encoding == TextEncoding::Big5;
+  const CharacterReader characterAt = big5 ? NormalisedBig5CharacterAt : NormalisedCharacterAt;
+  // A full-width character masked stays full width: U+FF0A, or its Big5 code.
+  const std::string_view wideStar = big5 ? "\xA1\xAF" : "\xEF\xBC\x8A";
+  InvoiceTest isInvoice;
   std::size_t copied = from;
   const std::size_t stop = ForEachNumber(
-      text, from, to, options, [&](std::size_t offset, std::size_t end, std::string_view, const IDCheck&) {
+      text, from, to, options, !options.maskValidOnly,
+      [&](std::size_t offset, std::size_t end, std::string_view id, const IDCheck&) {
+        if (isInvoice(text, offset, end, id, options.encoding)) return;
         out.append(text.substr(copied, offset - copied));
         int place = 0;
         for (std::size_t at = offset; at < end;) {
           const NormalisedCharacter character = characterAt(text, at);
-          if (character.dropped) {
-            out.append(text.substr(at, character.length));
+          const std::size_t length = character.alnum != 0 ? character.length
+                                     : character.dropped  ? character.length
+                                                          : LineBreakAt(text, at);
+          if (character.alnum == 0) {
+            out.append(text.substr(at, length));  // a separator or line break
           } else {
             const bool kept = place < keep.head || place >= IDLength - keep.tail;
-            out.append(kept ? text.substr(at, character.length) : "*");
+            out.append(kept ? text.substr(at, length) : length > 1 ? wideStar : "*");
             ++place;
           }
-          at += character.length;
+          at += length;
         }
         copied = end;
       });

@@ -21,7 +21,7 @@ struct Character {
   std::size_t offset;
   std::size_t length;
   // A-Z, 0-9 for a letter or digit (ASCII or full width, either case), '_'
-  // for a character normalising drops, '\n', or '.' for any other.
+  // for a character normalising drops, '\n' or '\r', or '.' for any other.
   char shape;
 };
 
@@ -35,7 +35,7 @@ inline char ShapeOf(char32_t c) {
                               0xFEFF, 0x2010, 0x2011, 0x2012, 0x2013, 0x2014, 0x2015,
                               0x2212, 0xFF0D, 0x3000};
   if (std::find(std::begin(dropped), std::end(dropped), c) != std::end(dropped)) return '_';
-  if (c == '\n') return '\n';
+  if (c == '\n' || c == '\r') return static_cast<char>(c);
   return '.';
 }
 
@@ -96,14 +96,11 @@ inline bool IsAlnumShape(char shape) {
   return (shape >= 'A' && shape <= 'Z') || (shape >= '0' && shape <= '9');
 }
 
-// The context word nearest characters [begin, end), as FindIDs chooses it.
-inline std::string ContextWord(std::string_view text, const std::vector<Character>& characters,
+// The word of `words` nearest characters [begin, end), as FindIDs chooses
+// it: fewest characters between, then before, then longer, then first.
+inline std::string NearestWord(std::string_view text, const std::vector<Character>& characters,
                                std::size_t begin, std::size_t end,
-                               const TextScanOptions& options) {
-  std::vector<std::string> words(ContextWords.begin(), ContextWords.end());
-  for (const std::string& word : options.keywords) {
-    if (!word.empty() && IsWellFormedUtf8(word)) words.push_back(word);
-  }
+                               const std::vector<std::string>& words) {
   const auto folded = [](std::string_view s) {
     std::string out(s);
     for (char& c : out) c = UpperAscii(c);
@@ -147,14 +144,50 @@ inline std::string ContextWord(std::string_view text, const std::vector<Characte
   return best;
 }
 
+inline std::string ContextWord(std::string_view text, const std::vector<Character>& characters,
+                               std::size_t begin, std::size_t end,
+                               const TextScanOptions& options) {
+  std::vector<std::string> words(ContextWords.begin(), ContextWords.end());
+  for (const std::string& word : options.keywords) {
+    if (!word.empty() && IsWellFormedUtf8(word)) words.push_back(word);
+  }
+  return NearestWord(text, characters, begin, end, words);
+}
+
+// Two letters and eight digits with an e-invoice word near (UTF-8 only).
+inline bool InvoiceNumber(std::string_view text, const std::vector<Character>& characters,
+                          std::size_t begin, std::size_t end, const std::string& id,
+                          const TextScanOptions& options) {
+  if (options.encoding != TextEncoding::Utf8 || !(id[1] >= 'A' && id[1] <= 'Z')) return false;
+  const std::vector<std::string> words(InvoiceContextWords.begin(), InvoiceContextWords.end());
+  return !NearestWord(text, characters, begin, end, words).empty();
+}
+
+// The characters of shapes[k, end) are a number: with a line break taken
+// out (under joinLines, one, between two of its characters), they match
+// the number's pattern.
+inline bool IsNumberAt(const std::string& shapes, std::size_t k, std::size_t end, bool joinLines) {
+  // A letter; perhaps a separator; the second character (a digit, or A-D);
+  // eight digits, either in one run after it or as 2 + _3 + _3.
+  static const std::regex number("[A-Z]_?[0-9A-D][0-9]{2}(?:[0-9]{6}|_[0-9]{3}_[0-9]{3})");
+  const std::string span = shapes.substr(k, end - k);
+  if (std::regex_match(span, number)) return true;
+  if (!joinLines) return false;
+  for (std::size_t i = 1; i + 1 < span.size(); ++i) {
+    const std::size_t breakLength = span.compare(i, 2, "\r\n") == 0 ? 2
+                                    : span[i] == '\n' || span[i] == '\r' ? 1
+                                                                         : 0;
+    if (breakLength == 0 || i + breakLength >= span.size()) continue;
+    if (std::regex_match(span.substr(0, i) + span.substr(i + breakLength), number)) return true;
+  }
+  return false;
+}
+
 // What FindIDs should answer.
 inline std::vector<TextFind> FindIDs(std::string_view text, const TextScanOptions& options = {}) {
   const std::vector<Character> characters = Characters(text, options.encoding);
   std::string shapes;
   for (const Character& character : characters) shapes.push_back(character.shape);
-  // A letter; perhaps a separator; the second character (a digit, or A-D);
-  // eight digits, either in one run after it or as 2 + _3 + _3.
-  static const std::regex number("[A-Z]_?[0-9A-D][0-9]{2}(?:[0-9]{6}|_[0-9]{3}_[0-9]{3})");
   std::vector<TextFind> finds;
   std::uint64_t line = 1;
   std::size_t lineStart = 0;  // the character index where the line starts
@@ -165,20 +198,24 @@ inline std::vector<TextFind> FindIDs(std::string_view text, const TextScanOption
       lineStart = k;
     }
     if (k < skipTo || (k > 0 && IsAlnumShape(shapes[k - 1]))) continue;
-    std::smatch match;
-    const auto from = shapes.cbegin() + static_cast<std::ptrdiff_t>(k);
-    if (!std::regex_search(from, shapes.cend(), match, number,
-                           std::regex_constants::match_continuous)) {
-      continue;
+    // The shortest span that is a number (a longer one would hold a
+    // separator or break where the shorter one has a digit).
+    std::size_t end = 0;
+    for (std::size_t last = k + 1; last <= std::min(characters.size(), k + 16); ++last) {
+      if (IsNumberAt(shapes, k, last, options.joinLines)) {
+        end = last;
+        break;
+      }
     }
-    const std::size_t end = k + static_cast<std::size_t>(match.length(0));
+    if (end == 0) continue;
     if (end < characters.size() && IsAlnumShape(shapes[end])) continue;
     std::string id;
     for (std::size_t i = k; i < end; ++i) {
-      if (shapes[i] != '_') id.push_back(shapes[i]);
+      if (IsAlnumShape(shapes[i])) id.push_back(shapes[i]);
     }
     const IDCheck check = CheckID(id);
-    if (!check.valid() && !options.all) continue;
+    const bool invoice = InvoiceNumber(text, characters, k, end, id, options);
+    if ((!check.valid() || invoice) && !options.all) continue;
     TextFind find;
     find.offset = characters[k].offset;
     find.length = characters[end - 1].offset + characters[end - 1].length - find.offset;
@@ -187,7 +224,8 @@ inline std::vector<TextFind> FindIDs(std::string_view text, const TextScanOption
     find.id = id;
     find.check = check;
     find.confidence = FindConfidence::Low;
-    if (check.valid()) {
+    find.invoiceNumber = invoice;
+    if (check.valid() && !invoice) {
       // Context words are looked for in UTF-8 only.
       if (options.encoding == TextEncoding::Utf8) find.keyword = ContextWord(text, characters, k, end, options);
       find.confidence = find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
@@ -198,21 +236,28 @@ inline std::vector<TextFind> FindIDs(std::string_view text, const TextScanOption
   return finds;
 }
 
-// What MaskIDsInText should answer: of each number's letters and digits,
-// those kept as found, the others as '*'; every other byte as it was.
+// What MaskIDsInText should answer: every number found with `all` (valid
+// ones only under maskValidOnly), e-invoice numbers left out; of its
+// letters and digits, those kept as found, the others as '*' ('＊' for a
+// full-width one); every other byte as it was.
 inline std::string MaskIDsInText(std::string_view text, MaskKeep keep,
                                  const TextScanOptions& options = {}) {
+  TextScanOptions finding = options;
+  finding.all = true;
+  const std::string wideStar = options.encoding == TextEncoding::Big5 ? "\xA1\xAF" : "＊";
   std::string masked;
   std::size_t copied = 0;
-  for (const TextFind& find : reference::FindIDs(text, options)) {
+  for (const TextFind& find : reference::FindIDs(text, finding)) {
+    if (find.invoiceNumber || (options.maskValidOnly && !find.check.valid())) continue;
     masked.append(text.substr(copied, find.offset - copied));
     int place = 0;
     for (const Character& character : Characters(text.substr(find.offset, find.length), options.encoding)) {
       const std::string_view bytes = text.substr(find.offset + character.offset, character.length);
-      if (character.shape == '_') {
+      if (!IsAlnumShape(character.shape)) {
         masked.append(bytes);
       } else {
-        masked.append(place < keep.head || place >= IDLength - keep.tail ? bytes : "*");
+        const bool kept = place < keep.head || place >= IDLength - keep.tail;
+        masked.append(kept ? std::string(bytes) : character.length > 1 ? wideStar : "*");
         ++place;
       }
     }

@@ -106,6 +106,49 @@ TEST(FindIDs, AllAddsNearMissesAsLow) {
   EXPECT_EQ(finds[2].confidence, FindConfidence::High);
 }
 
+TEST(FindIDs, TakesTwoLettersAfterAnInvoiceWordForAnInvoiceNumber) {
+  // DA47485318 and DA47485328 are both of the old resident form; only the
+  // one with an e-invoice word near is taken for an invoice number.
+  const std::string text = "統一發票 DA47485318 " + std::string(120, '.') + " DA47485318 A123456789";
+  ASSERT_TRUE(talvenor::CheckID("DA47485318").valid());
+  const auto valid = FindIDs(text);
+  ASSERT_EQ(valid.size(), 2u);
+  EXPECT_FALSE(valid[0].invoiceNumber);
+  EXPECT_EQ(valid[0].offset, text.find(" DA47485318 A") + 1);
+  TextScanOptions options;
+  options.all = true;
+  const auto all = FindIDs(text, options);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_TRUE(all[0].invoiceNumber);
+  EXPECT_EQ(all[0].confidence, FindConfidence::Low);
+  EXPECT_EQ(all[0].keyword, "");
+  // A second digit cannot make an invoice number.
+  EXPECT_EQ(FindIDs("發票 A123456789")[0].confidence, FindConfidence::Medium);
+  EXPECT_EQ(MaskIDsInText(text), "統一發票 DA47485318 " + std::string(120, '.') + " DA4****318 A12****789");
+}
+
+TEST(FindIDs, CountsACompanyNumberNoContextWord) {
+  EXPECT_EQ(FindIDs("統一編號 A123456789")[0].confidence, FindConfidence::Medium);
+}
+
+TEST(FindIDs, JoinsNumbersSplitByOneLineBreakWhenAsked) {
+  TextScanOptions options;
+  options.joinLines = true;
+  for (const std::string text : {"A1234\n56789", "A1234\r\n56789", "A1234\r56789", "A\n123456789",
+                                 "A123-\n456-789", "A123\n-456-789", "A12345678\n9"}) {
+    EXPECT_TRUE(FindIDs(text).empty()) << text;
+    const auto finds = FindIDs(text, options);
+    ASSERT_EQ(finds.size(), 1u) << text;
+    EXPECT_EQ(finds[0].id, "A123456789");
+    EXPECT_EQ(finds[0].length, text.size());
+  }
+  for (const std::string text : {"A12\n34\n56789", "A1234\n\n56789", "\nA123456789\n"}) {
+    const auto finds = FindIDs(text, options);
+    EXPECT_EQ(finds.size(), text[0] == '\n' ? 1u : 0u) << text;
+  }
+  EXPECT_EQ(MaskIDsInText("A1234\r\n56789", {}, options), "A12**\r\n**789");
+}
+
 TEST(FindIDs, TakesKeywordsGiven) {
   TextScanOptions options;
   options.keywords = {"customer no", ""};
@@ -130,9 +173,9 @@ TEST(MaskIDsInText, MasksEveryFormAndKeepsEveryOtherByte) {
   const MaskCase cases[] = {
       {"id A123456789\n", "id A12****789\n"},
       {"a123456789@example.com", "a12****789@example.com"},
-      {fw, FullWidth("A12") + "****" + FullWidth("789")},
+      {fw, FullWidth("A12") + "＊＊＊＊" + FullWidth("789")},
       {"A123-456-789 / A 123 456 789", "A12*-***-789 / A 12* *** 789"},
-      {"\xFF\x00 XA123456789 A123456788"s, "\xFF\x00 XA123456789 A123456788"s},
+      {"\xFF\x00 XA123456789 A123456788"s, "\xFF\x00 XA123456789 A12****788"s},
   };
   for (const MaskCase& c : cases) EXPECT_EQ(MaskIDsInText(c.text), c.masked) << c.text;
   EXPECT_EQ(MaskIDsInText("A123456789", MaskKeep{0, 6}), "****456789");
@@ -169,7 +212,8 @@ TEST(ParseMaskKeep, AcceptsTwoWholeNumbersLeavingFourMasked) {
 std::string RandomText(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
       "A", "a", "B", "D", "Z", "x", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-      "A123456789", "B123456780", "a800000014", "A123456788", "F912345678",
+      "A123456789", "B123456780", "a800000014", "A123456788", "F912345678", "DA47485318",
+      "發票", "\r",
       FullWidth("A"), FullWidth("1"), FullWidth("9"), "\xEF\xBD\x82",
       " ", "-", "\xC2\xA0", "\xE2\x80\x8B", "\xE2\x80\x93", "\xE2\x88\x92", "\xEF\xBC\x8D", "\xE3\x80\x80",
       "\xEF\xBB\xBF", "\n", "\r\n", "\t", ".", "@", "林", "：",
@@ -188,7 +232,8 @@ bool SameFinds(const std::vector<TextFind>& a, const std::vector<TextFind>& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].offset != b[i].offset || a[i].length != b[i].length || a[i].line != b[i].line ||
         a[i].column != b[i].column || a[i].id != b[i].id || a[i].check.reason != b[i].check.reason ||
-        a[i].confidence != b[i].confidence || a[i].keyword != b[i].keyword) {
+        a[i].confidence != b[i].confidence || a[i].keyword != b[i].keyword ||
+        a[i].invoiceNumber != b[i].invoiceNumber) {
       return false;
     }
   }
@@ -225,7 +270,7 @@ TEST(FindIDs, ReadsBig5ByItsCharacters) {
   EXPECT_EQ(finds[2].line, 2u);
   EXPECT_EQ(finds[2].column, 2u);
   EXPECT_EQ(MaskIDsInText(text, {}, big5),
-            "\xA1\x47" "A12****789 \xA2\xCF\xA2\xB0\xA2\xB1****\xA2\xB6\xA2\xB7\xA2\xB8\n\xAA\x4C" "B12****780");
+            "\xA1\x47" "A12****789 \xA2\xCF\xA2\xB0\xA2\xB1" "\xA1\xAF\xA1\xAF\xA1\xAF\xA1\xAF" "\xA2\xB6\xA2\xB7\xA2\xB8\n\xAA\x4C" "B12****780");
   // Read as UTF-8 the same bytes hide the first and last number.
   EXPECT_EQ(FindIDs(text).size(), 0u);
 }
@@ -237,6 +282,8 @@ TEST(FindIDs, AgreesWithThePlainReadingOnRandomText) {
     const std::string text = RandomText(random);
     TextScanOptions options;
     options.all = round % 2 == 0;
+    options.joinLines = round % 5 < 2;
+    options.maskValidOnly = round % 7 == 0;
     if (round % 3 == 0) options.keywords = {"x", "林："};
     const auto fast = FindIDs(text, options);
     found += fast.size();
@@ -258,6 +305,8 @@ TEST(FindIDs, AgreesWithThePlainReadingOnRandomBig5) {
   for (int round = 0; round < 3000; ++round) {
     const std::string text = RandomBig5Text(random);
     options.all = round % 2 == 0;
+    options.joinLines = round % 5 < 2;
+    options.maskValidOnly = round % 7 == 0;
     const auto fast = FindIDs(text, options);
     found += fast.size();
     ASSERT_TRUE(SameFinds(fast, talvenor::reference::FindIDs(text, options))) << text;
@@ -273,6 +322,8 @@ TEST(FindIDsInPart, PartsGiveWhatTheWholeGives) {
   for (int round = 0; round < 2000; ++round) {
     TextScanOptions options;
     options.all = round % 2 == 0;
+    options.joinLines = round % 5 < 2;
+    options.maskValidOnly = round % 7 == 0;
     if (round % 3 == 0) options.encoding = talvenor::TextEncoding::Big5;
     const bool big5 = options.encoding == talvenor::TextEncoding::Big5;
     const std::string text = big5 ? RandomBig5Text(random) : RandomText(random);

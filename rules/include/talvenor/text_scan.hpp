@@ -17,8 +17,9 @@ namespace talvenor {
 // - High: valid, with a context word (ContextWords, or one given) within
 //   100 characters before or after it;
 // - Medium: valid, with no context word near;
-// - Low: a near miss, the form of a number without a valid check (only
-//   reported with TextScanOptions::all).
+// - Low: a near miss, the form of a number without a valid check, or an
+//   e-invoice number (see InvoiceContextWords); only reported with
+//   TextScanOptions::all.
 enum class FindConfidence : std::uint8_t { Low, Medium, High };
 
 // "low", "medium", "high".
@@ -27,9 +28,11 @@ std::string_view ConfidenceName(FindConfidence confidence) noexcept;
 // The context words built in: names of the numbers in Chinese and English,
 // as public personal-data detectors list them. Latin letters match in
 // either case; a word made of Latin letters matches only as a whole word.
-inline constexpr std::array<std::string_view, 16> ContextWords = {
+// 統一編號 alone is a company's number (business_number.hpp), so only the
+// personal number's full name counts.
+inline constexpr std::array<std::string_view, 15> ContextWords = {
     "身分證",     "身份證",     "身分證字號", "身份證字號",
-    "身分證號碼", "統一編號",   "國民身分證統一編號",
+    "身分證號碼", "國民身分證統一編號",
     "居留證",     "外僑居留證", "臺灣地區居留證", "台灣地區居留證",
     "ARC",        "TARC",       "Resident Certificate",
     "ID No",      "ID number"};
@@ -37,6 +40,14 @@ inline constexpr std::array<std::string_view, 16> ContextWords = {
 // How near a context word must be: at most this many characters between it
 // and the number.
 inline constexpr std::size_t ContextDistance = 100;
+
+// An e-invoice number (統一發票號碼) is two letters and eight digits, the
+// form of an old resident number. Such a number with one of these words
+// near it (as near as a context word) is taken for an e-invoice number:
+// left out, or reported as Low under TextScanOptions::all, and never masked.
+// Numbers whose second character is a digit cannot be e-invoice numbers.
+inline constexpr std::array<std::string_view, 3> InvoiceContextWords = {"發票", "發票號碼",
+                                                                        "統一發票"};
 
 struct TextFind {
   // Where it was found, in bytes from the text's start (0-based), and its
@@ -53,6 +64,8 @@ struct TextFind {
   FindConfidence confidence = FindConfidence::Medium;
   // The context word that made the find High (as listed), empty if none.
   std::string keyword;
+  // Taken for an e-invoice number (see InvoiceContextWords); confidence Low.
+  bool invoiceNumber = false;
 };
 
 // How the text's bytes make characters.
@@ -71,6 +84,13 @@ struct TextScanOptions {
   // Context words added to ContextWords; empty ones are left out.
   std::vector<std::string> keywords;
   TextEncoding encoding = TextEncoding::Utf8;
+  // Also numbers split by one line break (LF, CRLF or a lone CR) between
+  // any two of their characters, as text wrapped at a fixed width has them.
+  bool joinLines = false;
+  // Masking only: hide valid numbers and leave near misses as they are.
+  // By default masking hides both, because a mistyped number is still
+  // someone's number. (Finding reads `all` instead.)
+  bool maskValidOnly = false;
 };
 
 // Every number in `utf8Text`, in order. A number is a letter, a digit (or
@@ -118,10 +138,13 @@ MaskKeep ParseMaskKeep(std::string_view text);
 // Throws std::invalid_argument as ParseMaskKeep does for a keep out of range.
 void CheckMaskKeep(MaskKeep keep);
 
-// `text` with every number FindIDs finds masked: of its ten characters the
-// first keep.head and the last keep.tail kept as found, each other one
-// replaced by one '*'; separators between them and every byte outside the
-// numbers kept. Throws std::invalid_argument for a keep out of range.
+// `text` with every number FindIDs finds with `all` masked (valid numbers
+// and near misses; valid ones only under options.maskValidOnly; never
+// e-invoice numbers): of its ten characters the first keep.head and the
+// last keep.tail kept as found, each other one replaced by '*', or by '＊'
+// (U+FF0A; A1AF in Big5) where it was full width, so that columns stay
+// aligned; separators and line breaks between them and every byte outside
+// the numbers kept. Throws std::invalid_argument for a keep out of range.
 std::string MaskIDsInText(std::string_view text, MaskKeep keep = {},
                           const TextScanOptions& options = {});
 
