@@ -68,25 +68,60 @@ NormalisedCharacter NormalisedBig5CharacterAt(std::string_view text, std::size_t
   return {2, dropped, alnum};
 }
 
-bool Normalise(std::string_view text, std::string& out) {
-  out.clear();
-  for (std::size_t at = 0; at < text.size();) {
-    const NormalisedCharacter character = NormalisedCharacterAt(text, at);
-    if (character.alnum != 0) {
-      out.push_back(character.alnum);
-    } else if (!character.dropped) {
-      out.append(text.substr(at, character.length));
-    }
-    at += character.length;
-  }
-  // Dropped characters are gone already; ASCII white space is left at the ends.
+namespace {
+
+// ASCII white space off both ends of `out`.
+void TrimAsciiWhiteSpace(std::string& out) {
   std::size_t begin = 0;
   while (begin < out.size() && IsAsciiWhiteSpace(out[begin])) ++begin;
   std::size_t end = out.size();
   while (end > begin && IsAsciiWhiteSpace(out[end - 1])) --end;
   out.erase(end);
   out.erase(0, begin);
+}
+
+// Normalise's walk; `kept(text, at)` gives the ASCII character a character
+// that would be dropped stands for instead, or 0 to drop it.
+template <typename Kept>
+void NormaliseInto(std::string_view text, std::string& out, Kept&& kept) {
+  out.clear();
+  for (std::size_t at = 0; at < text.size();) {
+    const NormalisedCharacter character = NormalisedCharacterAt(text, at);
+    const char stands = character.dropped || character.alnum == 0 ? kept(text, at, character) : 0;
+    if (character.alnum != 0) {
+      out.push_back(character.alnum);
+    } else if (stands != 0) {
+      out.push_back(stands);
+    } else if (!character.dropped) {
+      out.append(text.substr(at, character.length));
+    }
+    at += character.length;
+  }
+  // Dropped characters are gone already; ASCII white space is left at the ends.
+  TrimAsciiWhiteSpace(out);
+}
+
+}  // namespace
+
+bool Normalise(std::string_view text, std::string& out) {
+  NormaliseInto(text, out, [](std::string_view, std::size_t, const NormalisedCharacter&) { return '\0'; });
   return out != text;
+}
+
+std::string NormaliseMobileBarcode(std::string_view text) {
+  std::string out;
+  NormaliseInto(text, out, [](std::string_view t, std::size_t at, const NormalisedCharacter& character) {
+    if (t[at] == '-') return '-';
+    if (character.length != 3 || t.compare(at, 2, "\xEF\xBC") != 0) return '\0';
+    switch (static_cast<unsigned char>(t[at + 2])) {
+      case 0x8D: return '-';
+      case 0x8E: return '.';
+      case 0x8B: return '+';
+      case 0x8F: return '/';
+      default: return '\0';
+    }
+  });
+  return out;
 }
 
 std::string Normalise(std::string_view text) {

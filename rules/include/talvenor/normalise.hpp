@@ -24,6 +24,12 @@ namespace talvenor {
 bool Normalise(std::string_view text, std::string& out);
 std::string Normalise(std::string_view text);
 
+// Normalise for an e-invoice mobile barcode (number_forms.hpp), whose '-',
+// '.' and '+' belong to the code: the same, except that the hyphen-minus,
+// ASCII or full width (U+FF0D), becomes '-' instead of being dropped, and
+// the full-width '.', '+' and '/' (U+FF0E, U+FF0B, U+FF0F) become ASCII.
+std::string NormaliseMobileBarcode(std::string_view text);
+
 // What Normalise makes of one character of UTF-8 text.
 struct NormalisedCharacter {
   // Its bytes: a well-formed sequence, or one byte that starts none.
