@@ -30,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((choice & 2) != 0) options.encoding = talvenor::TextEncoding::Big5;
   if ((choice & 4) != 0) options.keywords = {"no", "客戶"};
   options.joinLines = (choice & 128) != 0;
+  // Big5 with keywords stands for business numbers, which are UTF-8 only.
+  const bool business = (choice & 6) == 6;
+  if (business) {
+    options.type = talvenor::NumberType::BusinessNumber;
+    options.encoding = talvenor::TextEncoding::Utf8;
+  }
   options.maskValidOnly = !options.all;
   const talvenor::MaskKeep keep{(choice >> 3) & 3, (choice >> 5) & 3};
 
@@ -44,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(a.id == b.id && a.check.reason == b.check.reason, "same id and check");
     Require(a.confidence == b.confidence && a.keyword == b.keyword, "same confidence and keyword");
     Require(a.invoiceNumber == b.invoiceNumber, "same invoice-number judgement");
+    Require(a.legacy == b.legacy && a.check.position == b.check.position, "same legacy and position");
   }
+  if (business) return 0;  // masking hides personal numbers only
   Require(talvenor::MaskIDsInText(text, keep, options) ==
               talvenor::reference::MaskIDsInText(text, keep, options),
           "same masked text");

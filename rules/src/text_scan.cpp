@@ -1,5 +1,6 @@
 #include "talvenor/text_scan.hpp"
 
+#include "talvenor/business_number.hpp"
 #include "talvenor/bytes.hpp"
 #include "talvenor/normalise.hpp"
 
@@ -298,6 +299,42 @@ std::size_t ForEachNumberInBig5(std::string_view text, std::size_t from, std::si
   return at;
 }
 
+// Calls found(offset, end, digits, check) for each run of exactly eight
+// digits (ASCII or full width) starting in [from, to), not inside a longer
+// run of letters and digits, that is a valid business number (any, with
+// `all`); returns where it stopped.
+template <typename Found>
+std::size_t ForEachBusinessNumber(std::string_view text, std::size_t from, std::size_t to, bool all,
+                                  Found&& found) {
+  std::array<char, BusinessNumberLength> digits{};
+  std::size_t at = from;
+  while (at < to) {
+    const char byte = text[at];
+    if ((!IsAsciiDigit(byte) && static_cast<unsigned char>(byte) != 0xEF) || AlnumBefore(text, at)) {
+      ++at;
+      continue;
+    }
+    std::size_t pos = at;
+    std::size_t count = 0;
+    for (; count < digits.size() && pos < text.size(); ++count) {
+      const NormalisedCharacter character = NormalisedCharacterAt(text, pos);
+      if (!IsAsciiDigit(character.alnum)) break;
+      digits[count] = character.alnum;
+      pos += character.length;
+    }
+    if (count == digits.size() && (pos >= text.size() || NormalisedCharacterAt(text, pos).alnum == 0)) {
+      const BusinessNumberCheck business = CheckBusinessNumber(std::string_view(digits.data(), digits.size()));
+      if (business.valid() || all) {
+        found(at, pos, std::string_view(digits.data(), digits.size()), business);
+        at = pos;
+        continue;
+      }
+    }
+    ++at;
+  }
+  return at;
+}
+
 template <typename Found>
 std::size_t ForEachNumber(std::string_view text, std::size_t from, std::size_t to,
                           const TextScanOptions& options, bool all, Found&& found) {
@@ -308,8 +345,57 @@ std::size_t ForEachNumber(std::string_view text, std::size_t from, std::size_t t
 
 }  // namespace
 
+namespace {
+
+std::vector<TextFind> FindBusinessNumbersInPart(std::string_view text, std::size_t from, std::size_t to,
+                                               TextPosition& position, const TextScanOptions& options) {
+  if (options.encoding != TextEncoding::Utf8) {
+    throw std::invalid_argument("business numbers are found in UTF-8 text only: decode first");
+  }
+  std::vector<TextFind> finds;
+  std::optional<ContextSearch> context;
+  std::size_t counted = from;
+  ForEachBusinessNumber(text, from, to, options.all,
+                        [&](std::size_t offset, std::size_t end, std::string_view digits,
+                            const BusinessNumberCheck& business) {
+                          TextFind find;
+                          find.offset = offset;
+                          find.length = end - offset;
+                          CountPosition(text, counted, offset, position, options.encoding);
+                          counted = offset;
+                          find.line = position.line;
+                          find.column = position.column;
+                          find.id.assign(digits);
+                          find.check.reason = business.reason;
+                          find.check.position = business.position;
+                          find.legacy = business.legacy;
+                          find.confidence = FindConfidence::Low;
+                          if (business.valid()) {
+                            if (!context) {
+                              std::vector<std::string_view> words(BusinessContextWords.begin(),
+                                                                  BusinessContextWords.end());
+                              for (const std::string& word : options.keywords) {
+                                if (!word.empty() && IsWellFormedUtf8(word)) words.push_back(word);
+                              }
+                              context.emplace(std::move(words));
+                            }
+                            find.keyword.assign(context->Nearest(text, offset, end));
+                            find.confidence =
+                                find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
+                          }
+                          finds.push_back(std::move(find));
+                        });
+  CountPosition(text, counted, to, position, options.encoding);
+  return finds;
+}
+
+}  // namespace
+
 std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std::size_t to,
                                    TextPosition& position, const TextScanOptions& options) {
+  if (options.type == NumberType::BusinessNumber) {
+    return FindBusinessNumbersInPart(text, from, to, position, options);
+  }
   std::vector<TextFind> finds;
   // Made at the first valid number: most texts hold none.
   std::optional<ContextSearch> context;
@@ -352,6 +438,7 @@ std::size_t PartContextBytes(const TextScanOptions& options) noexcept {
   std::size_t longest = 0;
   for (const std::string_view word : ContextWords) longest = std::max(longest, word.size());
   for (const std::string_view word : InvoiceContextWords) longest = std::max(longest, word.size());
+  for (const std::string_view word : BusinessContextWords) longest = std::max(longest, word.size());
   for (const std::string& word : options.keywords) longest = std::max(longest, word.size());
   return NumberBytes + 4 * ContextDistance + longest;
 }
@@ -415,6 +502,9 @@ MaskKeep ParseMaskKeep(std::string_view text) {
 std::size_t MaskIDsInPart(std::string_view text, std::size_t from, std::size_t to, MaskKeep keep,
                           const TextScanOptions& options, std::string& out) {
   CheckMaskKeep(keep);
+  if (options.type != NumberType::PersonalID) {
+    throw std::invalid_argument("masking hides personal numbers only");
+  }
   const bool big5 = options.encoding == TextEncoding::Big5;
   const CharacterReader characterAt = big5 ? NormalisedBig5CharacterAt : NormalisedCharacterAt;
   // A full-width character masked stays full width: U+FF0A, or its Big5 code.

@@ -4,6 +4,7 @@
 // shapes says where a number is. Slow, and meant to be obvious.
 #pragma once
 
+#include "talvenor/business_number.hpp"
 #include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/text_scan.hpp"
@@ -184,7 +185,10 @@ inline bool IsNumberAt(const std::string& shapes, std::size_t k, std::size_t end
 }
 
 // What FindIDs should answer.
+inline std::vector<TextFind> FindBusinessNumbers(std::string_view text, const TextScanOptions& options);
+
 inline std::vector<TextFind> FindIDs(std::string_view text, const TextScanOptions& options = {}) {
+  if (options.type == NumberType::BusinessNumber) return FindBusinessNumbers(text, options);
   const std::vector<Character> characters = Characters(text, options.encoding);
   std::string shapes;
   for (const Character& character : characters) shapes.push_back(character.shape);
@@ -232,6 +236,52 @@ inline std::vector<TextFind> FindIDs(std::string_view text, const TextScanOption
     }
     finds.push_back(find);
     skipTo = end;
+  }
+  return finds;
+}
+
+// What FindIDs should answer for business numbers: eight digit shapes in a
+// row, with no letter or digit on either side, valid by the rule (any,
+// with `all`).
+inline std::vector<TextFind> FindBusinessNumbers(std::string_view text, const TextScanOptions& options) {
+  const std::vector<Character> characters = Characters(text);
+  std::vector<std::string> words(BusinessContextWords.begin(), BusinessContextWords.end());
+  for (const std::string& word : options.keywords) {
+    if (!word.empty() && IsWellFormedUtf8(word)) words.push_back(word);
+  }
+  std::vector<TextFind> finds;
+  std::uint64_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t k = 0; k < characters.size(); ++k) {
+    if (k > 0 && characters[k - 1].shape == '\n') {
+      ++line;
+      lineStart = k;
+    }
+    if (k > 0 && IsAlnumShape(characters[k - 1].shape)) continue;
+    std::string digits;
+    std::size_t end = k;
+    while (end < characters.size() && characters[end].shape >= '0' && characters[end].shape <= '9') {
+      digits.push_back(characters[end++].shape);
+    }
+    if (digits.size() != 8 || (end < characters.size() && IsAlnumShape(characters[end].shape))) continue;
+    const BusinessNumberCheck check = CheckBusinessNumber(digits);
+    if (!check.valid() && !options.all) continue;
+    TextFind find;
+    find.offset = characters[k].offset;
+    find.length = characters[end - 1].offset + characters[end - 1].length - find.offset;
+    find.line = line;
+    find.column = k - lineStart + 1;
+    find.id = digits;
+    find.check.reason = check.reason;
+    find.check.position = check.position;
+    find.legacy = check.legacy;
+    find.confidence = FindConfidence::Low;
+    if (check.valid()) {
+      find.keyword = NearestWord(text, characters, k, end, words);
+      find.confidence = find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
+    }
+    finds.push_back(find);
+    k = end - 1;
   }
   return finds;
 }

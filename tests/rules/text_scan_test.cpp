@@ -149,6 +149,30 @@ TEST(FindIDs, JoinsNumbersSplitByOneLineBreakWhenAsked) {
   EXPECT_EQ(MaskIDsInText("A1234\r\n56789", {}, options), "A12**\r\n**789");
 }
 
+TEST(FindIDs, FindsBusinessNumbersOnlyWhenAsked) {
+  const std::string text = "統編：22099131，電話 0912345678，" + FullWidth("00000005") +
+                           " 122099131 22822280 A22099131";
+  EXPECT_TRUE(FindIDs(text).empty());
+  TextScanOptions options;
+  options.type = talvenor::NumberType::BusinessNumber;
+  const auto finds = FindIDs(text, options);
+  ASSERT_EQ(finds.size(), 2u);
+  EXPECT_EQ(finds[0].id, "22099131");
+  EXPECT_EQ(finds[0].keyword, "統編");
+  EXPECT_EQ(finds[0].confidence, FindConfidence::High);
+  EXPECT_TRUE(finds[0].legacy);
+  EXPECT_EQ(finds[1].id, "00000005");
+  EXPECT_EQ(finds[1].length, 24u);
+  EXPECT_FALSE(finds[1].legacy);
+  options.all = true;
+  const auto all = FindIDs(text, options);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[2].id, "22822280");
+  EXPECT_EQ(all[2].check.reason, talvenor::IDReason::BadChecksum);
+  EXPECT_EQ(all[2].confidence, FindConfidence::Low);
+  EXPECT_THROW(MaskIDsInText(text, {}, options), std::invalid_argument);
+}
+
 TEST(FindIDs, TakesKeywordsGiven) {
   TextScanOptions options;
   options.keywords = {"customer no", ""};
@@ -233,7 +257,8 @@ bool SameFinds(const std::vector<TextFind>& a, const std::vector<TextFind>& b) {
     if (a[i].offset != b[i].offset || a[i].length != b[i].length || a[i].line != b[i].line ||
         a[i].column != b[i].column || a[i].id != b[i].id || a[i].check.reason != b[i].check.reason ||
         a[i].confidence != b[i].confidence || a[i].keyword != b[i].keyword ||
-        a[i].invoiceNumber != b[i].invoiceNumber) {
+        a[i].invoiceNumber != b[i].invoiceNumber || a[i].legacy != b[i].legacy ||
+        a[i].check.position != b[i].check.position) {
       return false;
     }
   }
@@ -349,6 +374,26 @@ TEST(FindIDsInPart, PartsGiveWhatTheWholeGives) {
     ASSERT_TRUE(SameFinds(finds, FindIDs(text, options))) << text;
     ASSERT_EQ(masked, MaskIDsInText(text, {}, options)) << text;
   }
+}
+
+TEST(FindIDs, FindsBusinessNumbersAsThePlainReadingDoes) {
+  std::mt19937 random(33);
+  const std::vector<std::string> pieces = {"22099131", "00000005", "22822280", "0", "7", "1", "A", " ",
+                                           "\n", "統一編號", "統編", FullWidth("4"), FullWidth("22099131"),
+                                           "\xEF", "-", "UBN"};
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::size_t found = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int n = round % 40; n > 0; --n) text += pieces[pick(random)];
+    TextScanOptions options;
+    options.type = talvenor::NumberType::BusinessNumber;
+    options.all = round % 2 == 0;
+    const auto fast = FindIDs(text, options);
+    found += fast.size();
+    ASSERT_TRUE(SameFinds(fast, talvenor::reference::FindIDs(text, options))) << text;
+  }
+  EXPECT_GT(found, 1000u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "talvenor/id_check.hpp"
+#include "talvenor/number_types.hpp"
 
 #include <array>
 #include <cstddef>
@@ -41,6 +42,11 @@ inline constexpr std::array<std::string_view, 15> ContextWords = {
 // and the number.
 inline constexpr std::size_t ContextDistance = 100;
 
+// The context words of 統一編號, found with TextScanOptions::type
+// BusinessNumber.
+inline constexpr std::array<std::string_view, 5> BusinessContextWords = {
+    "統一編號", "統編", "營利事業統一編號", "UBN", "Business No"};
+
 // An e-invoice number (統一發票號碼) is two letters and eight digits, the
 // form of an old resident number. Such a number with one of these words
 // near it (as near as a context word) is taken for an e-invoice number:
@@ -58,9 +64,13 @@ struct TextFind {
   // well-formed UTF-8 sequence counting as one), both 1-based.
   std::uint64_t line = 1;
   std::uint64_t column = 1;
-  // The number normalised: ten ASCII characters, letters upper-case.
+  // The number normalised: ten ASCII characters, letters upper-case (eight
+  // digits for a business number).
   std::string id;
+  // For a business number: reason (Ok, or BadChecksum at position 7) only.
   IDCheck check;
+  // Business numbers: passes the rule of before 2023 as well.
+  bool legacy = false;
   FindConfidence confidence = FindConfidence::Medium;
   // The context word that made the find High (as listed), empty if none.
   std::string keyword;
@@ -91,6 +101,11 @@ struct TextScanOptions {
   // By default masking hides both, because a mistyped number is still
   // someone's number. (Finding reads `all` instead.)
   bool maskValidOnly = false;
+  // What to find: personal numbers, or business numbers (統一編號: eight
+  // digits, ASCII or full width, not inside a longer run of letters and
+  // digits; context words BusinessContextWords; UTF-8 only, and not for
+  // masking). Eight bare digits are common, so this is never the default.
+  NumberType type = NumberType::PersonalID;
 };
 
 // Every number in `utf8Text`, in order. A number is a letter, a digit (or
