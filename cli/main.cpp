@@ -1,11 +1,14 @@
 // talvenor-cli: verify, generate and scan identification numbers in bulk.
 #include "io/command_error.hpp"
+#include "generate_business_numbers.hpp"
 #include "generate_command.hpp"
 #include "io/output_buffer.hpp"
 #include "places_command.hpp"
 #include "row_writer.hpp"
 #include "scan_command.hpp"
 #include "verify_command.hpp"
+
+#include "talvenor/number_types.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -32,6 +35,23 @@ const CLI::Validator EncodingName(
              talvenor::cli::InputEncodingChoices();
     },
     "NAME");
+
+// A --type value: one of the rules' number type names that `accepted` holds.
+CLI::Validator NumberTypeOf(std::vector<talvenor::NumberType> accepted) {
+  return CLI::Validator(
+      [accepted](const std::string& text) -> std::string {
+        for (const talvenor::NumberType type : accepted) {
+          if (talvenor::NumberTypeName(type) == text) return {};
+        }
+        std::string names;
+        for (const talvenor::NumberType type : accepted) {
+          names += names.empty() ? "" : ", ";
+          names += talvenor::NumberTypeName(type);
+        }
+        return "\"" + text + "\" is not a type this command takes: " + names;
+      },
+      "TYPE");
+}
 
 // The format names, and `extra` after them: the choices, the help text
 // ("tsv (default), csv or jsonl") and the option text ("tsv|csv|jsonl").
@@ -159,6 +179,14 @@ int main(int argc, char** argv) {
                               "Same seed and version: the same numbers anywhere")
       ->type_name("S")
       ->option_text("S");
+  std::string generateType(talvenor::NumberTypeName(talvenor::NumberType::PersonalID));
+  generateCommand->add_option("--type", generateType, "id (default) or ubn (統一編號)")
+      ->check(NumberTypeOf({talvenor::NumberType::PersonalID, talvenor::NumberType::BusinessNumber}))
+      ->option_text("TYPE");
+  bool generateLegacy = false;
+  generateCommand->add_flag("--legacy", generateLegacy,
+                            "With --type ubn: only numbers that pass the rule\n"
+                            "of before 2023 as well");
   generateCommand->add_flag("--unique", generate.unique, "No number twice");
   generateCommand->add_option("--invalid", generate.invalidRate,
                               "Share made invalid on purpose, labelled (0.1, 10%)")
@@ -189,6 +217,18 @@ int main(int argc, char** argv) {
       scanCommand->add_option("--mask-keep", maskKeep,
                               "With --mask: characters kept at each end\n(default 3,3; at most 6 in all)")
           ->option_text("HEAD,TAIL");
+  scanCommand->add_flag("--valid-only", scan.validOnly,
+                        "With --mask: mask valid numbers only (by default\n"
+                        "near misses are masked too: a mistyped number is\n"
+                        "still someone's)");
+  scanCommand->add_flag("--join-lines", scan.joinLines,
+                        "Also numbers split by one line break (A1234\\n56789)");
+  std::string scanType(talvenor::NumberTypeName(talvenor::NumberType::PersonalID));
+  scanCommand->add_option("--type", scanType,
+                          "id (default), or ubn for 統一編號 (eight digits,\n"
+                          "too common to look for unless asked)")
+      ->check(NumberTypeOf({talvenor::NumberType::PersonalID, talvenor::NumberType::BusinessNumber}))
+      ->option_text("TYPE");
   scanCommand->add_option("--encoding", scanEncoding, encodingHelp)
       ->check(EncodingName)
       ->option_text("NAME");
@@ -240,7 +280,21 @@ int main(int argc, char** argv) {
       verify.delimiterGiven = verifyDelimiter.has_value();
       return talvenor::cli::RunVerify(verify, out);
     }
-    if (*generateCommand) return talvenor::cli::RunGenerate(generate, out);
+    if (*generateCommand) {
+      if (talvenor::ParseNumberType(generateType) == talvenor::NumberType::BusinessNumber) {
+        for (const char* option : {"--kind", "--place", "--gender", "--category", "--unique", "--invalid"}) {
+          if (generateCommand->count(option) > 0) {
+            throw talvenor::cli::CommandError(std::string(option) +
+                                              " applies to --type id only; leave it out with --type ubn");
+          }
+        }
+        return talvenor::cli::RunGenerateBusinessNumbers(generate, generateLegacy, out);
+      }
+      if (generateLegacy) {
+        throw talvenor::cli::CommandError("--legacy applies to --type ubn only; add --type ubn or leave it out");
+      }
+      return talvenor::cli::RunGenerate(generate, out);
+    }
     if (*placesCommand) {
       places.format = FormatNamed(placesFormat);
       return talvenor::cli::RunPlaces(places, out);
@@ -248,6 +302,7 @@ int main(int argc, char** argv) {
     scan.formatGiven = scanFormatOption->count() > 0;
     if (maskKeepOption->count() > 0) scan.maskKeep = maskKeep;
     scan.encoding = *talvenor::cli::ParseInputEncoding(scanEncoding);
+    scan.type = talvenor::ParseNumberType(scanType);
     return talvenor::cli::RunScan(scan, out);
   } catch (const talvenor::cli::CommandError& error) {
     std::fprintf(stderr, "talvenor-cli: %s\n", error.what());

@@ -35,6 +35,12 @@ MaskKeep CheckedMaskKeep(const ScanOptions& options) {
   if (options.maskKeep && !options.mask) {
     throw CommandError("--mask-keep only applies to --mask; add --mask or leave it out");
   }
+  if (options.validOnly && !options.mask) {
+    throw CommandError("--valid-only only applies to --mask; add --mask or leave it out");
+  }
+  if (options.mask && options.type != NumberType::PersonalID) {
+    throw CommandError("--mask hides personal numbers only; leave out --type");
+  }
   if (options.mask && (options.encoding == InputEncoding::Utf16 ||
                        options.encoding == InputEncoding::Utf16Le ||
                        options.encoding == InputEncoding::Utf16Be)) {
@@ -125,6 +131,9 @@ class Scanner {
               {std::begin(Columns) + (withFile_ ? 0 : 1), std::end(Columns)}) {
     scan_.all = options.all;
     scan_.keywords = options.keywords;
+    scan_.maskValidOnly = options.validOnly;
+    scan_.joinLines = options.joinLines;
+    scan_.type = options.type;
     if (options.mask && (options.encoding == InputEncoding::Big5 ||
                          options.encoding == InputEncoding::Cp950)) {
       scan_.encoding = TextEncoding::Big5;

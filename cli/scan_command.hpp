@@ -6,6 +6,8 @@
 #include "io/output_buffer.hpp"
 #include "row_writer.hpp"
 
+#include "talvenor/number_types.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,12 @@ struct ScanOptions {
   // Context words besides the built-in ones.
   std::vector<std::string> keywords;
   InputEncoding encoding = InputEncoding::Utf8;
+  // With mask: valid numbers only, near misses left in clear.
+  bool validOnly = false;
+  // Also numbers split by one line break.
+  bool joinLines = false;
+  // Personal numbers, or business numbers (統一編號; not with mask).
+  NumberType type = NumberType::PersonalID;
 };
 
 // Lists the numbers found, one row each (with a "file" column first when

@@ -39,7 +39,7 @@ expect_out_printf 'line,column,offset,length,found,id,kind,valid,reason,confiden
 # --- --mask masks every one of those forms and keeps everything else.
 run scan --mask
 expect_status 0 "--mask: a filter that did its job exits 0"
-expect_out_printf '\xEF\xBC\xA1\xEF\xBC\x91\xEF\xBC\x92****\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x99\nmail a12****789@example.com\nA12*-***-789 and A 12* *** 789\nB\xE2\x80\x9312*\xE2\x80\x93***\xE2\x80\x93780\n' "--mask: every form masked"
+expect_out_printf '\xEF\xBC\xA1\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x8A\xEF\xBC\x8A\xEF\xBC\x8A\xEF\xBC\x8A\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x99\nmail a12****789@example.com\nA12*-***-789 and A 12* *** 789\nB\xE2\x80\x9312*\xE2\x80\x93***\xE2\x80\x93780\n' "--mask: every form masked"
 
 # --- Confidence: high with a context word within 100 characters (Latin
 # ones in either case, whole words only; --keyword adds more), medium for
@@ -92,11 +92,11 @@ text='name\tid\r\n\000\377 林A123456789,B123456780\r\nXA123456789 A123456788\ne
 input "$text"
 run scan --mask
 expect_status 0 "--mask"
-expect_out_printf 'name\tid\r\n\000\377 林A12****789,B12****780\r\nXA123456789 A123456788\nend A80****014' "--mask, byte for byte"
+expect_out_printf 'name\tid\r\n\000\377 林A12****789,B12****780\r\nXA123456789 A12****788\nend A80****014' "--mask, byte for byte"
 run scan --mask --mask-keep 0,0
-expect_out_printf 'name\tid\r\n\000\377 林**********,**********\r\nXA123456789 A123456788\nend **********' "--mask-keep 0,0"
+expect_out_printf 'name\tid\r\n\000\377 林**********,**********\r\nXA123456789 **********\nend **********' "--mask-keep 0,0"
 run scan --mask --mask-keep 2,4
-expect_out_printf 'name\tid\r\n\000\377 林A1****6789,B1****6780\r\nXA123456789 A123456788\nend A8****0014' "--mask-keep 2,4"
+expect_out_printf 'name\tid\r\n\000\377 林A1****6789,B1****6780\r\nXA123456789 A1****6788\nend A8****0014' "--mask-keep 2,4"
 input 'no numbers here\n'
 run scan --mask
 expect_status 0 "--mask, nothing found"
@@ -168,7 +168,7 @@ expect_status 1 "long line"
 expect_eq "$(cut -f1-4 "$work/out" | tr '\t\n' ',;')" "line,column,offset,length;1,1048571,1048570,10;1,4048583,4048584,10;" "long line: across the boundary and far along"
 run scan --mask "$work/long.txt"
 expect_eq "$(wc -c <"$work/out")" "$(wc -c <"$work/long.txt")" "long line masked: same size"
-expect_eq "$(tr -d ' .\n' <"$work/out")" "A12****789身B12****780C123456789" "long line masked: both numbers"
+expect_eq "$(tr -d ' .\n' <"$work/out")" "A12****789身B12****780C12****789" "long line masked: all three numbers (the last a near miss)"
 # Many numbers across many reads: each found once, at its offset.
 for i in $(seq 1 30000); do printf 'A123456789 身分證 %s\n' "$i"; done >"$work/many.txt"
 run scan "$work/many.txt" --format csv
@@ -176,6 +176,54 @@ expect_eq "$(tail -n +2 "$work/out" | awk -F, '$1 != NR || $2 != 1 || $10 != "hi
 run scan --mask "$work/many.txt"
 expect_eq "$(grep -c '^A12\*\*\*\*789 身分證' "$work/out")" 30000 "many finds masked"
 expect_eq "$(wc -c <"$work/out")" "$(wc -c <"$work/many.txt")" "many finds masked: same size"
+
+# --- What --mask hides: valid numbers and near misses (a wrong check digit,
+# a second character no kind uses), never e-invoice numbers; --valid-only
+# leaves near misses in clear. The cases every front end runs:
+# tests/cases/mask.tsv, its text rows through scan --mask.
+cases="$(dirname "$0")/../cases/mask.tsv"
+while IFS=$'\t' read -r act keep scope text expected; do
+  [[ "$act" == text ]] || continue
+  flags=(--mask --mask-keep "$keep")
+  [[ "$scope" == valid-only ]] && flags+=(--valid-only)
+  printf '%b' "$text" >"$work/in"
+  run scan "${flags[@]}"
+  printf '%b' "$expected" >"$work/expected"
+  cmp -s "$work/expected" "$work/out" || fail "mask.tsv: [$text] ${flags[*]}: got [$(cat -A "$work/out")]"
+  ((++mask_cases))
+done < <(grep -v '^#' "$cases")
+expect_eq "$((mask_cases > 5))" 1 "mask.tsv: its text rows were read"
+input 'A123456789'
+run scan --valid-only
+expect_status 2 "--valid-only without --mask"
+expect_err_has "--valid-only only applies to --mask" "--valid-only without --mask: says so"
+
+# --- --join-lines: a number split by one line break, as wrapped text has it.
+input 'id: A1234\n56789 and B123\r\n456780\n'
+run scan
+expect_out_printf "$columns" "without --join-lines: no number"
+run scan --join-lines -f jsonl
+expect_status 1 "--join-lines"
+expect_out_printf '{"line":1,"column":5,"offset":4,"length":11,"found":"A1234\\u000a56789","id":"A123456789","kind":"national","valid":true,"reason":"ok","confidence":"medium","keyword":null}
+{"line":2,"column":11,"offset":20,"length":12,"found":"B123\\u000d\\u000a456780","id":"B123456780","kind":"national","valid":true,"reason":"ok","confidence":"medium","keyword":null}
+' "--join-lines: found across the break, as written"
+run scan --join-lines --mask
+expect_out_printf 'id: A12**\n**789 and B12*\r\n***780\n' "--join-lines --mask: the break kept"
+
+# --- --type ubn: 統一編號, only when asked; 統一編號 is no context word for
+# a personal number.
+input '統一編號 22099131 身分證 A123456789\n電話 0912345678 00000005 22822280\n'
+run scan -f csv
+expect_out_printf 'line,column,offset,length,found,id,kind,valid,reason,confidence,keyword\n1,19,32,10,A123456789,A123456789,national,true,ok,high,身分證\n' "by default no business number"
+run scan --type ubn -f csv --all
+expect_status 1 "--type ubn"
+expect_out_printf 'line,column,offset,length,found,id,kind,valid,reason,confidence,keyword
+1,6,13,8,22099131,22099131,,true,ok,high,統一編號
+2,15,61,8,00000005,00000005,,true,ok,high,統一編號
+2,24,70,8,22822280,22822280,,false,bad-checksum,low,
+' "--type ubn: eight digits alone, by the rule since 2023"
+run scan --type ubn --mask
+expect_status 2 "--type ubn --mask"
 
 # --- Normalising (verify --normalise uses the same rules): the copy-paste
 # characters no-break space, zero-width space and joiners, a byte order
