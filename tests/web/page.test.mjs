@@ -523,12 +523,19 @@ describe('two million rows', () => {
     await page.waitForFunction(() => [...document.querySelectorAll('#BulkTableBody [role="row"]')]
       .some((row) => row.firstChild.textContent === '2,000,000'));
     assert.deepEqual((await firstDrawn()).at(-1), ['2,000,000', 'F131104093']);
-    // One pixel up from the end shows the rows before it: every row is
-    // under some scroll position.
-    await page.evaluate(() => { document.getElementById('BulkTableScroll').scrollTop -= 1; });
-    await page.waitForTimeout(100);
-    const oneUp = await firstDrawn();
-    assert.ok(Number(oneUp.at(-1)[0].replace(/,/g, '')) >= total - 1, JSON.stringify(oneUp.at(-1)));
+    // A pixel of scrolling moves the rows by one at most: every row is in
+    // sight at some scroll position.
+    const firstLine = async () => Number((await firstDrawn())[0][0].replace(/,/g, ''));
+    let line = await firstLine();
+    const steps = [];
+    for (let i = 0; i < 12; i++) {
+      await page.evaluate(() => { document.getElementById('BulkTableScroll').scrollTop -= 1; });
+      await page.waitForTimeout(60);
+      const now = await firstLine();
+      steps.push(line - now);
+      line = now;
+    }
+    assert.ok(steps.every((step) => step === 0 || step === 1) && steps.includes(1), `rows per pixel: ${steps}`);
     for (const line of [1234567, 1, 2000000]) {
       await page.fill('#BulkGoToLine', String(line));
       await page.press('#BulkGoToLine', 'Enter');

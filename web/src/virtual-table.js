@@ -7,8 +7,10 @@
 'use strict';
 
 Talvenor.VirtualTable = class VirtualTable {
-  // Tall enough for 500,000 rows of 28 pixels drawn as they are.
-  static MaxSizerHeight = 14000000;
+  // Under 2^23 pixels, past which Chromium's scroll positions step by two
+  // pixels; 285,714 rows of 28 pixels are drawn as they are, and past
+  // that a pixel of scrolling is less than a row up to 8 million rows.
+  static MaxSizerHeight = 8000000;
 
   // `fetchRows(start, count)` resolves to { total, rows }; `renderRow(row)`
   // returns the cells' texts and a class for the row. `head` is the header
