@@ -134,8 +134,8 @@
     showCounts();
     results.hidden = false;
     table.reset(onlyInvalidBox.checked ? summary.invalid : summary.total);
-    // The counts and the first rows in sight at once.
-    status.scrollIntoView({ block: 'start' });
+    // The file's settings, the counts and the first rows in sight at once.
+    (encodingRow.hidden ? status : encodingRow).scrollIntoView({ block: 'start' });
   }
 
   function showCounts() {
