@@ -383,6 +383,7 @@ describe('the bulk checker', () => {
     // Another column, and no header: every record is checked.
     await page.uncheck('#BulkHeader');
     await page.waitForFunction(() => document.querySelector('#BulkCounts [data-count="total"]')?.dataset.value === '4');
+    assert.match(await page.textContent('#BulkStatus'), /^已檢查 4 列，以 UTF-8 讀取，共用時 [\d.]+ 秒（檢查 [\d.]+ 秒）。$/);
   });
 
   test('a file dropped on the view is read as if chosen', async () => {

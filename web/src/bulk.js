@@ -211,9 +211,9 @@
     load({ text: $('BulkText').value, csv: false }, '');
   });
   $('BulkFile').addEventListener('change', (event) => loadFile(event.target.files[0]));
-  columnBox.addEventListener('change', run);
-  headerBox.addEventListener('change', run);
-  normaliseBox.addEventListener('change', run);
+  columnBox.addEventListener('change', () => run());
+  headerBox.addEventListener('change', () => run());
+  normaliseBox.addEventListener('change', () => run());
   onlyInvalidBox.addEventListener('change', () =>
     summary && table.reset(onlyInvalidBox.checked ? summary.invalid : summary.total));
   $('BulkDownload').addEventListener('click', download);
