@@ -550,6 +550,42 @@ describe('two million rows', () => {
     }
   });
 
+  test('where a pixel stands for many rows, the keys and the go-to box still reach each', async () => {
+    // The sizer cut to 100,000 pixels: 20 rows a pixel, as 160 million rows
+    // would be at the page's own limit.
+    const redraw = async () => {
+      await page.check('#BulkOnlyInvalid');
+      await page.uncheck('#BulkOnlyInvalid');
+      await page.waitForFunction(() => document.getElementById('BulkTableScroll').getAttribute('aria-rowcount') === '2000001');
+    };
+    const firstLine = async () => Number((await firstDrawn())[0][0].replace(/,/g, ''));
+    const expectFirst = (n) => page.waitForFunction((want) =>
+      document.querySelector('#BulkTableBody [role="row"]')?.firstChild.textContent === want, n.toLocaleString('en-US'));
+    await page.evaluate(() => { Talvenor.VirtualTable.MaxSizerHeight = 100000; });
+    try {
+      await redraw();
+      assert.equal(await page.evaluate(() => document.getElementById('BulkTableSizer').offsetHeight), 100000);
+      await page.fill('#BulkGoToLine', '1234567');
+      await page.press('#BulkGoToLine', 'Enter');
+      await expectFirst(1234567);
+      await page.focus('#BulkTableScroll');
+      const page_ = await page.evaluate(() => Math.floor((document.getElementById('BulkTableScroll').clientHeight -
+        document.getElementById('BulkTableHead').offsetHeight) / 28));
+      for (const [key, line] of [['ArrowDown', 1234568], ['ArrowDown', 1234569], ['ArrowUp', 1234568],
+        ['PageDown', 1234568 + page_], ['PageUp', 1234568]]) {
+        await page.keyboard.press(key);
+        await expectFirst(line);
+        assert.equal(await firstLine(), line, key);
+      }
+      await page.evaluate(() => { const s = document.getElementById('BulkTableScroll'); s.scrollTop = s.scrollHeight; });
+      await page.waitForFunction(() => [...document.querySelectorAll('#BulkTableBody [role="row"]')]
+        .some((row) => row.firstChild.textContent === '2,000,000'));
+    } finally {
+      await page.evaluate(() => { Talvenor.VirtualTable.MaxSizerHeight = 8000000; });
+      await redraw();
+    }
+  });
+
   test('the download shows its progress', async () => {
     await page.evaluate(() => { window.statusSeen = []; });
     const { text } = await download('#BulkDownload');

@@ -2,8 +2,10 @@
 // as all rows gives the scroll bar, and the visible rows are fetched and
 // drawn as the view scrolls. A browser stops an element's height at some
 // millions of pixels (Chromium at 33,554,432), so past MaxSizerHeight the
-// scroll bar's range stands for the rows in proportion, and every row is
-// still reached; scrollToRow goes to one by its index.
+// scroll bar's range stands for the rows in proportion. Where a pixel
+// stands for more than a row, the arrow and page keys and scrollToRow still
+// reach every row: the row they went to is kept for as long as the view
+// stays at the scroll position they set.
 'use strict';
 
 Talvenor.VirtualTable = class VirtualTable {
@@ -20,13 +22,16 @@ Talvenor.VirtualTable = class VirtualTable {
     this.total = 0;
     this.generation = 0;
     this.pending = false;
+    this.pinned = null;  // { row, scrollTop } set by a key or scrollToRow
     scroll.addEventListener('scroll', () => this.schedule());
+    scroll.addEventListener('keydown', (event) => this.key(event));
     new ResizeObserver(() => this.schedule()).observe(scroll);
   }
 
   // Starts over with `total` rows, scrolled to the top.
   reset(total) {
     this.total = total;
+    this.pinned = null;
     this.generation++;
     this.sizer.style.height = `${Math.min(total * this.rowHeight, VirtualTable.MaxSizerHeight)}px`;
     this.scroll.scrollTop = 0;
@@ -55,8 +60,21 @@ Talvenor.VirtualTable = class VirtualTable {
     const top = this.scroll.scrollTop;
     if (!this.scaled()) return { first: Math.floor(top / this.rowHeight), offset: top % this.rowHeight };
     const { scrollRange, rowRange } = this.ranges();
+    if (this.pinned && this.pinned.scrollTop === top) return { first: this.pinned.row, offset: 0 };
+    this.pinned = null;
     const first = scrollRange === 0 ? 0 : Math.round(top / scrollRange * rowRange);
     return { first: Math.min(first, rowRange), offset: 0 };
+  }
+
+  // Up and down by a row or a page, one row at a time however many rows a
+  // pixel stands for.
+  key(event) {
+    if (!this.scaled() || event.altKey || event.ctrlKey || event.metaKey) return;
+    const page = this.visibleRows();
+    const step = { ArrowDown: 1, ArrowUp: -1, PageDown: page, PageUp: -page }[event.key];
+    if (step === undefined) return;
+    event.preventDefault();
+    this.scrollToRow(this.firstRow().first + step);
   }
 
   // Scrolls so that row `index` (from 0) is the first in sight, or as near
@@ -65,7 +83,9 @@ Talvenor.VirtualTable = class VirtualTable {
     const row = Math.max(0, Math.min(index, this.total - 1));
     if (this.scaled()) {
       const { scrollRange, rowRange } = this.ranges();
-      this.scroll.scrollTop = rowRange === 0 ? 0 : Math.ceil(Math.min(row, rowRange) / rowRange * scrollRange);
+      const first = Math.min(row, rowRange);
+      this.scroll.scrollTop = rowRange === 0 ? 0 : Math.round(first / rowRange * scrollRange);
+      this.pinned = { row: first, scrollTop: this.scroll.scrollTop };
     } else {
       this.scroll.scrollTop = row * this.rowHeight;
     }
