@@ -13,7 +13,7 @@ if (!outDir) {
 const source = dirname(fileURLToPath(import.meta.url));
 const wasmBase64 = readFileSync(wasmPath).toString('base64');
 const core = readFileSync(join(source, 'src/core.js'), 'utf8');
-const names = ['check', 'isValid', 'checkMany', 'reasons', 'verifyId', 'generateId', 'generate', 'normalise', 'scan', 'mask', 'places'];
+const names = ['check', 'isValid', 'checkMany', 'reasons', 'verifyId', 'generateId', 'generate', 'normalise', 'scan', 'mask', 'places', 'encodings', 'guessEncoding'];
 
 const header = `// talvenor ${version}: generated from Talvenor's js/ folder; the rules are
 // C++ compiled to WebAssembly, carried below as base64.

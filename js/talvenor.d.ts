@@ -98,6 +98,14 @@ export function generate(options: GenerateOptions): string[];
  * full-width digits and letters made ASCII; a-z made A-Z. Throws TypeError for a non-string.
  */
 export function normalise(text: string): string;
+/** The encodings a file may be read in, as talvenor-cli's --encoding names them, the default first. */
+export const encodings: readonly string[];
+/**
+ * The encoding of a file, guessed from its first bytes as talvenor-cli
+ * does: a UTF-16 byte order mark, NUL bytes between the characters
+ * (UTF-16), bytes UTF-8 does not allow (Big5), else UTF-8.
+ */
+export function guessEncoding(bytes: Uint8Array): 'utf-8' | 'big5' | 'utf-16le' | 'utf-16be';
 
 export type Confidence = 'low' | 'medium' | 'high';
 
@@ -207,6 +215,8 @@ declare const talvenor: {
   generateId: typeof generateId;
   generate: typeof generate;
   normalise: typeof normalise;
+  encodings: typeof encodings;
+  guessEncoding: typeof guessEncoding;
   scan: typeof scan;
   mask: typeof mask;
   places: typeof places;

@@ -19,16 +19,6 @@ namespace {
 constexpr std::size_t InBytes = 64 * 1024;
 constexpr std::size_t OutBytes = 256 * 1024;
 constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
-// How much of a UTF-8 input is looked at before it is taken for UTF-8.
-constexpr std::uint64_t ExaminedBytes = 64 * 1024;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
-}
 
 const char* IconvName(InputEncoding encoding) noexcept {
   switch (encoding) {
@@ -48,27 +38,6 @@ std::size_t UnitBytes(InputEncoding encoding) noexcept {
 }
 
 }  // namespace
-
-std::optional<InputEncoding> ParseInputEncoding(std::string_view name) noexcept {
-  for (const InputEncodingName& entry : InputEncodingNames) {
-    if (EqualsIgnoringCase(entry.name, name)) return entry.encoding;
-  }
-  return std::nullopt;
-}
-
-std::string InputEncodingChoices() {
-  std::vector<std::string_view> names;
-  for (const InputEncodingName& entry : InputEncodingNames) {
-    if (entry.listed) names.push_back(entry.name);
-  }
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
-    text += names[i];
-    if (i == 0) text += " (default)";
-  }
-  return text;
-}
 
 // An iconv(3) descriptor from one encoding to UTF-8.
 class DecodingSource::Converter {
@@ -139,44 +108,22 @@ std::size_t DecodingSource::Read(char* buffer, std::size_t capacity) {
     got = raw_.Read(buffer, capacity);
     if (got == 0) rawEnded_ = true;
   }
-  if (examined_ < ExaminedBytes && !warned_) Examine(std::string_view(buffer, got));
+  if (evidence_.Examined() < talvenor::EncodingExaminedBytes && !warned_) Examine(std::string_view(buffer, got));
   return got;
 }
 
 void DecodingSource::Examine(std::string_view bytes) {
-  examined_ += bytes.size();
-  // A sequence cut by the end of a read is passed over, its start here
-  // and its end at the start of the next read: counts need not be exact.
-  std::size_t at = 0;
-  for (int i = 0; i < 3 && at < bytes.size() && IsUtf8Continuation(bytes[at]); ++i) ++at;
-  while (at < bytes.size()) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte < 0x80) {
-      if (byte == 0) ++nulBytes_;
-      ++at;
-      continue;
-    }
-    if (bytes.size() - at < Utf8SequenceLength(byte)) break;
-    const std::size_t length = WellFormedUtf8Length(bytes, at);
-    if (length == 0) {
-      ++invalidSequences_;
-      ++at;
-    } else {
-      ++validSequences_;
-      at += length;
-    }
-  }
+  evidence_.Examine(bytes);
   // Between the characters of UTF-16 text, or in place of its letters'
   // high bytes; Big5 makes an invalid sequence of most characters.
-  const bool utf16 = examined_ >= 8 && nulBytes_ * 8 >= examined_;
-  const bool other = invalidSequences_ >= 2 && invalidSequences_ > validSequences_;
-  if (utf16 || other) {
-    warned_ = true;
-    std::fprintf(stderr,
-                 "talvenor-cli: %s: warning: this input is not UTF-8; name its encoding "
-                 "with --encoding (%s)\n",
-                 name_.c_str(), utf16 ? "utf-16" : "big5, cp950 or utf-16");
-  }
+  const InputEncoding verdict = evidence_.Verdict();
+  if (verdict == InputEncoding::Utf8) return;
+  const bool utf16 = verdict != InputEncoding::Big5;
+  warned_ = true;
+  std::fprintf(stderr,
+               "talvenor-cli: %s: warning: this input is not UTF-8; name its encoding "
+               "with --encoding (%s)\n",
+               name_.c_str(), utf16 ? "utf-16" : "big5, cp950 or utf-16");
 }
 
 bool DecodingSource::ReadRaw() {

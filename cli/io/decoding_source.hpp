@@ -19,6 +19,8 @@
 
 #include "byte_source.hpp"
 
+#include "talvenor/input_encoding.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,35 +31,12 @@
 
 namespace talvenor::cli {
 
-enum class InputEncoding : std::uint8_t {
-  Utf8,
-  Big5,
-  Cp950,
-  Utf16,    // by its byte order mark; little-endian (Windows') without one
-  Utf16Le,
-  Utf16Be,
-};
-
-// The names --encoding takes, case-insensitive: utf-8 (utf8), big5, cp950,
-// utf-16 (utf16), utf-16le, utf-16be.
-std::optional<InputEncoding> ParseInputEncoding(std::string_view name) noexcept;
-// Every name --encoding takes, in the order --help gives them, the
-// default first; `listed` is false for the spellings it takes but does not
-// list. ParseInputEncoding and the choices below both read it.
-struct InputEncodingName {
-  std::string_view name;
-  InputEncoding encoding;
-  bool listed;
-};
-inline constexpr InputEncodingName InputEncodingNames[] = {
-    {"utf-8", InputEncoding::Utf8, true},      {"utf8", InputEncoding::Utf8, false},
-    {"big5", InputEncoding::Big5, true},       {"cp950", InputEncoding::Cp950, true},
-    {"utf-16", InputEncoding::Utf16, true},    {"utf16", InputEncoding::Utf16, false},
-    {"utf-16le", InputEncoding::Utf16Le, true}, {"utf-16be", InputEncoding::Utf16Be, true},
-};
-// The listed names for --help and error messages: "utf-8 (default), big5,
-// ... or utf-16be".
-std::string InputEncodingChoices();
+// The encodings and their names are the rules' (input_encoding.hpp).
+using talvenor::InputEncoding;
+using talvenor::InputEncodingChoices;
+using talvenor::InputEncodingEvidence;
+using talvenor::InputEncodingNames;
+using talvenor::ParseInputEncoding;
 
 class DecodingSource : public ByteSource {
  public:
@@ -101,10 +80,7 @@ class DecodingSource : public ByteSource {
   std::size_t outBegin_ = 0;
   std::size_t outEnd_ = 0;
   std::unique_ptr<Converter> converter_;
-  std::uint64_t examined_ = 0;
-  std::uint64_t nulBytes_ = 0;
-  std::uint64_t invalidSequences_ = 0;
-  std::uint64_t validSequences_ = 0;
+  InputEncodingEvidence evidence_;
 };
 
 // The whole of `bytes` in `encoding` as UTF-8 (a UTF-16 byte order mark is

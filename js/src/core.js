@@ -403,6 +403,22 @@ function createTalvenor(wasm) {
     return readOutput();
   }
 
+  // The encodings a file may be read in, by the rules' names, and the
+  // rules' guess of a file's from its first bytes (a Uint8Array).
+  wasm.talvenor_encodings();
+  const ENCODINGS = readJson();
+  function guessEncoding(bytes) {
+    if (!(bytes instanceof Uint8Array)) {
+      throw new TypeError(`talvenor: guessEncoding expects a Uint8Array, got ${describe(bytes)}`);
+    }
+    const start = bytes.subarray(0, ENCODINGS.examinedBytes);
+    unitsFor((start.length + 1) >>> 1);
+    views();
+    heap8.set(start, unitsAt * 2);
+    wasm.talvenor_guess_encoding(start.length);
+    return readOutput();
+  }
+
   let placeList;
   function places() {
     if (placeList === undefined) {
@@ -425,5 +441,7 @@ function createTalvenor(wasm) {
     scan,
     mask,
     places,
+    encodings: Object.freeze(ENCODINGS.names),
+    guessEncoding,
   };
 }

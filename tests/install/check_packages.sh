@@ -55,7 +55,8 @@ expected_files() {
         usr/share/postgresql/15/extension/talvenor.control ;;
     talvenor-web)
       echo usr/share/talvenor/web/index.html usr/share/talvenor/web/style.css \
-        usr/share/talvenor/web/rules-worker.js usr/share/talvenor/web/rules-client.js ;;
+        usr/share/talvenor/web/rules-worker.js usr/share/talvenor/web/rules-client.js \
+        usr/share/talvenor/web/sw.js usr/share/talvenor/web/manifest.webmanifest ;;
     python3-talvenor)
       echo usr/lib/python3/dist-packages/talvenor/__init__.py \
         usr/lib/python3/dist-packages/talvenor/pandas.py \
@@ -73,6 +74,7 @@ expected_depends() {
         fonts-arphic-uming qt6-translations-l10n ;;
     postgresql-15-talvenor) echo postgresql-15 ;;
     python3-talvenor) echo python3 ;;
+    talvenor-web) echo fonts-dejavu-core ;;
   esac
 }
 
@@ -98,6 +100,23 @@ for package in $packages; do
   fi
   echo "check: $package: $(grep -cv '/$' <<<"$contents") files; Depends: $depends"
 done
+
+# The web page's service worker keeps exactly the files the package ships
+# (sw.js aside); the number font is a link to Debian's own.
+if [[ -n ${deb_of[talvenor-web]:-} ]]; then
+  unpacked=$(mktemp -d)
+  dpkg-deb -x "${deb_of[talvenor-web]}" "$unpacked"
+  web=$unpacked/usr/share/talvenor/web
+  kept=$(sed -n 's/^const Files = \(.*\);$/\1/p' "$web/sw.js" | tr -d '[]"' | tr ',' '\n' | sort)
+  shipped=$(cd "$web" && find . \( -type f -o -type l \) ! -name sw.js | sed 's|^\./||' | sort)
+  [[ -n $kept && $kept == "$shipped" ]] ||
+    fail "talvenor-web: sw.js keeps [$kept], the package ships [$shipped]"
+  font=$web/fonts/DejaVuSansMono.ttf
+  [[ -L $font && $(readlink "$font") == */usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ]] ||
+    [[ -L $font && $(readlink "$font") == ../../../fonts/truetype/dejavu/DejaVuSansMono.ttf ]] ||
+    fail "talvenor-web: the number font is no link to fonts-dejavu-core's"
+  rm -rf "$unpacked"
+fi
 
 # Programs and extensions are stripped; their debug symbols are in -dbgsym.
 for package in talvenor talvenor-cli talvenor-sqlite3 postgresql-15-talvenor python3-talvenor; do

@@ -14,18 +14,19 @@ if (!site || !process.env.TALVENOR_WEB_NODE_MODULES) {
   throw new Error('TALVENOR_WEB_SITE and TALVENOR_WEB_NODE_MODULES must be set');
 }
 const require = createRequire(join(process.env.TALVENOR_WEB_NODE_MODULES, 'index.js'));
-const { chromium } = require('playwright-core');
+export const { chromium } = require('playwright-core');
 
 export const pageUrl = pathToFileURL(join(site, 'index.html')).href;
 
-// Serves the built page on 127.0.0.1 at a free port.
-export async function serveSite() {
+// Serves the built page (or `root`) on 127.0.0.1 at a free port.
+export async function serveSite(root = site) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-    '.svg': 'image/svg+xml' };
+    '.svg': 'image/svg+xml', '.png': 'image/png', '.ttf': 'font/ttf',
+    '.webmanifest': 'application/manifest+json' };
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     try {
-      const body = await readFile(join(site, path === '/' ? 'index.html' : path));
+      const body = await readFile(join(root, path === '/' ? 'index.html' : path));
       response.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream' });
       response.end(body);
     } catch {

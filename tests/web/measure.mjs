@@ -62,7 +62,7 @@ try {
     const wall = (Date.now() - started) / 1000;
     const { rows, seconds } = await page.evaluate(() => Talvenor.lastBulkCheck);
     console.log(`longest task on the page's main thread meanwhile: ${(await page.evaluate(() => window.longestTask)).toFixed(0)} ms (0: none over 50 ms)`);
-    console.log(`bulk: ${rows} rows checked in ${seconds.toFixed(3)} s = ${Math.round(rows / seconds)} rows/s; ` +
+    console.log(`bulk: ${rows} rows read and checked in ${seconds.toFixed(3)} s = ${Math.round(rows / seconds)} rows/s; ` +
       `from choosing the file to the table: ${wall.toFixed(3)} s = ${Math.round(rows / wall)} rows/s`);
     const start = Date.now();
     const [download] = await Promise.all([page.waitForEvent('download', { timeout: 120000 }), page.click('#BulkDownload')]);

@@ -63,7 +63,8 @@
   }
 
   // Letters, digits and backspace reach the box; every other typed
-  // character is discarded. Pasted text is not filtered, as in the window.
+  // character is discarded. Pasted text is not filtered, as in the window,
+  // but normalised by the rules first (see the paste handler).
   function IDVerifiedLabeledEditKeyPress(event) {
     if (event.inputType !== 'insertText' && event.inputType !== 'insertCompositionText' &&
         event.inputType !== 'insertLineBreak') return;
@@ -91,7 +92,25 @@
     IDVerifiedLabeledEdit.setSelectionRange(caret, caret);
   });
 
+  // Pasted text goes through the rules' normalising (spaces, dashes, full
+  // width, lower case) before the box's ten-character limit cuts it: a
+  // number copied as " a123-456-789" arrives whole, as A123456789.
+  async function IDVerifiedLabeledEditPaste(event) {
+    const pasted = event.clipboardData?.getData('text/plain') ?? '';
+    if (pasted === '') return;
+    event.preventDefault();
+    const { selectionStart, selectionEnd } = IDVerifiedLabeledEdit;
+    const normalised = await Talvenor.rules.call('normalise', [pasted]);
+    const value = IDVerifiedLabeledEdit.value;
+    const text = (value.slice(0, selectionStart) + normalised + value.slice(selectionEnd))
+      .slice(0, IDVerifiedLabeledEdit.maxLength);
+    IDVerifiedLabeledEdit.value = text;
+    const caret = Math.min(text.length, selectionStart + normalised.length);
+    IDVerifiedLabeledEdit.setSelectionRange(caret, caret);
+  }
+
   IDVerifiedLabeledEdit.addEventListener('beforeinput', IDVerifiedLabeledEditKeyPress);
+  IDVerifiedLabeledEdit.addEventListener('paste', IDVerifiedLabeledEditPaste);
   VerifyBitBtn.addEventListener('click', VerifyBitBtnClick);
   GenerateBitBtn.addEventListener('click', GenerateBitBtnClick);
 

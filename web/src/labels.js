@@ -19,6 +19,8 @@ Talvenor.labels = {
     'resident-old': '居留證（舊式）',
   },
   gender: { 'male': '男性', 'female': '女性' },
+  // How sure a find in a text is (scan's confidence).
+  confidence: { 'high': '高', 'medium': '中', 'low': '低' },
   // The label of `name` in `group`, with the name itself when the page has
   // no word for it; empty for none.
   of(group, name) {

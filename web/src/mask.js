@@ -23,8 +23,11 @@
       mark.className = `find ${find.valid ? 'valid' : 'invalid'}`;
       Object.assign(mark.dataset, { line: find.line, column: find.column, id: find.id });
       mark.textContent = text.slice(find.offset, find.offset + find.length);
-      const detail = `${find.valid ? '合法' : '不合法'}，${Talvenor.labels.of('reason', find.reason)}，` +
-        `${Talvenor.labels.of('kind', find.kind) || '不明種類'}，可信度 ${find.confidence}`;
+      // A valid find's reason says nothing more than its verdict.
+      const detail = [find.valid ? '合法' : '不合法',
+        ...(find.valid ? [] : [Talvenor.labels.of('reason', find.reason)]),
+        Talvenor.labels.of('kind', find.kind) || '不明種類',
+        `可信度${Talvenor.labels.of('confidence', find.confidence)}`].join('，');
       mark.title = detail;
       const spoken = document.createElement('span');
       spoken.className = 'visually-hidden';

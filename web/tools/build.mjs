@@ -12,7 +12,14 @@
 // Before writing, the assembled worker is run here in a bare context, as a
 // browser would start it, and must answer a question.
 //
+// Last, sw.js, the service worker that keeps the page for offline use, is
+// made from sw-template.js with the list of every file laid out and a digest
+// of their contents, so that a changed page is a changed sw.js.
+//
 //   node build.mjs <talvenor.cjs> <output-folder> [more files to copy...]
+//   (a file given as <path>=<name> is copied under that name, which may
+//   hold a folder)
+import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync, mkdirSync, readdirSync, copyFileSync } from 'node:fs';
 import { basename, join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -82,5 +89,22 @@ mkdirSync(outDir, { recursive: true });
 for (const entry of readdirSync(source, { withFileTypes: true })) {
   if (entry.isFile()) copyFileSync(join(source, entry.name), join(outDir, entry.name));
 }
-for (const file of extraFiles) copyFileSync(file, join(outDir, basename(file)));
+for (const file of extraFiles) {
+  const [from, name = basename(from)] = file.split('=');
+  mkdirSync(dirname(join(outDir, name)), { recursive: true });
+  copyFileSync(from, join(outDir, name));
+}
 writeFileSync(join(outDir, 'rules-worker.js'), worker);
+
+// Every file of the page but the worker itself, as paths relative to it.
+function filesUnder(folder, prefix = '') {
+  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => entry.isDirectory()
+    ? filesUnder(join(folder, entry.name), `${prefix}${entry.name}/`)
+    : [`${prefix}${entry.name}`]).filter((file) => file !== 'sw.js').sort();
+}
+const files = filesUnder(outDir);
+const digest = createHash('sha256');
+for (const file of files) digest.update(`${file}\0`).update(readFileSync(join(outDir, file)));
+writeFileSync(join(outDir, 'sw.js'), readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'sw-template.js'), 'utf8')
+  .replace('@VERSION@', digest.digest('hex').slice(0, 16))
+  .replace('@FILES@', JSON.stringify(files)));

@@ -3,8 +3,8 @@
 // LF or CRLF. The text comes without its byte order mark.
 
 // Every record of `text` as an array of fields. A last line break adds no
-// empty record.
-function parseCsv(text) {
+// empty record. `progress(characters)` hears how far it got now and then.
+function parseCsv(text, progress = () => {}) {
   const records = [];
   let record = [];
   let field = '';
@@ -36,6 +36,7 @@ function parseCsv(text) {
       record = [];
       field = '';
       i += c === 13 ? 2 : 1;
+      if ((records.length & 0xFFFF) === 0) progress(i);
     } else {
       // Plain characters up to the next comma, quote or line break.
       let j = i + 1;

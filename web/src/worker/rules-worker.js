@@ -9,6 +9,17 @@ const VerdictColumns = ['id', 'valid', 'reason', 'position', 'kind', 'gender',
 const ChunkRows = 25000;
 // How many leading records the column and header guesses look at.
 const SampleRecords = 50;
+// How many bytes of a file are read and decoded at a time.
+const ReadBytes = 8 << 20;
+
+// The TextDecoder label of one of the rules' encoding names: the browser
+// knows Microsoft's CP950 as its Big5, and UTF-16 without a byte order is
+// the byte order the rules guessed, little-endian (Windows') without one.
+function decoderLabel(encoding, guessed) {
+  if (encoding === 'cp950') return 'big5';
+  if (encoding === 'utf-16') return guessed === 'utf-16be' ? 'utf-16be' : 'utf-16le';
+  return encoding;
+}
 
 // Notes are joined with commas, as talvenor-cli's CSV joins them.
 function verdictFields(report) {
@@ -63,20 +74,43 @@ async function startRulesWorker(talvenor, early) {
     scan: (text, options) => talvenor.scan(text, options),
     mask: (text, options) => talvenor.mask(text, options),
 
-    // Reads a file (or pasted text); returns what the page needs to ask
-    // which column to check.
-    async load({ file, text, csv }) {
+    // Reads a file (or pasted text) in the encoding asked for, or else the
+    // one the rules guess from its first bytes; returns what the page needs
+    // to ask which column to check, and the encoding used.
+    async load({ file, text, csv, encoding }, progress) {
       job = null;
-      const body = file ? await file.text() : text;  // decoding drops a BOM
+      let body = text;
+      let used = null;
+      let guessed = null;
+      if (file) {
+        const total = file.size;
+        const first = new Uint8Array(await file.slice(0, ReadBytes).arrayBuffer());
+        guessed = talvenor.guessEncoding(first);
+        used = encoding || guessed;
+        // The decoder drops a byte order mark of its own encoding.
+        const decoder = new TextDecoder(decoderLabel(used, guessed));
+        const parts = [];
+        for (let at = 0; at < total; at += ReadBytes) {
+          const bytes = at === 0 ? first : new Uint8Array(await file.slice(at, at + ReadBytes).arrayBuffer());
+          parts.push(decoder.decode(bytes, { stream: at + ReadBytes < total }));
+          progress({ phase: 'read', done: Math.min(total, at + ReadBytes), total });
+        }
+        if (total === 0) parts.push(decoder.decode());
+        body = parts.join('');
+      }
+      const described = { encoding: used, guessed };
       if (csv) {
-        const records = parseCsv(body);
+        const records = parseCsv(body, (done) => progress({ phase: 'parse', done, total: body.length }));
         input = { csv: true, records };
         const layout = guessLayout(records);
-        return { csv: true, rows: records.length, ...layout, preview: records.slice(0, 2) };
+        return { csv: true, rows: records.length, ...layout, preview: records.slice(0, 2), ...described };
       }
       input = { csv: false, records: textLines(body) };
-      return { csv: false, rows: input.records.length, width: 1, column: 0, header: false };
+      return { csv: false, rows: input.records.length, width: 1, column: 0, header: false, ...described };
     },
+
+    encodings: () => talvenor.encodings,
+    normalise: (text) => talvenor.normalise(text),
 
     // Checks every row; answers with the counts by reason.
     run({ column, header, normalise }, progress) {
@@ -134,8 +168,25 @@ async function startRulesWorker(talvenor, early) {
       return { total, rows: out };
     },
 
+    // Where the row of line `line` (or the first after it) stands among all
+    // rows or the invalid ones; the last row when none is.
+    find({ line, onlyInvalid }) {
+      if (!job) return 0;
+      const wanted = Math.max(0, line - 1 - job.first);  // the index in texts
+      if (!onlyInvalid) return Math.min(wanted, Math.max(0, job.texts.length - 1));
+      const rows = job.invalidRows;
+      let low = 0;
+      let high = rows.length;
+      while (low < high) {
+        const middle = (low + high) >>> 1;
+        if (rows[middle] < wanted) low = middle + 1;
+        else high = middle;
+      }
+      return Math.min(low, Math.max(0, rows.length - 1));
+    },
+
     // The results as CSV: the input's fields, then the verdict columns.
-    download() {
+    download(progress) {
       const parts = [];
       const names = input.csv
         ? (job.header ? input.records[0] : input.records[0].map((_, c) => `column${c + 1}`))
@@ -146,7 +197,11 @@ async function startRulesWorker(talvenor, early) {
         const record = input.records[i + job.first];
         const fields = input.csv ? record : [record];
         chunk += csvRecord([...fields, ...verdictFields(talvenor.check(job.texts[i]))]);
-        if (chunk.length > 1 << 20) { parts.push(chunk); chunk = ''; }
+        if (chunk.length > 1 << 20) {
+          parts.push(chunk);
+          chunk = '';
+          progress({ done: i + 1, total: job.texts.length });
+        }
       }
       parts.push(chunk);
       return new Blob(parts, { type: 'text/csv;charset=utf-8' });
