@@ -31,29 +31,29 @@ COMMENT ON FUNCTION talvenor_twid(text) IS
 -- is then a comparison of twids, which a hash or merge join and a twid
 -- index serve.
 CREATE FUNCTION twid_eq_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT $1 = talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 = talvenor_twid($2)';
 CREATE FUNCTION twid_ne_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT $1 <> talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 <> talvenor_twid($2)';
 CREATE FUNCTION twid_lt_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT $1 < talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 < talvenor_twid($2)';
 CREATE FUNCTION twid_le_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT $1 <= talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 <= talvenor_twid($2)';
 CREATE FUNCTION twid_gt_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT $1 > talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 > talvenor_twid($2)';
 CREATE FUNCTION twid_ge_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT $1 >= talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 >= talvenor_twid($2)';
 CREATE FUNCTION text_eq_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT talvenor_twid($1) = $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) = $2';
 CREATE FUNCTION text_ne_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT talvenor_twid($1) <> $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) <> $2';
 CREATE FUNCTION text_lt_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT talvenor_twid($1) < $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) < $2';
 CREATE FUNCTION text_le_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT talvenor_twid($1) <= $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) <= $2';
 CREATE FUNCTION text_gt_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT talvenor_twid($1) > $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) > $2';
 CREATE FUNCTION text_ge_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT talvenor_twid($1) >= $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) >= $2';
 
 CREATE OPERATOR = (LEFTARG = twid, RIGHTARG = text, FUNCTION = twid_eq_text,
   COMMUTATOR = =, NEGATOR = <>, RESTRICT = eqsel, JOIN = eqjoinsel);
