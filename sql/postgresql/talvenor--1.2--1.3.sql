@@ -20,7 +20,7 @@ CREATE AGGREGATE max(twid) (
 -- The twid of a text that is a valid number, NULL for any other text.
 CREATE FUNCTION talvenor_twid(text) RETURNS twid
   AS 'MODULE_PATHNAME', 'talvenor_twid'
-  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 5;
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 2;
 COMMENT ON FUNCTION talvenor_twid(text) IS
   'The twid of a valid number (a-z as A-Z); NULL for any other text';
 
@@ -31,29 +31,29 @@ COMMENT ON FUNCTION talvenor_twid(text) IS
 -- is then a comparison of twids, which a hash or merge join and a twid
 -- index serve.
 CREATE FUNCTION twid_eq_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 = talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT $1 = talvenor_twid($2)';
 CREATE FUNCTION twid_ne_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 <> talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT $1 <> talvenor_twid($2)';
 CREATE FUNCTION twid_lt_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 < talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT $1 < talvenor_twid($2)';
 CREATE FUNCTION twid_le_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 <= talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT $1 <= talvenor_twid($2)';
 CREATE FUNCTION twid_gt_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 > talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT $1 > talvenor_twid($2)';
 CREATE FUNCTION twid_ge_text(twid, text) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT $1 >= talvenor_twid($2)';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT $1 >= talvenor_twid($2)';
 CREATE FUNCTION text_eq_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) = $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT talvenor_twid($1) = $2';
 CREATE FUNCTION text_ne_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) <> $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT talvenor_twid($1) <> $2';
 CREATE FUNCTION text_lt_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) < $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT talvenor_twid($1) < $2';
 CREATE FUNCTION text_le_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) <= $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT talvenor_twid($1) <= $2';
 CREATE FUNCTION text_gt_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) > $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT talvenor_twid($1) > $2';
 CREATE FUNCTION text_ge_twid(text, twid) RETURNS boolean
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 5 AS 'SELECT talvenor_twid($1) >= $2';
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 3 AS 'SELECT talvenor_twid($1) >= $2';
 
 CREATE OPERATOR = (LEFTARG = twid, RIGHTARG = text, FUNCTION = twid_eq_text,
   COMMUTATOR = =, NEGATOR = <>, RESTRICT = eqsel, JOIN = eqjoinsel);
@@ -87,11 +87,11 @@ CREATE FUNCTION talvenor_valid(twid) RETURNS boolean
 COMMENT ON FUNCTION talvenor_valid(twid) IS 'true: a twid is a valid number';
 CREATE FUNCTION talvenor_reason(twid) RETURNS text
   AS 'MODULE_PATHNAME', 'twid_reason'
-  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 5;
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 3;
 COMMENT ON FUNCTION talvenor_reason(twid) IS 'ok: a twid is a valid number';
 CREATE FUNCTION talvenor_mask(twid) RETURNS text
   AS 'MODULE_PATHNAME', 'twid_mask'
-  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 10;
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 5;
 COMMENT ON FUNCTION talvenor_mask(twid) IS 'talvenor_mask of the number''s text';
 
 -- Every number of a letter as one range of twids: twid_lowest('A') and
@@ -106,24 +106,25 @@ CREATE FUNCTION twid_highest(letter text) RETURNS twid
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 COMMENT ON FUNCTION twid_highest(text) IS 'The highest valid number of a letter A-Z';
 
--- Costs, in units of a built-in operator (1), from scripts/bench-sql's
--- times per row: so that the planner runs a cheap filter before a dear
--- one, and parallel workers pay for the dear ones.
-ALTER FUNCTION talvenor_info(text) COST 100;
-ALTER FUNCTION talvenor_info(twid) COST 100;
-ALTER FUNCTION talvenor_mask(text) COST 10;
-ALTER FUNCTION talvenor_normalise(text) COST 10;
-ALTER FUNCTION talvenor_reason(text) COST 5;
-ALTER FUNCTION talvenor_kind(text) COST 5;
-ALTER FUNCTION talvenor_valid(text) COST 3;
-ALTER FUNCTION talvenor_check_id(text) COST 5;
-ALTER FUNCTION twid(text) COST 5;
-ALTER FUNCTION talvenor_kind(twid) COST 10;
-ALTER FUNCTION talvenor_gender(twid) COST 10;
-ALTER FUNCTION talvenor_letter(twid) COST 10;
-ALTER FUNCTION talvenor_place(twid) COST 10;
-ALTER FUNCTION talvenor_current_place(twid) COST 10;
-ALTER FUNCTION talvenor_category(twid) COST 10;
+-- Costs, in units of a built-in function such as length() (1), from
+-- scripts/bench-sql's time a row over the corpus (talvenor_info about 7 us,
+-- 140 times length(); talvenor_mask and talvenor_normalise about 5 times;
+-- talvenor_kind and talvenor_reason 2 to 3 times; talvenor_valid no more
+-- than length()): so that the planner runs a cheap filter before a dear one.
+ALTER FUNCTION talvenor_info(text) COST 150;
+ALTER FUNCTION talvenor_info(twid) COST 150;
+ALTER FUNCTION talvenor_mask(text) COST 5;
+ALTER FUNCTION talvenor_normalise(text) COST 5;
+ALTER FUNCTION talvenor_reason(text) COST 2;
+ALTER FUNCTION talvenor_kind(text) COST 3;
+ALTER FUNCTION talvenor_check_id(text) COST 2;
+ALTER FUNCTION twid(text) COST 2;
+ALTER FUNCTION talvenor_kind(twid) COST 3;
+ALTER FUNCTION talvenor_gender(twid) COST 3;
+ALTER FUNCTION talvenor_letter(twid) COST 3;
+ALTER FUNCTION talvenor_place(twid) COST 3;
+ALTER FUNCTION talvenor_current_place(twid) COST 3;
+ALTER FUNCTION talvenor_category(twid) COST 3;
 
 -- Generation one row per call: a query that stops early (LIMIT, EXISTS)
 -- makes only the rows it reads, whatever the count. The rows are those of
