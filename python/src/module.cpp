@@ -206,7 +206,7 @@ py::dict ResultValues() {
 // its bytes written, with the GIL released. `plain`: the bytes written as
 // ResultColumns::WritePlain does, for tests to hold the fast way to.
 py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::tuple& fields,
-                    std::string_view ids, bool array, bool plain) {
+                    std::string_view ids, bool array, bool plain, py::handle nonText) {
   const std::size_t width = fields.size();
   const std::size_t resultCount = PossibleResults().size();
   std::string table(width * resultCount, '\0');
@@ -227,7 +227,10 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::tuple
   } catch (const std::invalid_argument& error) {
     throw py::value_error(std::string("_check_rows: ") + error.what());
   }
-  BulkReader reader(values, missing, "check_many");
+  if (!nonText.is_none() && !PyList_CheckExact(nonText.ptr())) {
+    throw py::type_error("_check_rows: non_text must be a list or None");
+  }
+  BulkReader reader(values, missing, "check_many", nonText);
   const std::size_t count = reader.size();
   py::object idColumn = py::none();
   PyObject** idSlots = nullptr;
@@ -356,16 +359,31 @@ notes          a tuple of notes that do not make the number invalid
   m.attr("_result_values") = tp::ResultValues();
   m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
         py::arg("fields"), py::arg("ids") = "", py::arg("array") = false,
-        py::arg("plain") = false);
+        py::arg("plain") = false, py::arg("non_text") = py::none());
   m.def("_places", &tp::Places);
   m.def("normalise", &tp::NormaliseOne, py::arg("text"));
   m.def("_scan", &tp::Scan, py::arg("text"), py::arg("all"), py::arg("keywords"));
   m.def("mask", &tp::Mask, py::arg("text"), py::arg("keep"));
-  m.def("_normalise_many", &tp::NormaliseMany, py::arg("values"), py::arg("missing"));
-  m.def("_mask_many", &tp::MaskMany, py::arg("values"), py::arg("missing"), py::arg("keep"));
+  m.def("_normalise_many", &tp::NormaliseMany, py::arg("values"), py::arg("missing"),
+        py::arg("non_text_missing") = false);
+  m.def("_mask_many", &tp::MaskMany, py::arg("values"), py::arg("missing"), py::arg("keep"),
+        py::arg("non_text_missing") = false);
   m.def("_generate", &tp::Generate, py::arg("count"), py::arg("kind"), py::arg("place"),
         py::arg("gender"), py::arg("category"), py::arg("seed"), py::arg("unique"),
         py::arg("invalid"));
+  py::class_<tp::GenerateStream>(m, "_GenerateStream")
+      .def(py::init<const py::object&, const py::object&, const py::object&, const py::object&,
+                    const py::object&, const py::object&, bool, const py::object&>(),
+           py::arg("count"), py::arg("kind"), py::arg("place"), py::arg("gender"),
+           py::arg("category"), py::arg("seed"), py::arg("unique"), py::arg("invalid"))
+      .def("take", &tp::GenerateStream::Take, py::arg("most"));
+  py::list reasons;
+  for (const talvenor::IDReason reason : talvenor::AllReasons) {
+    const std::string_view name = talvenor::ReasonName(reason);
+    reasons.append(py::str(name.data(), name.size()));
+  }
+  // The reasons in the rules' order.
+  m.attr("_reason_names") = py::tuple(reasons);
   py::list fields;
   for (const std::string_view name : talvenor::ReportFieldNames) {
     if (name != "line" && name != "input") fields.append(py::str(name.data(), name.size()));

@@ -95,8 +95,9 @@ std::string_view TextOfScalar(py::handle value, const char* function) {
   return text;
 }
 
-BulkReader::BulkReader(py::handle values, const py::tuple& missing, const char* function)
-    : values_(values), missing_(missing), function_(function),
+BulkReader::BulkReader(py::handle values, const py::tuple& missing, const char* function,
+                       py::handle nonText)
+    : values_(values), missing_(missing), function_(function), nonText_(nonText),
       count_(ItemsOf(values, function).count) {}
 
 void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
@@ -157,7 +158,7 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
           id = UpperCasedText(utf8).release().ptr();
         }
       }
-    } else if (IsMissing(item, missing_)) {
+    } else if (IsMissing(item, missing_) || NonText(i)) {
       text.checked = true;
       text.result = EmptyTextResult;
       if (ids != nullptr) {
@@ -170,6 +171,12 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
     }
     if (ids != nullptr) ids[i] = id;
   }
+}
+
+bool BulkReader::NonText(std::size_t i) {
+  if (!nonText_ || nonText_.is_none()) return false;
+  if (PyList_Append(nonText_.ptr(), py::int_(i).ptr()) != 0) throw py::error_already_set();
+  return true;
 }
 
 void ResultsOf(const BulkText* texts, std::size_t count, ResultIndex* results) noexcept {
