@@ -258,6 +258,35 @@ def test_the_stub_types_check_many():
     assert keys == list(talvenor.FIELDS)
 
 
+def test_texts_beyond_ascii_read_from_code_points_agree_with_one_check_each():
+    # check_many reads a str beyond ASCII from its code points; check()
+    # reads its UTF-8. Numbers with characters of one, two and four bytes a
+    # code point put in, swapped or taken out, in lower case or not.
+    chooser = random.Random(17)
+    extra = ["é", "ÿ", "Ａ", "１", "ｚ", "中", "\u00a0", "\U0001F600", "a", "7", "-"]
+    texts = []
+    for number in talvenor.generate(3000, seed=9, invalid=0.3) + \
+            talvenor.generate(1000, kind="resident-old", seed=10):
+        text = list(number.lower() if chooser.random() < 0.3 else number)
+        for _ in range(chooser.randrange(1, 4)):
+            at = chooser.randrange(len(text) + 1)
+            action = chooser.randrange(3)
+            if action == 0 and at < len(text):
+                text[at] = chooser.choice(extra)
+            elif action == 1:
+                text.insert(at, chooser.choice(extra))
+            elif text:
+                del text[min(at, len(text) - 1)]
+        texts.append("".join(text))
+    assert sum(not text.isascii() and len(text) == 10 for text in texts) > 500
+    columns = talvenor._tables().lists(texts, "verdict")
+    for at, text in enumerate(texts):
+        expected = talvenor.check(text).as_dict()
+        got = {field: columns[field][at] for field in columns}
+        got["notes"] = list(got["notes"])
+        assert got == expected, text
+
+
 def test_generate_gives_what_it_was_asked_for():
     numbers = talvenor.generate(300, kind="resident", place="臺北市", gender="female",
                                 category="mainland", seed=3, unique=True)
