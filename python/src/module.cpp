@@ -206,7 +206,8 @@ py::dict ResultValues() {
 // its bytes written, with the GIL released. `plain`: the bytes written as
 // ResultColumns::WritePlain does, for tests to hold the fast way to.
 py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::tuple& fields,
-                    std::string_view ids, bool array, bool plain, py::handle nonText) {
+                    std::string_view ids, bool array, bool plain, py::handle nonText,
+                    const py::dict& recode) {
   const std::size_t width = fields.size();
   const std::size_t resultCount = PossibleResults().size();
   std::string table(width * resultCount, '\0');
@@ -217,8 +218,19 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::tuple
     if (field == resultFieldCodes.end()) {
       throw py::value_error("_check_rows: no field named \"" + name + "\"");
     }
+    // A field's codes in another order: recode[name][code] for each code,
+    // the last entry for -1; applied to the table, not to each row.
+    std::vector<int> recoded;
+    if (recode.contains(name)) recoded = recode[py::str(name)].cast<std::vector<int>>();
     for (std::size_t result = 0; result < resultCount; ++result) {
-      table[result * width + column] = field->codes[result];
+      const int code = field->codes[result];
+      int written = code;
+      if (!recoded.empty()) {
+        const std::size_t at = code < 0 ? recoded.size() - 1 : static_cast<std::size_t>(code);
+        if (at >= recoded.size()) throw py::value_error("_check_rows: recode is too short");
+        written = recoded[at];
+      }
+      table[result * width + column] = static_cast<char>(written);
     }
   }
   std::optional<ResultColumns> columns;
@@ -359,7 +371,8 @@ notes          a tuple of notes that do not make the number invalid
   m.attr("_result_values") = tp::ResultValues();
   m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
         py::arg("fields"), py::arg("ids") = "", py::arg("array") = false,
-        py::arg("plain") = false, py::arg("non_text") = py::none());
+        py::arg("plain") = false, py::arg("non_text") = py::none(),
+        py::arg("recode") = py::dict());
   m.def("_places", &tp::Places);
   m.def("normalise", &tp::NormaliseOne, py::arg("text"));
   m.def("_scan", &tp::Scan, py::arg("text"), py::arg("all"), py::arg("keywords"));

@@ -361,7 +361,9 @@ class _Frames:
             raise RuntimeError("talvenor: valid's and position's codes are not their values")
         self.names: dict[str, list[str]] = {}
         #: Where a field's categories are not its codes' values in order:
-        #: each code's category (-1: none), indexed by code, -1 last.
+        #: each code's category (-1: none), indexed by code, -1 last; the
+        #: bulk check writes the categories' codes at once (_check_rows'
+        #: recode).
         self.recode: dict[str, list[int]] = {}
         for field in self.fields:
             if field == "notes":
@@ -375,26 +377,22 @@ class _Frames:
                                       for reason in values[field]] + [-1]
             elif field not in ("valid", "position"):
                 self.names[field] = values[field]
-        # The categoricals' dtypes and code tables, made on first use (pandas
-        # is imported then).
+        # The categoricals' dtypes, made on first use (pandas is imported then).
         self.dtypes: dict[str, Any] = {}
-        self.recode_arrays: dict[str, Any] = {}
 
     def frame(self, values: Any, index: Any, errors: str, prefix: str):
         import numpy
         import pandas
 
         non_text: list[int] = []
+        dtypes = self.categorical_dtypes()
         columns, ids = _core._check_rows(values, _missing_markers(), self.fields, "array",
-                                         True, non_text=non_text)
+                                         True, non_text=non_text, recode=self.recode)
         if errors == "raise":
             _refuse_non_text(values, index, non_text)
-        dtypes = self.categorical_dtypes()
         strays = numpy.array(non_text, dtype=numpy.intp)
         data: dict[str, Any] = {"id": ids}
         for field, codes in zip(self.fields, columns):
-            if field in self.recode_arrays:
-                codes = self.recode_arrays[field][codes]
             if field == "valid":
                 valid = codes.view(bool)
                 if errors == "coerce":
@@ -404,7 +402,6 @@ class _Frames:
                 data[field] = valid
                 continue
             if len(strays):
-                codes = codes.copy() if field not in self.recode_arrays else codes
                 codes[strays] = -1
                 if field == "reason" and errors == "verdict":
                     codes[strays] = len(REASONS)
@@ -420,11 +417,8 @@ class _Frames:
     def categorical_dtypes(self) -> dict[str, Any]:
         """The text fields' pandas dtypes, made once."""
         if not self.dtypes:
-            import numpy
             import pandas
 
-            self.recode_arrays = {field: numpy.array(table, dtype=numpy.int8)
-                                  for field, table in self.recode.items()}
             self.dtypes = {field: pandas.CategoricalDtype(names)
                            for field, names in self.names.items()}
         return self.dtypes
