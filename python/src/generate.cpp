@@ -4,7 +4,9 @@
 #include "talvenor/batch_rows.hpp"
 #include "talvenor/id_kinds.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +104,37 @@ py::list Generate(const py::object& count, const py::object& kind, const py::obj
   } catch (const BatchArgumentError& error) {
     throw py::value_error(error.what());
   }
+}
+
+GenerateStream::GenerateStream(const py::object& count, const py::object& kind,
+                               const py::object& place, const py::object& gender,
+                               const py::object& category, const py::object& seed, bool unique,
+                               const py::object& invalid) {
+  try {
+    rows_.emplace(RequestOf(count, kind, place, gender, category, seed, unique, invalid));
+  } catch (const BatchArgumentError& error) {
+    throw py::value_error(error.what());
+  }
+}
+
+py::list GenerateStream::Take(std::size_t most) {
+  const std::uint64_t left = rows_->count() - rows_->given();
+  const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(left, most));
+  struct Text {
+    std::array<char, IDLength + 1> bytes;
+    std::uint8_t size;
+  };
+  std::vector<Text> texts(size);
+  {
+    py::gil_scoped_release released;
+    for (Text& text : texts) {
+      const BatchRow row = *rows_->Next();
+      text.size = static_cast<std::uint8_t>(row.text.copy(text.bytes.data(), text.bytes.size()));
+    }
+  }
+  py::list numbers(size);
+  for (std::size_t i = 0; i < size; ++i) numbers[i] = py::str(texts[i].bytes.data(), texts[i].size);
+  return numbers;
 }
 
 }  // namespace talvenor::python

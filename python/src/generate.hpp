@@ -2,7 +2,11 @@
 // batch-argument parser, and the rows of the batch as a list of str.
 #pragma once
 
+#include "talvenor/batch_rows.hpp"
+
 #include <pybind11/pybind11.h>
+
+#include <cstddef>
 
 #include <cstdint>
 #include <optional>
@@ -15,5 +19,20 @@ pybind11::list Generate(const pybind11::object& count, const pybind11::object& k
                         const pybind11::object& place, const pybind11::object& gender,
                         const pybind11::object& category, const pybind11::object& seed,
                         bool unique, const pybind11::object& invalid);
+
+// The rows of Generate, taken a chunk at a time, for any count: the same
+// rows, in the same order, as Generate with the same arguments.
+class GenerateStream {
+ public:
+  GenerateStream(const pybind11::object& count, const pybind11::object& kind,
+                 const pybind11::object& place, const pybind11::object& gender,
+                 const pybind11::object& category, const pybind11::object& seed, bool unique,
+                 const pybind11::object& invalid);
+  // The next rows, at most `most`; none once every row has been taken.
+  pybind11::list Take(std::size_t most);
+
+ private:
+  std::optional<BatchRows> rows_;
+};
 
 }  // namespace talvenor::python

@@ -206,7 +206,8 @@ py::dict ResultValues() {
 // its bytes written, with the GIL released. `plain`: the bytes written as
 // ResultColumns::WritePlain does, for tests to hold the fast way to.
 py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::tuple& fields,
-                    std::string_view ids, bool array, bool plain) {
+                    std::string_view ids, bool array, bool plain, py::handle nonText,
+                    const py::dict& recode) {
   const std::size_t width = fields.size();
   const std::size_t resultCount = PossibleResults().size();
   std::string table(width * resultCount, '\0');
@@ -217,8 +218,19 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::tuple
     if (field == resultFieldCodes.end()) {
       throw py::value_error("_check_rows: no field named \"" + name + "\"");
     }
+    // A field's codes in another order: recode[name][code] for each code,
+    // the last entry for -1; applied to the table, not to each row.
+    std::vector<int> recoded;
+    if (recode.contains(name)) recoded = recode[py::str(name)].cast<std::vector<int>>();
     for (std::size_t result = 0; result < resultCount; ++result) {
-      table[result * width + column] = field->codes[result];
+      const int code = field->codes[result];
+      int written = code;
+      if (!recoded.empty()) {
+        const std::size_t at = code < 0 ? recoded.size() - 1 : static_cast<std::size_t>(code);
+        if (at >= recoded.size()) throw py::value_error("_check_rows: recode is too short");
+        written = recoded[at];
+      }
+      table[result * width + column] = static_cast<char>(written);
     }
   }
   std::optional<ResultColumns> columns;
@@ -227,7 +239,10 @@ py::tuple CheckRows(py::handle values, const py::tuple& missing, const py::tuple
   } catch (const std::invalid_argument& error) {
     throw py::value_error(std::string("_check_rows: ") + error.what());
   }
-  BulkReader reader(values, missing, "check_many");
+  if (!nonText.is_none() && !PyList_CheckExact(nonText.ptr())) {
+    throw py::type_error("_check_rows: non_text must be a list or None");
+  }
+  BulkReader reader(values, missing, "check_many", nonText);
   const std::size_t count = reader.size();
   py::object idColumn = py::none();
   PyObject** idSlots = nullptr;
@@ -356,16 +371,32 @@ notes          a tuple of notes that do not make the number invalid
   m.attr("_result_values") = tp::ResultValues();
   m.def("_check_rows", &tp::CheckRows, py::arg("values"), py::arg("missing"),
         py::arg("fields"), py::arg("ids") = "", py::arg("array") = false,
-        py::arg("plain") = false);
+        py::arg("plain") = false, py::arg("non_text") = py::none(),
+        py::arg("recode") = py::dict());
   m.def("_places", &tp::Places);
   m.def("normalise", &tp::NormaliseOne, py::arg("text"));
   m.def("_scan", &tp::Scan, py::arg("text"), py::arg("all"), py::arg("keywords"));
   m.def("mask", &tp::Mask, py::arg("text"), py::arg("keep"));
-  m.def("_normalise_many", &tp::NormaliseMany, py::arg("values"), py::arg("missing"));
-  m.def("_mask_many", &tp::MaskMany, py::arg("values"), py::arg("missing"), py::arg("keep"));
+  m.def("_normalise_many", &tp::NormaliseMany, py::arg("values"), py::arg("missing"),
+        py::arg("non_text_missing") = false);
+  m.def("_mask_many", &tp::MaskMany, py::arg("values"), py::arg("missing"), py::arg("keep"),
+        py::arg("non_text_missing") = false);
   m.def("_generate", &tp::Generate, py::arg("count"), py::arg("kind"), py::arg("place"),
         py::arg("gender"), py::arg("category"), py::arg("seed"), py::arg("unique"),
         py::arg("invalid"));
+  py::class_<tp::GenerateStream>(m, "_GenerateStream")
+      .def(py::init<const py::object&, const py::object&, const py::object&, const py::object&,
+                    const py::object&, const py::object&, bool, const py::object&>(),
+           py::arg("count"), py::arg("kind"), py::arg("place"), py::arg("gender"),
+           py::arg("category"), py::arg("seed"), py::arg("unique"), py::arg("invalid"))
+      .def("take", &tp::GenerateStream::Take, py::arg("most"));
+  py::list reasons;
+  for (const talvenor::IDReason reason : talvenor::AllReasons) {
+    const std::string_view name = talvenor::ReasonName(reason);
+    reasons.append(py::str(name.data(), name.size()));
+  }
+  // The reasons in the rules' order.
+  m.attr("_reason_names") = py::tuple(reasons);
   py::list fields;
   for (const std::string_view name : talvenor::ReportFieldNames) {
     if (name != "line" && name != "input") fields.append(py::str(name.data(), name.size()));

@@ -75,6 +75,36 @@ Items ItemsOf(py::handle values, const char* function) {
                        TypeName(values));
 }
 
+// What a character beyond ASCII stands as in the ten bytes checked: the
+// rules ask of each character only whether it is a letter A-Z (a-z), a
+// digit or A-D, and a character beyond ASCII is none of these, nor is '#';
+// so the check's answer is the same, and the fast check's ASCII path gives
+// it (bytes from 0x80 would send it to the slower UTF-8 path).
+constexpr char NotAsciiStandIn = '#';
+
+// The code points of a str that is not ASCII, as ReadNonAscii reads them.
+template <typename CodePoint>
+bool ReadCodePoints(const CodePoint* data, std::size_t length, BulkText& text, bool wantId) {
+  bool lower = false;
+  if (length != static_cast<std::size_t>(IDLength)) {
+    if (wantId) {
+      for (std::size_t at = 0; at < length && !lower; ++at) {
+        lower = data[at] >= 'a' && data[at] <= 'z';
+      }
+    }
+    text.checked = true;
+    text.result = WrongLengthResult;
+    return !lower;
+  }
+  for (std::size_t at = 0; at < static_cast<std::size_t>(IDLength); ++at) {
+    const CodePoint c = data[at];
+    lower = lower || (c >= 'a' && c <= 'z');
+    text.bytes[at] = static_cast<char>(c < 0x80 ? c : NotAsciiStandIn);
+  }
+  text.checked = false;
+  return !(wantId && lower);
+}
+
 }  // namespace
 
 bool IsMissing(PyObject* value, const py::tuple& missing) {
@@ -95,8 +125,9 @@ std::string_view TextOfScalar(py::handle value, const char* function) {
   return text;
 }
 
-BulkReader::BulkReader(py::handle values, const py::tuple& missing, const char* function)
-    : values_(values), missing_(missing), function_(function),
+BulkReader::BulkReader(py::handle values, const py::tuple& missing, const char* function,
+                       py::handle nonText)
+    : values_(values), missing_(missing), function_(function), nonText_(nonText),
       count_(ItemsOf(values, function).count) {}
 
 void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
@@ -140,6 +171,12 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
           std::memcpy(upper + 8, &upperTail, IDLength - 8);
         }
       }
+    } else if (PyUnicode_CheckExact(item) && !PyUnicode_IS_ASCII(item) &&
+               ReadNonAscii(item, text, ids != nullptr)) {
+      if (ids != nullptr) {
+        Py_INCREF(item);
+        id = item;
+      }
     } else if (AsText(item, utf8)) {
       // Only ten bytes can make a number; the rules tell any other length
       // by its size alone, or (ten characters in more bytes) at once.
@@ -157,7 +194,7 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
           id = UpperCasedText(utf8).release().ptr();
         }
       }
-    } else if (IsMissing(item, missing_)) {
+    } else if (IsMissing(item, missing_) || NonText(i)) {
       text.checked = true;
       text.result = EmptyTextResult;
       if (ids != nullptr) {
@@ -170,6 +207,30 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
     }
     if (ids != nullptr) ids[i] = id;
   }
+}
+
+// A str with characters beyond ASCII, read from its code points without
+// making its UTF-8: the rules count characters, and a character that is not
+// ASCII fails the form wherever it stands (see PlainCheckID). So ten code
+// points become ten bytes, each one beyond ASCII NotAsciiStandIn, and any
+// other count is a wrong length. False, leaving the item to
+// the UTF-8 path, when the id is wanted and the text has a-z to upper-case.
+bool BulkReader::ReadNonAscii(PyObject* item, BulkText& text, bool wantId) {
+  const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(item));
+  switch (PyUnicode_KIND(item)) {
+    case PyUnicode_1BYTE_KIND:
+      return ReadCodePoints(PyUnicode_1BYTE_DATA(item), length, text, wantId);
+    case PyUnicode_2BYTE_KIND:
+      return ReadCodePoints(PyUnicode_2BYTE_DATA(item), length, text, wantId);
+    default:
+      return ReadCodePoints(PyUnicode_4BYTE_DATA(item), length, text, wantId);
+  }
+}
+
+bool BulkReader::NonText(std::size_t i) {
+  if (!nonText_ || nonText_.is_none()) return false;
+  if (PyList_Append(nonText_.ptr(), py::int_(i).ptr()) != 0) throw py::error_already_set();
+  return true;
 }
 
 void ResultsOf(const BulkText* texts, std::size_t count, ResultIndex* results) noexcept {

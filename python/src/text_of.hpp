@@ -49,11 +49,13 @@ void ResultsOf(const BulkText* texts, std::size_t count, ResultIndex* results) n
 // read a block at a time with the GIL held, so that each block can then be
 // checked without it: str and bytes as in TextOfScalar; None, a float NaN
 // and any object in `missing` (compared by identity) as missing, with the
-// empty text's result. TypeError naming `function` and the index for any
-// other item, and for any other container.
+// empty text's result. Any other item: with `nonText` (a list), its index is
+// appended there and it is read as missing; without, TypeError naming
+// `function` and the index. TypeError for any other container.
 class BulkReader {
  public:
-  BulkReader(pybind11::handle values, const pybind11::tuple& missing, const char* function);
+  BulkReader(pybind11::handle values, const pybind11::tuple& missing, const char* function,
+             pybind11::handle nonText = pybind11::handle());
 
   std::size_t size() const noexcept { return count_; }
   // Items [begin, begin + count) into `texts`. With `ids` (null slots,
@@ -65,9 +67,16 @@ class BulkReader {
   void Read(std::size_t begin, std::size_t count, BulkText* texts, PyObject** ids);
 
  private:
+  // A str that is not ASCII into `text`; false to read it as UTF-8.
+  static bool ReadNonAscii(PyObject* item, BulkText& text, bool wantId);
+  // Whether item i, neither text nor missing, is to be read as missing
+  // (and noted); false: it is refused.
+  bool NonText(std::size_t i);
+
   pybind11::handle values_;
   pybind11::tuple missing_;
   const char* function_;
+  pybind11::handle nonText_;
   std::size_t count_ = 0;
 };
 

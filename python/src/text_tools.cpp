@@ -67,16 +67,21 @@ TextScanOptions ScanOptionsOf(bool all, const py::object& keywords) {
 
 template <typename Each>
 py::list EachText(py::handle values, const py::tuple& missing, const char* function,
-                  Each&& each) {
+                  bool nonTextMissing, Each&& each) {
   const py::list items = py::isinstance<py::list>(values)
                              ? py::reinterpret_borrow<py::list>(values)
                              : py::list(py::reinterpret_borrow<py::object>(values));
   py::list out(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     const py::handle item = items[i];
-    out[i] = IsMissing(item.ptr(), missing)
-                 ? py::reinterpret_borrow<py::object>(item)
-                 : py::object(each(TextOfScalar(item, function)));
+    if (IsMissing(item.ptr(), missing)) {
+      out[i] = py::reinterpret_borrow<py::object>(item);
+    } else if (nonTextMissing && !PyUnicode_Check(item.ptr()) && !PyBytes_Check(item.ptr())) {
+      // Neither text nor missing: no text to give, as for a missing value.
+      out[i] = py::none();
+    } else {
+      out[i] = py::object(each(TextOfScalar(item, function)));
+    }
   }
   return out;
 }
@@ -121,14 +126,15 @@ py::str Mask(py::handle text, const py::object& keep) {
   return Text(MaskIDsInText(TextOfScalar(text, "mask"), parsed));
 }
 
-py::list NormaliseMany(py::handle values, const py::tuple& missing) {
-  return EachText(values, missing, "normalise",
+py::list NormaliseMany(py::handle values, const py::tuple& missing, bool nonTextMissing) {
+  return EachText(values, missing, "normalise", nonTextMissing,
                   [](std::string_view utf8) { return Text(Normalise(utf8)); });
 }
 
-py::list MaskMany(py::handle values, const py::tuple& missing, const py::object& keep) {
+py::list MaskMany(py::handle values, const py::tuple& missing, const py::object& keep,
+                  bool nonTextMissing) {
   const MaskKeep parsed = KeepOf(keep);
-  return EachText(values, missing, "mask", [&](std::string_view utf8) {
+  return EachText(values, missing, "mask", nonTextMissing, [&](std::string_view utf8) {
     return Text(MaskIDsInText(utf8, parsed));
   });
 }

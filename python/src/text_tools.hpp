@@ -19,8 +19,11 @@ pybind11::str Mask(pybind11::handle text, const pybind11::object& keep);
 
 // Normalise or Mask for every item of a list, tuple or object array; a
 // missing value (as in check_many) stays as it is.
-pybind11::list NormaliseMany(pybind11::handle values, const pybind11::tuple& missing);
+// With nonTextMissing, an item that is neither text nor missing gives None
+// (as a missing one gives itself); without, TypeError.
+pybind11::list NormaliseMany(pybind11::handle values, const pybind11::tuple& missing,
+                             bool nonTextMissing);
 pybind11::list MaskMany(pybind11::handle values, const pybind11::tuple& missing,
-                        const pybind11::object& keep);
+                        const pybind11::object& keep, bool nonTextMissing);
 
 }  // namespace talvenor::python

@@ -28,9 +28,10 @@ places.
 
 from __future__ import annotations
 
+import os
 import secrets
 import sys
-from collections.abc import Iterable
+from collections.abc import Iterable, Iterator
 from typing import Any, NamedTuple
 
 from . import _talvenor as _core
@@ -43,6 +44,7 @@ __all__ = [
     "check",
     "check_many",
     "generate",
+    "generate_iter",
     "Find",
     "mask",
     "normalise",
@@ -50,10 +52,23 @@ __all__ = [
     "is_valid",
     "places",
     "__version__",
+    "NOT_TEXT",
+    "REASONS",
 ]
 
 #: The fields of a check's result, in the order of ``talvenor-cli``'s report.
 FIELDS: tuple[str, ...] = _core._report_fields
+
+#: The reasons a check gives, in the rules' order.
+REASONS: tuple[str, ...] = _core._reason_names
+
+#: The reason check_many gives an item that is no text at all (an int, a
+#: date): not a check's result, since no text was checked, but the bulk
+#: check's own verdict, after the rules' reasons.
+NOT_TEXT = "not-text"
+
+#: What check_many does with an item that is neither text nor missing.
+ERRORS = ("verdict", "coerce", "raise")
 
 
 def check(text: str | bytes) -> Check:
@@ -124,8 +139,69 @@ def generate(
     """
     if seed is None:
         seed = secrets.randbits(64)
+    _refuse_list_beyond_memory(count)
     return _core._generate(count, kind, place, gender, category, seed, bool(unique),
                            invalid)
+
+
+#: Bytes a generated number takes in a list: the str (49 bytes of header and
+#: ten characters and a nul) and the list's pointer to it.
+_BYTES_A_NUMBER = sys.getsizeof("A123456789") + 8
+
+
+def _memory_bytes() -> int | None:
+    """This machine's memory, where the system says."""
+    try:
+        return os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES")
+    except (AttributeError, ValueError, OSError):
+        return None
+
+
+def _refuse_list_beyond_memory(count: Any) -> None:
+    """ValueError, before any work, for a list larger than this machine's
+    memory; generate_iter makes any count."""
+    memory = _memory_bytes()
+    if (memory is None or not isinstance(count, int) or isinstance(count, bool)
+            or count * _BYTES_A_NUMBER <= memory):
+        return
+    raise ValueError(
+        f"count: a list of {count:,} numbers would take about "
+        f"{count * _BYTES_A_NUMBER / 2**30:,.0f} GiB, more than this machine's "
+        f"{memory / 2**30:,.1f} GiB of memory; use generate_iter() to take them in chunks")
+
+
+def generate_iter(
+    count: int,
+    *,
+    kind: str = "national",
+    place: str | Iterable[str] | None = None,
+    gender: str | None = None,
+    category: str | None = None,
+    seed: int | None = None,
+    unique: bool = False,
+    invalid: float | str | None = None,
+    chunk_size: int = 100_000,
+) -> Iterator[list[str]]:
+    """The numbers of ``generate`` with the same arguments, in lists of at
+    most ``chunk_size``, for any count: only one chunk is in memory at a
+    time. The arguments are checked, and refused as ``generate`` refuses
+    them, when this is called, before the first chunk.
+    """
+    if isinstance(chunk_size, bool) or not isinstance(chunk_size, int) or chunk_size < 1:
+        raise ValueError(f"chunk_size: expected a whole number from 1, not {chunk_size!r}")
+    if seed is None:
+        seed = secrets.randbits(64)
+    stream = _core._GenerateStream(count, kind, place, gender, category, seed, bool(unique),
+                                   invalid)
+    return _chunks(stream, chunk_size)
+
+
+def _chunks(stream: Any, chunk_size: int) -> Iterator[list[str]]:
+    while True:
+        chunk = stream.take(chunk_size)
+        if not chunk:
+            return
+        yield chunk
 
 
 def normalise(text: str | bytes) -> str:
@@ -201,6 +277,9 @@ def _values_of(texts: Any) -> tuple[Any, Any]:
     if isinstance(texts, (list, tuple)):
         return texts, None
     pandas = sys.modules.get("pandas")
+    if pandas is not None and isinstance(texts, pandas.DataFrame):
+        raise TypeError("check_many() takes one column of texts, not a DataFrame; "
+                        "pass the column: check_many(frame[\"id\"])")
     if pandas is not None and isinstance(texts, pandas.Series):
         return texts.to_numpy(dtype=object), texts.index
     numpy = sys.modules.get("numpy")
@@ -215,6 +294,24 @@ def _values_of(texts: Any) -> tuple[Any, Any]:
     return list(texts), None
 
 
+def _errors_of(errors: str) -> str:
+    if errors not in ERRORS:
+        raise ValueError(f"errors: expected one of {', '.join(map(repr, ERRORS))}, "
+                         f"not {errors!r}")
+    return errors
+
+
+def _refuse_non_text(values: Any, index: Any, non_text: list[int]) -> None:
+    """The TypeError of errors="raise" for the first item that is no text,
+    naming its position and, for a Series, its row label."""
+    if not non_text:
+        return
+    at = non_text[0]
+    label = f" (row label {index[at]!r})" if index is not None else ""
+    raise TypeError(f"check_many(): item {at}{label} is {type(values[at]).__name__}, "
+                    "not str, bytes, None or NaN")
+
+
 class _Columns:
     """The bulk check's columns as lists: one code a field and text, turned
     into the field's value by a look-up in its values."""
@@ -225,24 +322,35 @@ class _Columns:
         #: -1 for None.
         self.values: dict[str, list] = _core._result_values
 
-    def lists(self, values: Any) -> dict[str, list]:
-        rows, ids = _core._check_rows(values, _missing_markers(), self.fields, "list")
+    def lists(self, values: Any, errors: str) -> dict[str, list]:
+        non_text: list[int] = []
+        rows, ids = _core._check_rows(values, _missing_markers(), self.fields, "list",
+                                      non_text=non_text)
+        _refuse_non_text(values, None, non_text if errors == "raise" else [])
         count = len(ids)
         columns: dict[str, list] = {"id": ids}
         for at, field in enumerate(self.fields):
             # A code of -1 reads as the byte 255.
             lookup = self.values[field] + [None] * (256 - len(self.values[field]))
             columns[field] = [lookup[code] for code in rows[at * count:(at + 1) * count]]
+        for at in non_text:
+            for field in self.fields:
+                columns[field][at] = None
+            if errors == "verdict":
+                columns["valid"][at] = False
+                columns["reason"][at] = NOT_TEXT
+                columns["notes"][at] = ()
         return columns
 
 
 class _Frames:
-    """For pandas: the bulk check's codes as columns as they are.
+    """For pandas: the bulk check's codes as columns.
 
     valid's codes are its values (False, True); position's are the position,
     -1 for none (a nullable Int8 whose mask is where the code is -1). The
     text fields become categoricals over their values; notes too, joined
-    with "," as in talvenor-cli's CSV and TSV.
+    with "," as in talvenor-cli's CSV and TSV, NA where there are none.
+    Reasons come in the rules' order, then NOT_TEXT.
     """
 
     def __init__(self, columns: _Columns) -> None:
@@ -252,28 +360,59 @@ class _Frames:
                 range(len(values["position"]))):
             raise RuntimeError("talvenor: valid's and position's codes are not their values")
         self.names: dict[str, list[str]] = {}
+        #: Where a field's categories are not its codes' values in order:
+        #: each code's category (-1: none), indexed by code, -1 last; the
+        #: bulk check writes the categories' codes at once (_check_rows'
+        #: recode).
+        self.recode: dict[str, list[int]] = {}
         for field in self.fields:
             if field == "notes":
-                self.names[field] = [",".join(notes) for notes in values[field]]
+                joined = [",".join(notes) for notes in values[field]]
+                self.names[field] = [notes for notes in joined if notes]
+                self.recode[field] = [self.names[field].index(notes) if notes else -1
+                                      for notes in joined] + [-1]
+            elif field == "reason":
+                self.names[field] = list(REASONS) + [NOT_TEXT]
+                self.recode[field] = [self.names[field].index(reason)
+                                      for reason in values[field]] + [-1]
             elif field not in ("valid", "position"):
                 self.names[field] = values[field]
         # The categoricals' dtypes, made on first use (pandas is imported then).
         self.dtypes: dict[str, Any] = {}
 
-    def frame(self, values: Any, index: Any):
+    def frame(self, values: Any, index: Any, errors: str, prefix: str):
+        import numpy
         import pandas
 
-        columns, ids = _core._check_rows(values, _missing_markers(), self.fields, "array", True)
+        non_text: list[int] = []
         dtypes = self.categorical_dtypes()
+        columns, ids = _core._check_rows(values, _missing_markers(), self.fields, "array",
+                                         True, non_text=non_text, recode=self.recode)
+        if errors == "raise":
+            _refuse_non_text(values, index, non_text)
+        strays = numpy.array(non_text, dtype=numpy.intp)
         data: dict[str, Any] = {"id": ids}
         for field, codes in zip(self.fields, columns):
             if field == "valid":
-                data[field] = codes.view(bool)
-            elif field == "position":
+                valid = codes.view(bool)
+                if errors == "coerce":
+                    missing = numpy.zeros(len(valid), dtype=bool)
+                    missing[strays] = True
+                    valid = pandas.arrays.BooleanArray(valid, missing)
+                data[field] = valid
+                continue
+            if len(strays):
+                codes[strays] = -1
+                if field == "reason" and errors == "verdict":
+                    codes[strays] = len(REASONS)
+            if field == "position":
                 data[field] = pandas.arrays.IntegerArray(codes, codes < 0)
             else:
                 data[field] = pandas.Categorical.from_codes(codes, dtype=dtypes[field])
-        return pandas.DataFrame(data, index=index, copy=False)
+        frame = pandas.DataFrame(data, index=index, copy=False)
+        if prefix:
+            frame.columns = [prefix + column for column in frame.columns]
+        return frame
 
     def categorical_dtypes(self) -> dict[str, Any]:
         """The text fields' pandas dtypes, made once."""
@@ -284,12 +423,28 @@ class _Frames:
                            for field, names in self.names.items()}
         return self.dtypes
 
-    def valid(self, values: Any):
-        """A NumPy bool array: whether each text is valid."""
+    def valid(self, values: Any, errors: str = "verdict", missing_na: bool = False):
+        """Whether each text is valid: a NumPy bool array, or (with
+        errors="coerce" or missing_na) a pandas BooleanArray with NA for
+        items that are no text (and, with missing_na, missing ones)."""
         import numpy
 
-        rows, _ = _core._check_rows(values, _missing_markers(), ("valid",))
-        return numpy.frombuffer(rows, dtype=bool)
+        non_text: list[int] = []
+        rows, _ = _core._check_rows(values, _missing_markers(), ("valid",), non_text=non_text)
+        if errors == "raise":
+            _refuse_non_text(values, None, non_text)
+        valid = numpy.frombuffer(rows, dtype=bool)
+        if errors != "coerce" and not missing_na:
+            return valid
+        import pandas
+
+        na = numpy.zeros(len(valid), dtype=bool)
+        if errors == "coerce":
+            na[numpy.array(non_text, dtype=numpy.intp)] = True
+        if missing_na:
+            na |= pandas.isna(pandas.Series(values, dtype=object)).to_numpy()
+            na[numpy.array(non_text, dtype=numpy.intp)] = True
+        return pandas.arrays.BooleanArray(valid.copy(), na)
 
 
 _columns: _Columns | None = None
@@ -310,25 +465,35 @@ def _frame_tables() -> _Frames:
     return _frames
 
 
-def check_many(texts: Iterable[Any]):
+def check_many(texts: Iterable[Any], *, errors: str = "verdict", prefix: str = ""):
     """Check many texts at once; the loop runs in C++ without the GIL.
 
     ``texts`` is any iterable of str or bytes: a list, a generator, a NumPy
-    array or a pandas Series. None, NaN and pandas' NA count as missing and
-    get the reason "empty" (and id None); any other item raises TypeError.
+    array or a pandas Series (not a DataFrame: TypeError). None, NaN and
+    pandas' NA count as missing and get the reason "empty" (and id None).
+    An item that is no text at all (an int, a date), as ``errors`` says:
+
+    "verdict"  (the default) its own verdict: valid False, reason
+               ``NOT_TEXT`` ("not-text"), every other field missing;
+    "coerce"   every field missing (valid too: a nullable boolean column);
+    "raise"    TypeError naming the item's position and row label.
 
     Returns a pandas DataFrame with one column per field of ``FIELDS``
-    (the text fields as categoricals, ``position`` as nullable Int8, the
-    Series' index kept) when pandas can be imported, else a dict of lists.
+    (the text fields as categoricals, reasons in the rules' order, notes NA
+    where there are none, ``position`` as nullable Int8, the Series' index
+    kept), each column's name after ``prefix`` (for ``df.join``), when
+    pandas can be imported, else a dict of lists.
     """
     values, index = _values_of(texts)
+    errors = _errors_of(errors)
     try:
         import pandas  # noqa: F401  (only whether it is there)
     except ImportError:
-        return _tables().lists(values)
-    return _frame_tables().frame(values, index)
+        columns = _tables().lists(values, errors)
+        return {prefix + name: column for name, column in columns.items()}
+    return _frame_tables().frame(values, index, errors, prefix)
 
 
-def _valid_many(values: Any):
-    """A NumPy bool array: whether each text of a list or object array is valid."""
-    return _frame_tables().valid(values)
+def _valid_many(values: Any, errors: str = "verdict", missing_na: bool = False):
+    """Whether each text of a list or object array is valid (see _Frames.valid)."""
+    return _frame_tables().valid(values, _errors_of(errors), missing_na)

@@ -1,8 +1,32 @@
-from collections.abc import Iterable
-from typing import Any, NamedTuple, final
+from collections.abc import Iterable, Iterator
+from typing import TYPE_CHECKING, Any, Literal, NamedTuple, TypedDict, final
+
+if TYPE_CHECKING:
+    import pandas
 
 __version__: str
 FIELDS: tuple[str, ...]
+REASONS: tuple[str, ...]
+NOT_TEXT: str
+ERRORS: tuple[str, ...]
+
+# check_many without pandas: one list per field.
+CheckColumns = TypedDict(
+    "CheckColumns",
+    {
+        "id": list[str | None],
+        "valid": list[bool | None],
+        "reason": list[str | None],
+        "position": list[int | None],
+        "kind": list[str | None],
+        "gender": list[str | None],
+        "letter": list[str | None],
+        "place": list[str | None],
+        "current_place": list[str | None],
+        "category": list[str | None],
+        "notes": list[tuple[str, ...] | None],
+    },
+)
 
 @final
 class Check:
@@ -53,7 +77,15 @@ class Find(NamedTuple):
 
 def check(text: str | bytes) -> Check: ...
 def is_valid(text: str | bytes) -> bool: ...
-def check_many(texts: Iterable[str | bytes | None | float]) -> Any: ...
+# A pandas DataFrame when pandas can be imported; the columns' names then
+# begin with `prefix`. Without pandas, a dict of lists (CheckColumns when
+# there is no prefix).
+def check_many(
+    texts: Iterable[object],
+    *,
+    errors: Literal["verdict", "coerce", "raise"] = ...,
+    prefix: str = ...,
+) -> pandas.DataFrame | CheckColumns: ...
 def places() -> list[Place]: ...
 def normalise(text: str | bytes) -> str: ...
 def generate(
@@ -67,5 +99,17 @@ def generate(
     unique: bool = ...,
     invalid: float | str | None = ...,
 ) -> list[str]: ...
+def generate_iter(
+    count: int,
+    *,
+    kind: str = ...,
+    place: str | Iterable[str] | None = ...,
+    gender: str | None = ...,
+    category: str | None = ...,
+    seed: int | None = ...,
+    unique: bool = ...,
+    invalid: float | str | None = ...,
+    chunk_size: int = ...,
+) -> Iterator[list[str]]: ...
 def scan(text: str | bytes, *, all: bool = ..., keywords: Iterable[str] = ...) -> list[Find]: ...
 def mask(text: str | bytes, keep: tuple[int, int] | str = ...) -> str: ...

@@ -8,14 +8,15 @@
     >>> ids.talvenor.check()["reason"].tolist()
     ['ok', 'empty', 'bad-checksum']
 
-Missing values (None, NaN, pandas.NA) count as the reason "empty". Every
-result keeps the Series' index, so it lines up with the DataFrame the
-Series came from; it works the same on each partition of a Dask DataFrame
-(``ddf["id"].map_partitions(lambda s: s.talvenor.valid())``).
+Missing values (None, NaN, pandas.NA) count as the reason "empty"; an item
+that is no text gets the reason "not-text" (or NA with errors="coerce").
+Every result keeps the Series' index, so it lines up with the DataFrame the
+Series came from. For a Dask Series, ``import talvenor.dask``.
 """
 
 from __future__ import annotations
 
+import numpy
 import pandas
 
 import talvenor
@@ -33,28 +34,64 @@ class TalvenorAccessor:
     def _values(self):
         return self._series.to_numpy(dtype=object)
 
-    def valid(self) -> pandas.Series:
-        """A bool Series: whether each text is a valid number of any kind."""
-        return pandas.Series(talvenor._valid_many(self._values()),
-                             index=self._series.index, name=self._series.name, copy=False)
+    def valid(self, *, errors: str = "verdict", nullable: bool = False) -> pandas.Series:
+        """Whether each text is a valid number of any kind: a bool Series.
 
-    def check(self) -> pandas.DataFrame:
-        """A DataFrame of every field of each text's check (see talvenor.check_many)."""
-        return talvenor.check_many(self._series)
+        An item that is no text is False (errors="verdict"), NA
+        (errors="coerce", a nullable boolean Series) or a TypeError
+        (errors="raise"). ``nullable``: a nullable boolean Series with NA for
+        missing values and items that are no text.
+        """
+        valid = talvenor._valid_many(self._values(), errors, nullable)
+        return pandas.Series(valid, index=self._series.index, name=self._series.name, copy=False)
+
+    def check(self, *, errors: str = "verdict", prefix: str = "") -> pandas.DataFrame:
+        """A DataFrame of every field of each text's check (see
+        talvenor.check_many), the column names after ``prefix``:
+        ``df.join(df["id"].talvenor.check(prefix="id_"))``."""
+        try:
+            return talvenor.check_many(self._series, errors=errors, prefix=prefix)
+        except TypeError as error:
+            # The message names the Series as check_many's argument.
+            raise TypeError(str(error).replace("check_many()", "talvenor.check()", 1)) from None
 
     def normalise(self) -> pandas.Series:
-        """Each text normalised (see talvenor.normalise); missing values stay."""
-        return self._texts(talvenor._core._normalise_many(list(self._values()),
-                                                          talvenor._missing_markers()))
+        """Each text normalised (see talvenor.normalise). Missing values and
+        items that are no text give NA; a string or categorical Series gives
+        one of the same dtype."""
+        return self._each(lambda values: talvenor._core._normalise_many(
+            values, talvenor._missing_markers(), True))
 
     def mask(self, keep: tuple[int, int] | str = (3, 3)) -> pandas.Series:
-        """Each text with the numbers in it masked (see talvenor.mask)."""
-        return self._texts(talvenor._core._mask_many(list(self._values()),
-                                                     talvenor._missing_markers(), keep))
+        """Each text with the numbers in it masked (see talvenor.mask).
+        Missing values and items that are no text give NA; a string or
+        categorical Series gives one of the same dtype."""
+        talvenor._core.mask("", keep)  # keep refused before any row
+        return self._each(lambda values: talvenor._core._mask_many(
+            values, talvenor._missing_markers(), keep, True))
 
-    def _texts(self, values: list) -> pandas.Series:
-        return pandas.Series(values, index=self._series.index, name=self._series.name,
-                             dtype=object)
+    def _each(self, each) -> pandas.Series:
+        """`each` over the texts, in the Series' own dtype: over a
+        categorical's categories only (each once), then its codes."""
+        series = self._series
+        dtype = series.dtype
+        if isinstance(dtype, pandas.CategoricalDtype):
+            done = each(list(series.cat.categories.to_numpy(dtype=object)))
+            result = pandas.Series(done, dtype=object)
+            categories = pandas.Index(result.dropna().unique())
+            # Two categories may give one text: codes through the new ones.
+            recoded = categories.get_indexer(result).astype("int64")
+            codes = series.cat.codes.to_numpy()
+            new_codes = numpy.where(codes < 0, -1, recoded[codes])
+            values = pandas.Categorical.from_codes(
+                new_codes, dtype=pandas.CategoricalDtype(categories, ordered=dtype.ordered))
+            return pandas.Series(values, index=series.index, name=series.name)
+        done = each(list(self._values()))
+        if isinstance(dtype, pandas.StringDtype):
+            return pandas.Series(done, index=series.index, name=series.name, dtype=dtype)
+        # object: NA for missing values and items that are no text.
+        values = pandas.Series(done, index=series.index, name=series.name, dtype=object)
+        return values.where(values.notna(), pandas.NA)
 
 
 # The tables every bulk check turns results into columns with, made now

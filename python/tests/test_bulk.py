@@ -206,10 +206,85 @@ def test_the_id_column_keeps_its_texts_and_lets_them_go():
     (12, "iterable of texts, not int"),
     ([NATIONAL, 12], r"item 1 is int, not str, bytes, None or NaN"),
     (numpy.array([[NATIONAL]], dtype=object), "one-dimensional"),
+    (pandas.DataFrame({"id": [NATIONAL]}), "not a DataFrame"),
 ])
 def test_bad_input_raises_type_error(texts, message):
+    # errors="raise": an item that is no text as well as a wrong container.
     with pytest.raises(TypeError, match=message):
-        talvenor.check_many(texts)
+        talvenor.check_many(texts, errors="raise")
+
+
+@pytest.mark.parametrize("options", [
+    {},
+    {"kind": "resident", "unique": True},
+    {"place": ["A", "臺中市"], "gender": "female", "invalid": "20%"},
+    {"kind": "resident-old", "invalid": 0.5, "unique": True},
+])
+def test_generate_iter_gives_generates_numbers_in_chunks(options):
+    whole = talvenor.generate(2500, seed=12, **options)
+    chunks = list(talvenor.generate_iter(2500, seed=12, chunk_size=1000, **options))
+    assert [len(chunk) for chunk in chunks] == [1000, 1000, 500]
+    assert sum(chunks, []) == whole
+    assert list(talvenor.generate_iter(0, seed=1)) == []
+
+
+def test_generate_iter_takes_any_count_and_generate_refuses_a_list_beyond_memory():
+    first = next(talvenor.generate_iter(10**12, seed=3, chunk_size=5))
+    assert first == talvenor.generate(5, seed=3)
+    with pytest.raises(ValueError, match=r"count: a list of 1,000,000,000,000 numbers .*generate_iter"):
+        talvenor.generate(10**12, seed=3)
+    # Arguments are refused when generate_iter is called, before any chunk.
+    with pytest.raises(ValueError, match="kind"):
+        talvenor.generate_iter(10, kind="passport")
+    with pytest.raises(ValueError, match="unique"):
+        talvenor.generate_iter(10**12, unique=True)
+    for chunk_size in (0, -1, 2.5, True):
+        with pytest.raises(ValueError, match="chunk_size"):
+            talvenor.generate_iter(10, chunk_size=chunk_size)
+
+
+def test_the_stub_types_check_many():
+    import ast
+    import pathlib
+
+    stub = ast.parse((pathlib.Path(talvenor.__file__).parent / "__init__.pyi").read_text())
+    (function,) = [node for node in stub.body
+                   if isinstance(node, ast.FunctionDef) and node.name == "check_many"]
+    returned = ast.unparse(function.returns)
+    assert "Any" not in returned and "DataFrame" in returned and "CheckColumns" in returned
+    (columns,) = [node for node in stub.body if isinstance(node, ast.Assign)
+                  and node.targets[0].id == "CheckColumns"]
+    keys = [key.value for key in columns.value.args[1].keys]
+    assert keys == list(talvenor.FIELDS)
+
+
+def test_texts_beyond_ascii_read_from_code_points_agree_with_one_check_each():
+    # check_many reads a str beyond ASCII from its code points; check()
+    # reads its UTF-8. Numbers with characters of one, two and four bytes a
+    # code point put in, swapped or taken out, in lower case or not.
+    chooser = random.Random(17)
+    extra = ["é", "ÿ", "Ａ", "１", "ｚ", "中", "\u00a0", "\U0001F600", "a", "7", "-"]
+    texts = []
+    for number in talvenor.generate(3000, seed=9, invalid=0.3) + \
+            talvenor.generate(1000, kind="resident-old", seed=10):
+        text = list(number.lower() if chooser.random() < 0.3 else number)
+        for _ in range(chooser.randrange(1, 4)):
+            at = chooser.randrange(len(text) + 1)
+            action = chooser.randrange(3)
+            if action == 0 and at < len(text):
+                text[at] = chooser.choice(extra)
+            elif action == 1:
+                text.insert(at, chooser.choice(extra))
+            elif text:
+                del text[min(at, len(text) - 1)]
+        texts.append("".join(text))
+    assert sum(not text.isascii() and len(text) == 10 for text in texts) > 500
+    columns = talvenor._tables().lists(texts, "verdict")
+    for at, text in enumerate(texts):
+        expected = talvenor.check(text).as_dict()
+        got = {field: columns[field][at] for field in columns}
+        got["notes"] = list(got["notes"])
+        assert got == expected, text
 
 
 def test_generate_gives_what_it_was_asked_for():

@@ -47,7 +47,8 @@ def test_every_report_of_verify_is_the_module_check(cli, corpus):
         assert talvenor.check(text).as_dict() == report
         assert talvenor.is_valid(text) is report["valid"]
         row = {key: None if pandas.isna(value) else value for key, value in row.items()}
-        assert row == {**report, "notes": ",".join(report["notes"])}
+        # The frame's notes: joined with "," as in the CSV, NA for none.
+        assert row == {**report, "notes": ",".join(report["notes"]) or None}
     assert {report["reason"] for report in reports} == {
         "ok", "empty", "wrong-length", "bad-letter", "bad-form", "impossible-second",
         "bad-checksum"}

@@ -59,4 +59,4 @@ def test_the_installed_package_works_from_a_fresh_path(tmp_path):
     assert result["reasons"] == ["ok", "empty", "bad-checksum"]
     assert result["report"]["kind"] == "resident" and result["report"]["category"] == "foreign"
     assert len(result["numbers"]) == 3 and result["masked"] == "客戶 A12****789"
-    assert result["stubs"] == ["__init__.pyi", "pandas.pyi", "py.typed"]
+    assert result["stubs"] == ["__init__.pyi", "dask.pyi", "pandas.pyi", "py.typed"]

@@ -56,9 +56,84 @@ def test_string_dtype_and_every_missing_marker():
     assert mixed.talvenor.check()["reason"].tolist() == ["empty"] * 4 + ["ok"]
 
 
-def test_other_values_are_refused():
+# Items that are no text: an int, a float, a date, a list.
+STRAYS = [7, 3.5, pandas.Timestamp("2024-01-02"), ["A123456789"]]
+
+
+def test_items_that_are_no_text_get_a_verdict_of_their_own():
+    series = pandas.Series([NATIONAL, *STRAYS, None, "A123456788"], index=list("abcdefg"))
+    checks = talvenor.check_many(series)
+    assert checks["reason"].tolist() == ["ok", *["not-text"] * 4, "empty", "bad-checksum"]
+    assert checks["valid"].tolist() == [True, False, False, False, False, False, False]
+    strays = checks.loc[list("bcde")]
+    for field in talvenor.FIELDS:
+        if field not in ("valid", "reason"):
+            assert strays[field].isna().all(), field
+    assert series.talvenor.valid().tolist() == checks["valid"].tolist()
+    # A list of texts without pandas' types reads the same.
+    assert talvenor._tables().lists([NATIONAL, 7], "verdict")["reason"] == ["ok", "not-text"]
+
+
+def test_items_that_are_no_text_are_na_when_coerced():
+    series = pandas.Series([NATIONAL, 7, None])
+    checks = talvenor.check_many(series, errors="coerce")
+    assert str(checks["valid"].dtype) == "boolean"
+    assert checks["valid"].tolist() == [True, pandas.NA, False]
+    assert checks.iloc[1].isna().all()
+    assert checks["reason"].tolist()[::2] == ["ok", "empty"]
+    assert series.talvenor.valid(errors="coerce").tolist() == [True, pandas.NA, False]
+    assert talvenor._tables().lists([7], "coerce")["valid"] == [None]
+
+
+def test_raise_names_the_item_and_its_row_label():
+    series = pandas.Series([NATIONAL, 7], index=["first", "second"])
+    with pytest.raises(TypeError, match=r"item 1 \(row label 'second'\) is int"):
+        talvenor.check_many(series, errors="raise")
+    with pytest.raises(TypeError, match=r"item 1 \(row label 'second'\) is int"):
+        series.talvenor.check(errors="raise")
     with pytest.raises(TypeError, match="item 1 is int"):
-        pandas.Series([NATIONAL, 7]).talvenor.valid()
+        series.talvenor.valid(errors="raise")
+    with pytest.raises(ValueError, match="errors: expected one of"):
+        talvenor.check_many(series, errors="ignore")
+
+
+def test_normalise_and_mask_keep_the_dtype():
+    texts = [f" {NATIONAL.lower()} ", None, NATIONAL, 7]
+    as_string = pandas.Series(texts[:3], dtype="string").talvenor.normalise()
+    assert str(as_string.dtype) == "string" and as_string.tolist() == [NATIONAL, pandas.NA, NATIONAL]
+    masked = pandas.Series(texts[:3], dtype="string", name="id").talvenor.mask()
+    assert str(masked.dtype) == "string" and masked.name == "id" and masked[1] is pandas.NA
+    # A categorical: each category once; two categories that become one text
+    # become one category.
+    categorical = pandas.Series(texts[:3] * 2, dtype="category", index=range(10, 16))
+    normalised = categorical.talvenor.normalise()
+    assert isinstance(normalised.dtype, pandas.CategoricalDtype)
+    assert normalised.cat.categories.tolist() == [NATIONAL]
+    assert normalised.tolist()[:3] == [NATIONAL, numpy.nan, NATIONAL]
+    assert normalised.index.tolist() == list(range(10, 16))
+    assert isinstance(categorical.talvenor.mask().dtype, pandas.CategoricalDtype)
+    # object: NA for missing values and for items that are no text.
+    mixed = pandas.Series(texts, dtype=object).talvenor.normalise()
+    assert mixed.tolist() == [NATIONAL, pandas.NA, NATIONAL, pandas.NA]
+
+
+def test_results_fit_pandas(frame):
+    checks = frame["id"].talvenor.check()
+    assert checks["reason"].cat.categories.tolist() == [*talvenor.REASONS, "not-text"]
+    assert talvenor.REASONS[:2] == ("ok", "empty") and talvenor.REASONS[-1] == "bad-checksum"
+    # notes: NA where a number has none.
+    assert checks["notes"].isna().all()
+    assert "" not in checks["notes"].cat.categories
+    # An old-form resident number has a note.
+    assert not pandas.isna(talvenor.check_many(["AC01234567"])["notes"][0])
+    joined = frame.join(frame["id"].talvenor.check(prefix="id_"))
+    assert joined.columns.tolist() == [*frame.columns, *(f"id_{f}" for f in talvenor.FIELDS)]
+    assert joined["id_reason"].tolist() == checks["reason"].tolist()
+    nullable = frame["id"].talvenor.valid(nullable=True)
+    assert str(nullable.dtype) == "boolean"
+    assert nullable.tolist() == [True, pandas.NA, True, False, True]
+    with pytest.raises(ValueError, match="must not be negative"):
+        frame["id"].talvenor.mask(keep=(-1, 2))
 
 
 def test_valid_agrees_with_one_check_at_a_time():

@@ -85,7 +85,8 @@ def test_accessor_normalise_and_mask_keep_missing_values():
                              index=[5, 6, 7, 8])
     normalised = frame["id"].talvenor.normalise()
     assert normalised.index.tolist() == [5, 6, 7, 8]
-    assert normalised[5] == NATIONAL and normalised[6] is None and pandas.isna(normalised[7])
+    # Missing values are pandas' NA, whatever stood for them.
+    assert normalised[5] == NATIONAL and normalised[6] is pandas.NA and normalised[7] is pandas.NA
     assert normalised.talvenor.valid().tolist() == [True, False, False, False]
     masked = frame["id"].talvenor.mask(keep=(2, 2))
-    assert masked[8] == f"客 {NATIONAL[:2]}******{NATIONAL[8:]}" and masked[6] is None
+    assert masked[8] == f"客 {NATIONAL[:2]}******{NATIONAL[8:]}" and masked[6] is pandas.NA

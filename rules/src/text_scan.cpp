@@ -480,7 +480,12 @@ int SmallWholeNumber(std::string_view digits) noexcept {
 }  // namespace
 
 void CheckMaskKeep(MaskKeep keep) {
-  if (keep.head < 0 || keep.tail < 0 || keep.head > IDLength - LeastMasked ||
+  if (keep.head < 0 || keep.tail < 0) {
+    throw std::invalid_argument("\"" + std::to_string(keep.head) + "," +
+                                std::to_string(keep.tail) +
+                                "\": HEAD and TAIL must not be negative");
+  }
+  if (keep.head > IDLength - LeastMasked ||
       keep.tail > IDLength - LeastMasked - keep.head) {
     throw KeepOutOfRange(std::to_string(keep.head) + "," + std::to_string(keep.tail));
   }

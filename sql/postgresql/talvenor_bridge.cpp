@@ -4,6 +4,7 @@
 #include "talvenor_bridge.h"
 
 #include "talvenor/batch_arguments.hpp"
+#include "talvenor/batch_rows.hpp"
 #include "talvenor/id_batch.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_key.hpp"
@@ -78,6 +79,11 @@ bool Guarded(TvFailure* failure, Body&& body) noexcept {
 
 }  // namespace
 
+struct TvRows {
+  explicit TvRows(const talvenor::BatchRequest& request) : rows(request) {}
+  talvenor::BatchRows rows;
+};
+
 struct TvBatch {
   explicit TvBatch(talvenor::IDBatch opened) : batch(std::move(opened)) {}
   talvenor::IDBatch batch;
@@ -149,23 +155,32 @@ void tv_key_facts(int64_t key, TvFacts* out) noexcept {
                                  : TvName{nullptr, 0};
 }
 
+namespace {
+
+// The arguments of a request, read by the rules' one parser.
+talvenor::BatchArguments ArgumentsOf(const TvBatchRequest* request) {
+  talvenor::BatchArguments arguments;
+  arguments.Set(talvenor::CountArgument, ViewOf(request->count));
+  // The optional arguments, null where left out.
+  const std::pair<std::string_view, TvName> optional[] = {
+      {talvenor::SeedArgument, request->seed},     {talvenor::KindArgument, request->kind},
+      {talvenor::PlaceArgument, request->place},   {talvenor::GenderArgument, request->gender},
+      {talvenor::CategoryArgument, request->category},
+  };
+  for (const auto& [name, value] : optional) {
+    if (value.data != nullptr) arguments.Set(name, ViewOf(value));
+  }
+  arguments.Set(talvenor::UniqueArgument, request->unique ? "true" : "false");
+  return arguments;
+}
+
+}  // namespace
+
 TvBatch* tv_batch_open(const TvBatchRequest* request, uint64_t* count,
                        TvFailure* failure) noexcept {
   TvBatch* opened = nullptr;
   Guarded(failure, [&] {
-    talvenor::BatchArguments arguments;
-    arguments.Set(talvenor::CountArgument, ViewOf(request->count));
-    // The optional arguments, null where left out.
-    const std::pair<std::string_view, TvName> optional[] = {
-        {talvenor::SeedArgument, request->seed},     {talvenor::KindArgument, request->kind},
-        {talvenor::PlaceArgument, request->place},   {talvenor::GenderArgument, request->gender},
-        {talvenor::CategoryArgument, request->category},
-    };
-    for (const auto& [name, value] : optional) {
-      if (value.data != nullptr) arguments.Set(name, ViewOf(value));
-    }
-    arguments.Set(talvenor::UniqueArgument, request->unique ? "true" : "false");
-    const talvenor::BatchRequest batch = arguments.Request();
+    const talvenor::BatchRequest batch = ArgumentsOf(request).Request();
     opened = new TvBatch(talvenor::OpenBatch(batch));
     *count = batch.count;
     return true;
@@ -187,6 +202,48 @@ size_t tv_batch_fill(TvBatch* batch, char* out, size_t count, TvFailure* failure
 
 void tv_batch_close(TvBatch* batch) noexcept {
   delete batch;
+}
+
+TvRows* tv_rows_open(const TvRowsRequest* request, TvFailure* failure) noexcept {
+  TvRows* opened = nullptr;
+  Guarded(failure, [&] {
+    talvenor::BatchArguments arguments = ArgumentsOf(&request->batch);
+    for (size_t at = 0; at < request->place_count; ++at) {
+      if (request->places[at].data != nullptr) {
+        arguments.Set(talvenor::PlaceArgument, ViewOf(request->places[at]));
+      }
+    }
+    if (request->invalid.data != nullptr) {
+      arguments.Set(talvenor::InvalidArgument, ViewOf(request->invalid));
+    }
+    opened = new TvRows(arguments.Request());
+    return true;
+  });
+  return opened;
+}
+
+bool tv_rows_next(TvRows* rows, TvRow* row, TvFailure* failure) noexcept {
+  failure->status = TV_OK;
+  return Guarded(failure, [&] {
+    const auto next = rows->rows.Next();
+    if (!next) return false;
+    row->text = NameOf(next->text);
+    row->valid = next->valid();
+    row->reason = NameOf(talvenor::ReasonName(next->reason));
+    return true;
+  });
+}
+
+void tv_rows_close(TvRows* rows) noexcept {
+  delete rows;
+}
+
+bool tv_letter_keys(char letter, int64_t* first, int64_t* last) noexcept {
+  const auto range = talvenor::IDKeyRangeOfLetter(letter);
+  if (!range) return false;
+  *first = static_cast<int64_t>(range->first);
+  *last = static_cast<int64_t>(range->last);
+  return true;
 }
 
 }  // extern "C"

@@ -117,6 +117,33 @@ size_t tv_batch_fill(TvBatch* batch, char* out, size_t count,
                      TvFailure* failure) TV_NOEXCEPT;
 void tv_batch_close(TvBatch* batch) TV_NOEXCEPT;
 
+/* Generated rows one at a time, as every front end writes them
+ * (talvenor/batch_rows.hpp): with an invalid share, some rows are texts
+ * made to fail on purpose, each with the reason a check gives. */
+typedef struct TvRows TvRows;
+
+typedef struct TvRowsRequest {
+  TvBatchRequest batch;
+  const TvName* places; /* more places, adding up with batch.place */
+  size_t place_count;
+  TvName invalid;       /* the invalid share ("0.1", "10%"); data NULL: none */
+} TvRowsRequest;
+
+typedef struct TvRow {
+  TvName text;   /* valid until the next call */
+  bool valid;
+  TvName reason;
+} TvRow;
+
+TvRows* tv_rows_open(const TvRowsRequest* request, TvFailure* failure) TV_NOEXCEPT;
+/* false once every row has been given, or on failure (status not TV_OK). */
+bool tv_rows_next(TvRows* rows, TvRow* row, TvFailure* failure) TV_NOEXCEPT;
+void tv_rows_close(TvRows* rows) TV_NOEXCEPT;
+
+/* The valid number with the lowest and the highest key whose first letter
+ * is `letter` (A-Z); false for any other letter. */
+bool tv_letter_keys(char letter, int64_t* first, int64_t* last) TV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

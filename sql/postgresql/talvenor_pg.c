@@ -10,6 +10,7 @@
 #include "libpq/pqformat.h"
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
+#include "utils/array.h"
 #include "utils/builtins.h"
 #include "utils/lsyscache.h"
 #include "utils/tuplestore.h"
@@ -41,6 +42,13 @@ PG_FUNCTION_INFO_V1(twid_place);
 PG_FUNCTION_INFO_V1(twid_current_place);
 PG_FUNCTION_INFO_V1(twid_category);
 PG_FUNCTION_INFO_V1(twid_info);
+PG_FUNCTION_INFO_V1(talvenor_generate_rows);
+PG_FUNCTION_INFO_V1(twid_valid);
+PG_FUNCTION_INFO_V1(twid_reason);
+PG_FUNCTION_INFO_V1(twid_mask);
+PG_FUNCTION_INFO_V1(talvenor_twid);
+PG_FUNCTION_INFO_V1(twid_lowest);
+PG_FUNCTION_INFO_V1(twid_highest);
 
 /* Numbers asked from the rules at a time while generating; between
  * chunks the query can be cancelled. */
@@ -75,6 +83,8 @@ utf8_of(text *value)
 {
 	return utf8_of_bytes(VARDATA_ANY(value), VARSIZE_ANY_EXHDR(value));
 }
+
+static text *rules_name_text(TvName name);
 
 /* Raises the server error for a failure the bridge reported. */
 static void
@@ -378,6 +388,137 @@ generate_numbers(FunctionCallInfo fcinfo, bool as_twid, bool numeric_seed)
 	return (Datum) 0;
 }
 
+/* --- Generation one row per call ----------------------------------------- */
+
+/* The rows' state lives in the call's multi-call memory; the rules' rows
+ * are closed when that memory goes: at the end of the rows, when a LIMIT
+ * or a cancel stops the query early, or when an error ends it. */
+typedef struct GenerateState
+{
+	TvRows	   *rows;
+	bool		as_twid;
+	MemoryContextCallback closer;
+} GenerateState;
+
+static void
+close_rows(void *arg)
+{
+	GenerateState *state = (GenerateState *) arg;
+
+	tv_rows_close(state->rows);
+	state->rows = NULL;
+}
+
+/* talvenor_generate_rows(count, seed, kind, place, places, gender, unique,
+ * category, invalid): the rows of talvenor_generate, given one per call, so
+ * that a query that stops early (LIMIT) never makes the rest. Returns
+ * (id, valid, reason), or twid keys when declared to return twid. */
+Datum
+talvenor_generate_rows(PG_FUNCTION_ARGS)
+{
+	FuncCallContext *funcctx;
+	GenerateState *state;
+	TvFailure	failure = {TV_OK, ""};
+	TvRow		row;
+
+	if (SRF_IS_FIRSTCALL())
+	{
+		MemoryContext caller;
+		TvRowsRequest request;
+		TupleDesc	desc;
+		char		count_text[32];
+
+		funcctx = SRF_FIRSTCALL_INIT();
+		caller = MemoryContextSwitchTo(funcctx->multi_call_memory_ctx);
+		state = palloc0(sizeof(GenerateState));
+		funcctx->user_fctx = state;
+		state->as_twid = get_func_rettype(fcinfo->flinfo->fn_oid) != RECORDOID;
+		if (!state->as_twid)
+		{
+			if (get_call_result_type(fcinfo, NULL, &desc) != TYPEFUNC_COMPOSITE)
+				elog(ERROR, "talvenor_generate_rows: no row type");
+			funcctx->tuple_desc = BlessTupleDesc(desc);
+		}
+		/* NULL count: no rows, like any function of NULL. */
+		if (PG_ARGISNULL(0))
+		{
+			MemoryContextSwitchTo(caller);
+			SRF_RETURN_DONE(funcctx);
+		}
+		memset(&request, 0, sizeof request);
+		snprintf(count_text, sizeof count_text, INT64_FORMAT, PG_GETARG_INT64(0));
+		request.batch.count.data = count_text;
+		request.batch.count.len = strlen(count_text);
+		if (!PG_ARGISNULL(1))
+		{
+			request.batch.seed.data =
+				DatumGetCString(DirectFunctionCall1(numeric_out, PG_GETARG_DATUM(1)));
+			request.batch.seed.len = strlen(request.batch.seed.data);
+		}
+		request.batch.kind = optional_utf8(fcinfo, 2);
+		request.batch.place = optional_utf8(fcinfo, 3);
+		if (!PG_ARGISNULL(4))
+		{
+			Datum	   *elements;
+			bool	   *element_nulls;
+			int			count;
+			TvName	   *places;
+
+			deconstruct_array(PG_GETARG_ARRAYTYPE_P(4), TEXTOID, -1, false,
+							  TYPALIGN_INT, &elements, &element_nulls, &count);
+			places = palloc0(sizeof(TvName) * (count > 0 ? count : 1));
+			for (int i = 0; i < count; ++i)
+				if (!element_nulls[i])
+					places[i] = utf8_of(DatumGetTextPP(elements[i]));
+			request.places = places;
+			request.place_count = (size_t) count;
+		}
+		request.batch.gender = optional_utf8(fcinfo, 5);
+		request.batch.unique = PG_ARGISNULL(6) ? false : PG_GETARG_BOOL(6);
+		request.batch.category = optional_utf8(fcinfo, 7);
+		request.invalid = optional_utf8(fcinfo, 8);
+
+		state->rows = tv_rows_open(&request, &failure);
+		if (state->rows == NULL)
+			report_batch_failure(&failure, "talvenor_generate");
+		state->closer.func = close_rows;
+		state->closer.arg = state;
+		MemoryContextRegisterResetCallback(funcctx->multi_call_memory_ctx, &state->closer);
+		MemoryContextSwitchTo(caller);
+	}
+
+	funcctx = SRF_PERCALL_SETUP();
+	state = (GenerateState *) funcctx->user_fctx;
+	CHECK_FOR_INTERRUPTS();
+	if (state->rows == NULL || !tv_rows_next(state->rows, &row, &failure))
+	{
+		if (failure.status != TV_OK)
+			report_failure(&failure, "talvenor_generate");
+		SRF_RETURN_DONE(funcctx);
+	}
+	if (state->as_twid)
+	{
+		int64		key;
+
+		if (!row.valid || !tv_key_of(row.text.data, row.text.len, &key))
+			elog(ERROR, "talvenor_generate_twid: generated an invalid number");
+		SRF_RETURN_NEXT(funcctx, Int64GetDatum(key));
+	}
+	else
+	{
+		Datum		values[3];
+		bool		nulls[3] = {false, false, false};
+
+		/* An invalid row may hold any character the rules spoil with: its
+		 * text is made in the database's encoding as the rules' names are. */
+		values[0] = PointerGetDatum(rules_name_text(row.text));
+		values[1] = BoolGetDatum(row.valid);
+		values[2] = PointerGetDatum(rules_name_text(row.reason));
+		SRF_RETURN_NEXT(funcctx, HeapTupleGetDatum(heap_form_tuple(funcctx->tuple_desc,
+																	values, nulls)));
+	}
+}
+
 /* talvenor_generate as version 1.1 declares it, for a database not yet
  * updated: a bigint seed, no category. */
 Datum
@@ -565,4 +706,77 @@ twid_info(PG_FUNCTION_ARGS)
 	if (!tv_info_json(id, TV_ID_LENGTH, &json, &failure))
 		report_failure(&failure, "talvenor_info");
 	return DirectFunctionCall1(jsonb_in, CStringGetDatum(server_copy(json)));
+}
+
+/* A twid is a valid number: the text functions' answers for one. */
+Datum
+twid_valid(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_BOOL(true);
+}
+
+Datum
+twid_reason(PG_FUNCTION_ARGS)
+{
+	char		id[TV_ID_LENGTH];
+	TvVerdict	verdict;
+
+	tv_key_spell(PG_GETARG_INT64(0), id);
+	tv_verdict(id, TV_ID_LENGTH, &verdict);
+	PG_RETURN_TEXT_P(rules_name_text(verdict.reason));
+}
+
+Datum
+twid_mask(PG_FUNCTION_ARGS)
+{
+	char		id[TV_ID_LENGTH];
+	TvText		masked = {NULL, 0};
+	TvFailure	failure = {TV_OK, ""};
+
+	tv_key_spell(PG_GETARG_INT64(0), id);
+	if (!tv_mask(id, TV_ID_LENGTH, &masked, &failure))
+		report_failure(&failure, "talvenor_mask");
+	PG_RETURN_TEXT_P(cstring_to_text(server_copy(masked)));
+}
+
+/* The twid of a text that is a valid number; NULL for any other text, so
+ * that comparing a twid with such a text is unknown, as with NULL. */
+Datum
+talvenor_twid(PG_FUNCTION_ARGS)
+{
+	TvName		id = utf8_of(PG_GETARG_TEXT_PP(0));
+	int64		key;
+
+	if (!tv_key_of(id.data, id.len, &key))
+		PG_RETURN_NULL();
+	PG_RETURN_INT64(key);
+}
+
+/* The lowest or highest twid of a letter, for ranges and partition
+ * bounds. */
+static Datum
+letter_key(FunctionCallInfo fcinfo, bool highest)
+{
+	text	   *letter = PG_GETARG_TEXT_PP(0);
+	int64		first,
+				last;
+
+	if (VARSIZE_ANY_EXHDR(letter) != 1 || !tv_letter_keys(*VARDATA_ANY(letter), &first, &last))
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("%s: the letter must be one of A-Z, not \"%s\"",
+						highest ? "twid_highest" : "twid_lowest", text_to_cstring(letter))));
+	PG_RETURN_INT64(highest ? last : first);
+}
+
+Datum
+twid_lowest(PG_FUNCTION_ARGS)
+{
+	return letter_key(fcinfo, false);
+}
+
+Datum
+twid_highest(PG_FUNCTION_ARGS)
+{
+	return letter_key(fcinfo, true);
 }

@@ -139,5 +139,52 @@ TEST(IDKeyTest, KeysOrderRandomNumbersAsTheirTextsBytes) {
   }
 }
 
+// Every number of a letter lies in its range, and the range's ends are
+// valid numbers of that letter: the lowest possible second character with
+// seven 0s, the highest with seven 9s.
+TEST(IDKeyTest, LetterRangesHoldEveryNumberOfTheLetter) {
+  const struct {
+    char letter;
+    const char* first;
+    const char* last;
+  } ends[] = {
+      {'A', "A100000001", "AD99999993"},
+      {'Z', "Z100000002", "ZD99999994"},
+  };
+  for (const auto& end : ends) {
+    const auto range = IDKeyRangeOfLetter(end.letter);
+    ASSERT_TRUE(range.has_value()) << end.letter;
+    EXPECT_EQ(Text(SpellIDKey(range->first)), end.first);
+    EXPECT_EQ(Text(SpellIDKey(range->last)), end.last);
+  }
+  for (const char outside : {'@', '[', 'a', '1', '\0'}) {
+    EXPECT_FALSE(IDKeyRangeOfLetter(outside).has_value()) << int{outside};
+  }
+  std::uint64_t seed = 11;
+  for (const IDKind kind : {IDKind::National, IDKind::Resident, IDKind::ResidentOld}) {
+    BatchOptions options;
+    options.kind = kind;
+    options.places.resize(RegionCount);
+    std::iota(options.places.begin(), options.places.end(), 0);
+    options.seed = seed++;
+    IDBatch batch(options);
+    for (int n = 0; n < 20'000; ++n) {
+      const std::string text = Text(batch.Next());
+      const auto range = IDKeyRangeOfLetter(text[0]);
+      ASSERT_TRUE(range.has_value()) << text;
+      const IDKey key = *IDKeyOf(text);
+      ASSERT_LE(range->first, key) << text;
+      ASSERT_LE(key, range->last) << text;
+      ASSERT_TRUE(IDOfKey(range->first) && IDOfKey(range->last));
+      ASSERT_EQ(SpellIDKey(range->first)[0], text[0]);
+      ASSERT_EQ(SpellIDKey(range->last)[0], text[0]);
+      // Nothing of the next letter comes before this letter's last.
+      if (text[0] < 'Z') {
+        ASSERT_LT(range->last, IDKeyRangeOfLetter(static_cast<char>(text[0] + 1))->first);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvenor

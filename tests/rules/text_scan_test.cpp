@@ -206,6 +206,16 @@ TEST(MaskIDsInText, MasksEveryFormAndKeepsEveryOtherByte) {
   EXPECT_EQ(MaskIDsInText("A123456789", MaskKeep{0, 0}), "**********");
   EXPECT_THROW(MaskIDsInText("A123456789", MaskKeep{6, 6}), std::invalid_argument);
   EXPECT_THROW(MaskIDsInText("A123456789", MaskKeep{-1, 3}), std::invalid_argument);
+  // A negative count is named as such, not as a sum too large.
+  for (const MaskKeep negative : {MaskKeep{-1, 2}, MaskKeep{2, -1}}) {
+    try {
+      talvenor::CheckMaskKeep(negative);
+      ADD_FAILURE() << negative.head << "," << negative.tail;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find("must not be negative"), std::string::npos)
+          << error.what();
+    }
+  }
 }
 
 TEST(ParseMaskKeep, AcceptsTwoWholeNumbersLeavingFourMasked) {

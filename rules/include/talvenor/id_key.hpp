@@ -88,4 +88,37 @@ inline std::optional<std::array<char, IDLength>> IDOfKey(IDKey key) noexcept {
   return id;
 }
 
+// The lowest and the highest key of a valid number whose first letter is
+// `letter` (A-Z), so that "every number of a letter" is one range of keys:
+// first <= key <= last for BETWEEN, [first of A, first of B) for range
+// partitions. None for anything but A-Z.
+struct IDKeyRange {
+  IDKey first = 0;
+  IDKey last = 0;
+};
+
+inline std::optional<IDKeyRange> IDKeyRangeOfLetter(char letter) noexcept {
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  const IDKey start = static_cast<IDKey>(letter - 'A') * KeySecondRadix * KeyBodyRadix;
+  // Within a second character, the lowest bodies are seven 0s and a last
+  // digit, the highest seven 9s and a last digit; where the second
+  // character is possible, one of those ten last digits is the check digit.
+  const auto firstFrom = [start](IDKey second, IDKey body) -> std::optional<IDKey> {
+    for (IDKey last = 0; last < 10; ++last) {
+      const IDKey key = start + second * KeyBodyRadix + body + last;
+      if (IDOfKey(key)) return key;
+    }
+    return std::nullopt;
+  };
+  std::optional<IDKey> first, last;
+  for (IDKey second = 0; second < KeySecondRadix && !first; ++second) {
+    first = firstFrom(second, 0);
+  }
+  for (IDKey second = KeySecondRadix; second-- > 0 && !last;) {
+    last = firstFrom(second, 99'999'990);
+  }
+  if (!first || !last) return std::nullopt;
+  return IDKeyRange{*first, *last};
+}
+
 }  // namespace talvenor

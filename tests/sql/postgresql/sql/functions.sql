@@ -63,11 +63,11 @@ SELECT talvenor_valid(NULL) IS NULL AS valid, talvenor_reason(NULL) IS NULL AS r
 
 -- What the server knows of the functions: the planner may run them in
 -- parallel workers, fold them and use them in indexes.
-SELECT p.proname, p.provolatile, p.proparallel, p.proisstrict, p.proretset,
+SELECT p.proname, p.provolatile, p.proparallel, p.proisstrict, p.proretset, p.procost,
        pg_get_function_result(p.oid) AS result
 FROM pg_proc p JOIN pg_depend d ON d.objid = p.oid
 JOIN pg_extension e ON e.oid = d.refobjid AND e.extname = 'talvenor'
-ORDER BY p.proname;
+ORDER BY p.proname, pg_get_function_identity_arguments(p.oid);
 
 -- Relocatable: the functions and the domain move with the schema.
 CREATE SCHEMA moved;

@@ -53,7 +53,7 @@ SELECT count(*) FROM talvenor_generate(NULL);
 SELECT count(*) FROM talvenor_generate(3, NULL, NULL, NULL, NULL, NULL);
 
 -- In the select list as well as in FROM.
-SELECT (SELECT array_agg(n) FROM (SELECT talvenor_generate(3, 11) AS n) AS listed)
+SELECT (SELECT array_agg((n).id) FROM (SELECT talvenor_generate(3, 11) AS n) AS listed)
      = (SELECT array_agg(id) FROM talvenor_generate(3, 11)) AS same_rows;
 
 -- Arguments it cannot honour.
@@ -76,3 +76,46 @@ ROLLBACK TO SAVEPOINT before;
 SELECT count(*) AS numbers, count(*) FILTER (WHERE talvenor_valid(id)) AS valid
 FROM talvenor_generate(1000, 42);
 COMMIT;
+
+-- One row per call: a query that reads two rows of a trillion makes two
+-- (were the rows stored first, the timeout would cancel it); the plan
+-- streams the rows (ProjectSet), with no Function Scan storing them.
+SET statement_timeout = '5s';
+SELECT * FROM talvenor_generate(1000000000000) LIMIT 2;
+SELECT * FROM talvenor_generate_twid(1000000000000, 3, kind => 'resident') LIMIT 2;
+SELECT EXISTS (SELECT FROM talvenor_generate(1000000000000, 9) WHERE id LIKE 'Q%') AS found;
+RESET statement_timeout;
+EXPLAIN (COSTS OFF) SELECT * FROM talvenor_generate(1000000000000) LIMIT 2;
+-- Stopping early and starting again gives the same first rows.
+SELECT array_agg(id) = (SELECT array_agg(id) FROM (SELECT id FROM talvenor_generate(5, 8)) AS five)
+       AS same_start
+FROM (SELECT id FROM talvenor_generate(1000000000000, 8) LIMIT 5) AS early;
+
+-- An invalid share, as the other front ends take it: the rows made to fail
+-- say why, and the check agrees with every row's valid and reason.
+SELECT * FROM talvenor_generate(12, 5, invalid => '50%');
+SELECT count(*) AS rows,
+       count(*) FILTER (WHERE NOT valid) AS invalid,
+       count(*) FILTER (WHERE valid IS DISTINCT FROM talvenor_valid(id)
+                           OR reason IS DISTINCT FROM talvenor_reason(id)) AS disagreeing,
+       count(DISTINCT reason) AS reasons
+FROM talvenor_generate(10000, 6, kind => 'resident', invalid => '0.3');
+SELECT count(*) FILTER (WHERE NOT valid) AS invalid FROM talvenor_generate(100, 1, invalid => '0');
+SELECT * FROM talvenor_generate(3, 1, invalid => '1.5');
+SELECT * FROM talvenor_generate(3, 1, invalid => '10');
+
+-- Several places add up, as a place given again does on the command line:
+-- a letter and a name, in place and places alike.
+SELECT left(id, 1) AS letter, count(*)
+FROM talvenor_generate(3000, 2, place => 'A', places => ARRAY['臺中市', 'z'])
+GROUP BY 1 ORDER BY 1;
+SELECT left(id::text, 1) AS letter, count(*)
+FROM talvenor_generate_twid(2000, 2, kind => 'resident', places => ARRAY['E', 'F'], "unique" => true)
+GROUP BY 1 ORDER BY 1;
+SELECT count(*) FROM talvenor_generate(3, places => ARRAY['A', 'Atlantis']);
+SELECT count(*) FROM talvenor_generate(3, places => ARRAY[]::text[]);
+-- A unique batch may take every number of all its places, and no more:
+-- two letters of men are 20,000,000 numbers.
+SELECT count(*) FROM talvenor_generate(20000001, 4, places => ARRAY['A', 'B'],
+                                       gender => 'male', "unique" => true);
+SELECT count(*) FROM talvenor_generate(20000001, 4, place => 'A', gender => 'male', "unique" => true);

@@ -8,7 +8,7 @@ CREATE UNLOGGED TABLE numbers AS
 SELECT CASE WHEN n % 1000 = 0
             THEN left(id, 9) || ((right(id, 1)::int + 1) % 10)::text
             ELSE id END AS id
-FROM talvenor_generate(10000000, 2024) WITH ORDINALITY AS g(id, n);
+FROM talvenor_generate(10000000, 2024) WITH ORDINALITY AS g(id, valid, reason, n);
 ANALYZE numbers;
 
 -- Parallel plans cost nothing extra in this session, so the planner takes

@@ -105,3 +105,73 @@ COPY copied FROM :'binary_file' (FORMAT binary);
 SELECT (SELECT array_agg(id::text) FROM talvenor_generate_twid(1000, 42, 'resident', 'F', 'female', true))
      = (SELECT array_agg(id) FROM talvenor_generate(1000, 42, 'resident', 'F', 'female', true)) AS same_rows;
 SELECT pg_typeof(id) FROM talvenor_generate_twid(1);
+
+-- twid as a built-in type is used.
+CREATE TABLE keyed (id twid);
+INSERT INTO keyed SELECT id FROM talvenor_generate_twid(20000, 31, "unique" => true);
+INSERT INTO keyed SELECT id FROM talvenor_generate_twid(5000, 32, kind => 'resident-old', "unique" => true);
+CREATE INDEX keyed_id ON keyed (id);
+ANALYZE keyed;
+-- min and max, as the texts' order has them.
+SELECT min(id) = (SELECT id FROM keyed ORDER BY id::text COLLATE "C" LIMIT 1) AS min_first,
+       max(id) = (SELECT id FROM keyed ORDER BY id::text COLLATE "C" DESC LIMIT 1) AS max_last,
+       min(id) < max(id) AS ordered
+FROM keyed;
+SELECT min(id), max(id) FROM keyed WHERE false;
+-- A twid against a text: the text read as a twid (a-z as A-Z); a text that
+-- is no number compares as unknown, as NULL does.
+SELECT label, t::twid = x AS eq, t::twid <> x AS ne, t::twid < x AS lt, t::twid <= x AS le,
+       t::twid > x AS gt, t::twid >= x AS ge, x = t::twid AS commuted_eq, x > t::twid AS commuted_gt
+FROM (VALUES
+  ('same', 'A123456789', 'A123456789'),
+  ('lower case', 'A123456789', 'a123456789'),
+  ('below', 'A123456789', 'F800000000'),
+  ('above', 'F800000000', 'A123456789'),
+  ('no number', 'A123456789', 'A123456788'),
+  ('empty', 'A123456789', '')) AS cases (label, t, x);
+SELECT talvenor_twid('f800000000') AS id, talvenor_twid('junk') IS NULL AS junk_is_null;
+-- Joins between a twid and a text column need no cast, and are hash
+-- joins on the twid; a text constant uses the twid index.
+CREATE TABLE typed (typed text);
+INSERT INTO typed SELECT lower(id::text) FROM keyed WHERE talvenor_kind(id) = 'national' LIMIT 3000;
+INSERT INTO typed VALUES ('junk'), (''), ('A123456788');
+ANALYZE typed;
+EXPLAIN (COSTS OFF) SELECT count(*) FROM keyed JOIN typed ON keyed.id = typed.typed;
+SELECT count(*) FROM keyed JOIN typed ON keyed.id = typed.typed;
+SELECT count(*) FROM keyed JOIN typed ON typed.typed = keyed.id;
+EXPLAIN (COSTS OFF) SELECT * FROM keyed WHERE id = 'A123456789'::text;
+-- The text checks take a twid, and say what they say of its text.
+SELECT count(*) AS rows,
+       count(*) FILTER (WHERE talvenor_valid(id) IS DISTINCT FROM talvenor_valid(id::text)
+                           OR talvenor_reason(id) IS DISTINCT FROM talvenor_reason(id::text)
+                           OR talvenor_kind(id) IS DISTINCT FROM talvenor_kind(id::text)
+                           OR talvenor_mask(id) IS DISTINCT FROM talvenor_mask(id::text)
+                           OR talvenor_info(id) IS DISTINCT FROM talvenor_info(id::text)) AS differing
+FROM keyed;
+SELECT talvenor_valid(id), talvenor_reason(id), talvenor_mask(id)
+FROM (VALUES ('A123456789'::twid), ('AC01234567'::twid), (NULL)) AS ids (id);
+-- Every number of a letter as one indexable range, in BETWEEN and in the
+-- bounds of range partitions.
+SELECT letter, twid_lowest(letter), twid_highest(letter)
+FROM (VALUES ('A'), ('F'), ('Z')) AS letters (letter);
+SELECT twid_lowest('a');
+SELECT twid_highest('AB');
+SELECT twid_lowest(NULL) IS NULL AS null_in_null_out;
+EXPLAIN (COSTS OFF)
+SELECT count(*) FROM keyed WHERE id BETWEEN twid_lowest('F') AND twid_highest('F');
+SELECT count(*) FROM keyed WHERE id BETWEEN twid_lowest('F') AND twid_highest('F');
+SELECT count(*) FROM keyed WHERE talvenor_letter(id) = 'F';
+CREATE TABLE by_letter (id twid PRIMARY KEY) PARTITION BY RANGE (id);
+CREATE TABLE by_letter_a_e PARTITION OF by_letter FOR VALUES FROM (MINVALUE) TO (twid_lowest('F'));
+CREATE TABLE by_letter_f PARTITION OF by_letter FOR VALUES FROM (twid_lowest('F')) TO (twid_lowest('G'));
+CREATE TABLE by_letter_g_z PARTITION OF by_letter FOR VALUES FROM (twid_lowest('G')) TO (MAXVALUE);
+INSERT INTO by_letter SELECT id FROM keyed;
+SELECT tableoid::regclass AS partition, min(talvenor_letter(id)), max(talvenor_letter(id)), count(*)
+FROM by_letter GROUP BY 1 ORDER BY 1;
+EXPLAIN (COSTS OFF) SELECT count(*) FROM by_letter WHERE id = 'F800000000'::text;
+
+-- Costs: the planner runs the cheap filter first, whatever the order
+-- written, and talvenor_info last.
+EXPLAIN (COSTS OFF)
+SELECT count(*) FROM typed
+WHERE talvenor_info(typed) @> '{"kind": "national"}' AND talvenor_valid(typed);
