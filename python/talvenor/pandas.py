@@ -7,6 +7,8 @@
     [True, False, False]
     >>> ids.talvenor.check()["reason"].tolist()
     ['ok', 'empty', 'bad-checksum']
+    >>> pd.Series(["22099131", "00000005"]).talvenor.ubn.check()["legacy"].tolist()
+    [True, False]
 
 Missing values (None, NaN, pandas.NA) count as the reason "empty". Every
 result keeps the Series' index, so it lines up with the DataFrame the
@@ -19,6 +21,7 @@ from __future__ import annotations
 import pandas
 
 import talvenor
+from talvenor._pandas_numbers import NumberAccessor
 
 __all__ = ["TalvenorAccessor"]
 
@@ -47,10 +50,30 @@ class TalvenorAccessor:
         return self._texts(talvenor._core._normalise_many(list(self._values()),
                                                           talvenor._missing_markers()))
 
-    def mask(self, keep: tuple[int, int] | str = (3, 3)) -> pandas.Series:
-        """Each text with the numbers in it masked (see talvenor.mask)."""
+    def mask(self, keep: tuple[int, int] | str = (3, 3), *,
+             valid_only: bool = False) -> pandas.Series:
+        """Each text with the numbers found in it masked, near misses
+        included unless ``valid_only`` (see talvenor.mask)."""
         return self._texts(talvenor._core._mask_many(list(self._values()),
-                                                     talvenor._missing_markers(), keep))
+                                                     talvenor._missing_markers(), keep,
+                                                     bool(valid_only)))
+
+    def mask_id(self, keep: tuple[int, int] | str = (3, 3)) -> pandas.Series:
+        """Each text, a value meant to be one number, masked whole (see
+        talvenor.mask_id); missing values stay."""
+        return self._texts(talvenor._core._mask_id_many(list(self._values()),
+                                                        talvenor._missing_markers(), keep))
+
+    @property
+    def ubn(self) -> NumberAccessor:
+        """The texts as 統一編號: ``.ubn.valid()``, ``.ubn.check()`` (with
+        ``legacy``), ``.ubn.normalise()``."""
+        return NumberAccessor(self._series, "ubn")
+
+    def number(self, type: str) -> NumberAccessor:
+        """The texts as numbers of ``type`` (one of talvenor.NUMBER_TYPES):
+        ``.number("invoice").valid()``, ``.check()``, ``.normalise()``."""
+        return NumberAccessor(self._series, type)
 
     def _texts(self, values: list) -> pandas.Series:
         return pandas.Series(values, index=self._series.index, name=self._series.name,
