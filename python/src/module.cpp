@@ -4,6 +4,7 @@
 // functions on top of it.
 #include "generate.hpp"
 #include "column_arrays.hpp"
+#include "numbers.hpp"
 #include "result_columns.hpp"
 #include "text_of.hpp"
 #include "text_tools.hpp"
@@ -376,11 +377,15 @@ notes          a tuple of notes that do not make the number invalid
   m.def("_places", &tp::Places);
   m.def("normalise", &tp::NormaliseOne, py::arg("text"));
   m.def("_scan", &tp::Scan, py::arg("text"), py::arg("all"), py::arg("keywords"));
-  m.def("mask", &tp::Mask, py::arg("text"), py::arg("keep"));
+  m.def("mask", &tp::Mask, py::arg("text"), py::arg("keep"), py::arg("valid_only") = false);
+  m.def("mask_id", &tp::MaskId, py::arg("text"), py::arg("keep"));
   m.def("_normalise_many", &tp::NormaliseMany, py::arg("values"), py::arg("missing"),
         py::arg("non_text_missing") = false);
   m.def("_mask_many", &tp::MaskMany, py::arg("values"), py::arg("missing"), py::arg("keep"),
+        py::arg("non_text_missing") = false, py::arg("valid_only") = false);
+  m.def("_mask_id_many", &tp::MaskIdMany, py::arg("values"), py::arg("missing"), py::arg("keep"),
         py::arg("non_text_missing") = false);
+  tp::AddNumberFunctions(m);
   m.def("_generate", &tp::Generate, py::arg("count"), py::arg("kind"), py::arg("place"),
         py::arg("gender"), py::arg("category"), py::arg("seed"), py::arg("unique"),
         py::arg("invalid"));

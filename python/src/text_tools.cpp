@@ -4,6 +4,7 @@
 
 #include "talvenor/bytes.hpp"
 #include "talvenor/id_kinds.hpp"
+#include "talvenor/id_report.hpp"
 #include "talvenor/normalise.hpp"
 #include "talvenor/text_scan.hpp"
 
@@ -121,9 +122,24 @@ py::list Scan(py::handle text, bool all, const py::object& keywords) {
   return finds;
 }
 
-py::str Mask(py::handle text, const py::object& keep) {
+namespace {
+
+TextScanOptions MaskOptions(bool validOnly) {
+  TextScanOptions options;
+  options.maskValidOnly = validOnly;
+  return options;
+}
+
+}  // namespace
+
+py::str Mask(py::handle text, const py::object& keep, bool validOnly) {
   const MaskKeep parsed = KeepOf(keep);
-  return Text(MaskIDsInText(TextOfScalar(text, "mask"), parsed));
+  return Text(MaskIDsInText(TextOfScalar(text, "mask"), parsed, MaskOptions(validOnly)));
+}
+
+py::str MaskId(py::handle text, const py::object& keep) {
+  const MaskKeep parsed = KeepOf(keep);
+  return Text(MaskID(TextOfScalar(text, "mask_id"), parsed.head, parsed.tail));
 }
 
 py::list NormaliseMany(py::handle values, const py::tuple& missing, bool nonTextMissing) {
@@ -132,10 +148,19 @@ py::list NormaliseMany(py::handle values, const py::tuple& missing, bool nonText
 }
 
 py::list MaskMany(py::handle values, const py::tuple& missing, const py::object& keep,
-                  bool nonTextMissing) {
+                  bool nonTextMissing, bool validOnly) {
   const MaskKeep parsed = KeepOf(keep);
+  const TextScanOptions options = MaskOptions(validOnly);
   return EachText(values, missing, "mask", nonTextMissing, [&](std::string_view utf8) {
-    return Text(MaskIDsInText(utf8, parsed));
+    return Text(MaskIDsInText(utf8, parsed, options));
+  });
+}
+
+py::list MaskIdMany(py::handle values, const py::tuple& missing, const py::object& keep,
+                    bool nonTextMissing) {
+  const MaskKeep parsed = KeepOf(keep);
+  return EachText(values, missing, "mask_id", nonTextMissing, [&](std::string_view utf8) {
+    return Text(MaskID(utf8, parsed.head, parsed.tail));
   });
 }
 

@@ -13,9 +13,13 @@ pybind11::str NormaliseOne(pybind11::handle text);
 // offsets and lengths in characters for a str (bytes for bytes).
 pybind11::list Scan(pybind11::handle text, bool all, const pybind11::object& keywords);
 
-// MaskIDsInText; `keep` is "HEAD,TAIL" or a pair of ints. ValueError for a
+// MaskIDsInText (valid numbers and near misses; valid ones only with
+// `validOnly`); `keep` is "HEAD,TAIL" or a pair of ints. ValueError for a
 // keep the rules refuse.
-pybind11::str Mask(pybind11::handle text, const pybind11::object& keep);
+pybind11::str Mask(pybind11::handle text, const pybind11::object& keep, bool validOnly);
+
+// MaskID: a value meant to be one number, masked whole; `keep` as for Mask.
+pybind11::str MaskId(pybind11::handle text, const pybind11::object& keep);
 
 // Normalise or Mask for every item of a list, tuple or object array; a
 // missing value (as in check_many) stays as it is.
@@ -24,6 +28,8 @@ pybind11::str Mask(pybind11::handle text, const pybind11::object& keep);
 pybind11::list NormaliseMany(pybind11::handle values, const pybind11::tuple& missing,
                              bool nonTextMissing);
 pybind11::list MaskMany(pybind11::handle values, const pybind11::tuple& missing,
-                        const pybind11::object& keep, bool nonTextMissing);
+                        const pybind11::object& keep, bool nonTextMissing, bool validOnly);
+pybind11::list MaskIdMany(pybind11::handle values, const pybind11::tuple& missing,
+                          const pybind11::object& keep, bool nonTextMissing);
 
 }  // namespace talvenor::python

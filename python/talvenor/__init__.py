@@ -20,10 +20,15 @@ checked in C++ without holding the GIL:
 
 pandas: ``import talvenor.pandas`` adds the accessor
 ``series.talvenor`` (``.valid()``, ``.check()``, ``.normalise()``,
-``.mask()``).
+``.mask()``, ``.mask_id()``, and ``.ubn`` and ``.number(type)`` for the
+other numbers).
+
+The other numbers on the same forms: ``talvenor.ubn`` (統一編號: is_valid,
+check, generate), and check_number / is_valid_number / normalise_number
+with a ``type`` of NUMBER_TYPES.
 
 Functions: check, is_valid, check_many, normalise, generate, scan, mask,
-places.
+mask_id, places, check_number, is_valid_number, normalise_number.
 """
 
 from __future__ import annotations
@@ -35,6 +40,7 @@ from collections.abc import Iterable, Iterator
 from typing import Any, NamedTuple
 
 from . import _talvenor as _core
+from ._numbers import NUMBER_TYPES, NumberCheck, check_number, is_valid_number, normalise_number
 from ._talvenor import Check, __version__
 
 __all__ = [
@@ -47,6 +53,13 @@ __all__ = [
     "generate_iter",
     "Find",
     "mask",
+    "mask_id",
+    "NUMBER_TYPES",
+    "NumberCheck",
+    "check_number",
+    "is_valid_number",
+    "normalise_number",
+    "ubn",
     "normalise",
     "scan",
     "is_valid",
@@ -250,15 +263,32 @@ def scan(text: str | bytes, *, all: bool = False, keywords: Iterable[str] = ()) 
     return [Find(*find) for find in _core._scan(text, bool(all), keywords)]
 
 
-def mask(text: str | bytes, keep: tuple[int, int] | str = (3, 3)) -> str:
-    """``text`` with every valid number found in it masked.
+def mask(text: str | bytes, keep: tuple[int, int] | str = (3, 3), *,
+         valid_only: bool = False) -> str:
+    """``text`` with every number found in it masked (as ``talvenor-cli
+    scan --mask``).
 
-    Of each number's ten characters the first ``keep[0]`` and the last
-    ``keep[1]`` stay ("A12****789" for the default (3, 3)); ``keep`` may
-    also be given as "HEAD,TAIL". At least four characters must be masked:
-    ValueError otherwise.
+    Valid numbers and near misses (a number's form with a wrong check digit
+    or an impossible second character) are masked, since a mistyped number
+    is still someone's; ``valid_only=True`` masks valid numbers only.
+    E-invoice numbers (two letters and eight digits after 發票) are left
+    alone. Of each number's ten characters the first ``keep[0]`` and the
+    last ``keep[1]`` stay ("A12****789" for the default (3, 3)); ``keep``
+    may also be given as "HEAD,TAIL". At least four characters must be
+    masked: ValueError otherwise. See ``mask_id`` for a value that is meant
+    to be one number.
     """
-    return _core.mask(text, keep)
+    return _core.mask(text, keep, bool(valid_only))
+
+
+def mask_id(text: str | bytes, keep: tuple[int, int] | str = (3, 3)) -> str:
+    """``text``, a value meant to be one number, masked whole: every
+    character but the first ``keep[0]`` and the last ``keep[1]`` becomes
+    "*", whatever the text is ("a123456788" -> "a12****788", "林A123456789"
+    -> "林A1*****789"), as the databases' talvenor_mask_id does. ``keep`` as
+    for ``mask``.
+    """
+    return _core.mask_id(text, keep)
 
 
 def _missing_markers() -> tuple[Any, ...]:
@@ -497,3 +527,6 @@ def check_many(texts: Iterable[Any], *, errors: str = "verdict", prefix: str = "
 def _valid_many(values: Any, errors: str = "verdict", missing_na: bool = False):
     """Whether each text of a list or object array is valid (see _Frames.valid)."""
     return _frame_tables().valid(values, _errors_of(errors), missing_na)
+
+
+from . import ubn  # noqa: E402  (talvenor.ubn, after the names it builds on)

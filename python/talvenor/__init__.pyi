@@ -4,6 +4,13 @@ from typing import TYPE_CHECKING, Any, Literal, NamedTuple, TypedDict, final
 if TYPE_CHECKING:
     import pandas
 
+from talvenor import ubn as ubn
+from talvenor._numbers import NUMBER_TYPES as NUMBER_TYPES
+from talvenor._numbers import NumberCheck as NumberCheck
+from talvenor._numbers import check_number as check_number
+from talvenor._numbers import is_valid_number as is_valid_number
+from talvenor._numbers import normalise_number as normalise_number
+
 __version__: str
 FIELDS: tuple[str, ...]
 REASONS: tuple[str, ...]
@@ -112,4 +119,5 @@ def generate_iter(
     chunk_size: int = ...,
 ) -> Iterator[list[str]]: ...
 def scan(text: str | bytes, *, all: bool = ..., keywords: Iterable[str] = ...) -> list[Find]: ...
-def mask(text: str | bytes, keep: tuple[int, int] | str = ...) -> str: ...
+def mask(text: str | bytes, keep: tuple[int, int] | str = ..., *, valid_only: bool = ...) -> str: ...
+def mask_id(text: str | bytes, keep: tuple[int, int] | str = ...) -> str: ...

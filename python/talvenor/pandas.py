@@ -7,6 +7,8 @@
     [True, False, False]
     >>> ids.talvenor.check()["reason"].tolist()
     ['ok', 'empty', 'bad-checksum']
+    >>> pd.Series(["22099131", "00000005"]).talvenor.ubn.check()["legacy"].tolist()
+    [True, False]
 
 Missing values (None, NaN, pandas.NA) count as the reason "empty"; an item
 that is no text gets the reason "not-text" (or NA with errors="coerce").
@@ -20,6 +22,7 @@ import numpy
 import pandas
 
 import talvenor
+from talvenor._pandas_numbers import NumberAccessor
 
 __all__ = ["TalvenorAccessor"]
 
@@ -62,13 +65,34 @@ class TalvenorAccessor:
         return self._each(lambda values: talvenor._core._normalise_many(
             values, talvenor._missing_markers(), True))
 
-    def mask(self, keep: tuple[int, int] | str = (3, 3)) -> pandas.Series:
-        """Each text with the numbers in it masked (see talvenor.mask).
-        Missing values and items that are no text give NA; a string or
-        categorical Series gives one of the same dtype."""
+    def mask(self, keep: tuple[int, int] | str = (3, 3), *,
+             valid_only: bool = False) -> pandas.Series:
+        """Each text with the numbers found in it masked, near misses
+        included unless ``valid_only`` (see talvenor.mask). Missing values
+        and items that are no text give NA; a string or categorical Series
+        gives one of the same dtype."""
         talvenor._core.mask("", keep)  # keep refused before any row
         return self._each(lambda values: talvenor._core._mask_many(
+            values, talvenor._missing_markers(), keep, True, bool(valid_only)))
+
+    def mask_id(self, keep: tuple[int, int] | str = (3, 3)) -> pandas.Series:
+        """Each text, a value meant to be one number, masked whole (see
+        talvenor.mask_id). Missing values and items that are no text give
+        NA; a string or categorical Series gives one of the same dtype."""
+        talvenor._core.mask_id("", keep)  # keep refused before any row
+        return self._each(lambda values: talvenor._core._mask_id_many(
             values, talvenor._missing_markers(), keep, True))
+
+    @property
+    def ubn(self) -> NumberAccessor:
+        """The texts as 統一編號: ``.ubn.valid()``, ``.ubn.check()`` (with
+        ``legacy``), ``.ubn.normalise()``."""
+        return NumberAccessor(self._series, "ubn")
+
+    def number(self, type: str) -> NumberAccessor:
+        """The texts as numbers of ``type`` (one of talvenor.NUMBER_TYPES):
+        ``.number("invoice").valid()``, ``.check()``, ``.normalise()``."""
+        return NumberAccessor(self._series, type)
 
     def _each(self, each) -> pandas.Series:
         """`each` over the texts, in the Series' own dtype: over a

@@ -25,6 +25,8 @@ PROBE = textwrap.dedent("""
         "report": talvenor.check("F912345678").as_dict(),
         "numbers": talvenor.generate(3, seed=1),
         "masked": talvenor.mask("客戶 A123456789"),
+        "ubn": [talvenor.ubn.check("00000005").legacy,
+                frame["id"].talvenor.ubn.valid().tolist()],
         "stubs": sorted(name for name in __import__("os").listdir(
             __import__("os").path.dirname(talvenor.__file__)) if name.endswith((".pyi", ".typed"))),
     }))
@@ -59,4 +61,5 @@ def test_the_installed_package_works_from_a_fresh_path(tmp_path):
     assert result["reasons"] == ["ok", "empty", "bad-checksum"]
     assert result["report"]["kind"] == "resident" and result["report"]["category"] == "foreign"
     assert len(result["numbers"]) == 3 and result["masked"] == "客戶 A12****789"
-    assert result["stubs"] == ["__init__.pyi", "dask.pyi", "pandas.pyi", "py.typed"]
+    assert result["ubn"] == [False, [False, False, False]]
+    assert result["stubs"] == ["__init__.pyi", "dask.pyi", "pandas.pyi", "py.typed", "ubn.pyi"]

@@ -56,7 +56,10 @@ def test_mask():
     masked = talvenor.mask(TEXT)
     assert f"：{NATIONAL}" not in masked and FULL_WIDTH[:3] in masked
     assert f"{NATIONAL[:3]}****{NATIONAL[7:]}" in masked
-    assert BAD in masked and f"X{NATIONAL}" in masked  # not a number: left alone
+    # A near miss is someone's number mistyped: masked too, unless valid_only.
+    assert BAD not in masked and f"{BAD[:3]}****{BAD[7:]}" in masked
+    assert BAD in talvenor.mask(TEXT, valid_only=True)
+    assert f"X{NATIONAL}" in masked  # not a number: left alone
     assert talvenor.mask(NATIONAL, keep=(1, 2)) == NATIONAL[0] + "*" * 7 + NATIONAL[8:]
     assert talvenor.mask(NATIONAL, keep="0,0") == "*" * 10
 
@@ -73,7 +76,7 @@ def test_bad_keep(keep, error, message):
 
 
 def test_bad_text_arguments():
-    for function in (talvenor.normalise, talvenor.scan, talvenor.mask):
+    for function in (talvenor.normalise, talvenor.scan, talvenor.mask, talvenor.mask_id):
         with pytest.raises(TypeError):
             function(None)
     with pytest.raises(TypeError, match="not one str"):
@@ -90,3 +93,9 @@ def test_accessor_normalise_and_mask_keep_missing_values():
     assert normalised.talvenor.valid().tolist() == [True, False, False, False]
     masked = frame["id"].talvenor.mask(keep=(2, 2))
     assert masked[8] == f"客 {NATIONAL[:2]}******{NATIONAL[8:]}" and masked[6] is pandas.NA
+    near = pandas.Series([f"客 {BAD}", None], index=[1, 2])
+    assert near.talvenor.mask().tolist() == [f"客 {BAD[:3]}****{BAD[7:]}", pandas.NA]
+    assert near.talvenor.mask(valid_only=True).tolist() == [f"客 {BAD}", pandas.NA]
+    whole = pandas.Series(["林" + NATIONAL, None, float("nan")], index=[3, 4, 5]).talvenor.mask_id()
+    assert whole.index.tolist() == [3, 4, 5] and whole[3] == "林" + NATIONAL[:2] + "*" * 5 + NATIONAL[7:]
+    assert whole[4] is pandas.NA and whole[5] is pandas.NA

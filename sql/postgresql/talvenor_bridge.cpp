@@ -3,6 +3,8 @@
 // server's C frames.
 #include "talvenor_bridge.h"
 
+#include "bridge_text.hpp"
+
 #include "talvenor/batch_arguments.hpp"
 #include "talvenor/batch_rows.hpp"
 #include "talvenor/id_batch.hpp"
@@ -37,26 +39,8 @@ std::string_view ViewOf(TvName name) noexcept {
   return {name.data, name.len};
 }
 
-void Fail(TvFailure* failure, TvStatus status, const char* message) noexcept {
-  failure->status = status;
-  std::snprintf(failure->message, sizeof failure->message, "%s",
-                message ? message : "");
-}
-
-// Hands a finished string over as malloc'd bytes; the server side copies
-// them into its own memory and frees them.
-bool Release(const std::string& text, TvText* out, TvFailure* failure) noexcept {
-  char* bytes = static_cast<char*>(std::malloc(text.size() + 1));
-  if (bytes == nullptr) {
-    Fail(failure, TV_NO_MEMORY, "out of memory");
-    return false;
-  }
-  std::memcpy(bytes, text.data(), text.size());
-  bytes[text.size()] = '\0';
-  out->data = bytes;
-  out->len = text.size();
-  return true;
-}
+using talvenor::bridge::Fail;
+using talvenor::bridge::Release;
 
 // Runs `body` and reports any exception through *failure.
 template <typename Body>

@@ -15,7 +15,7 @@
 #include "utils/lsyscache.h"
 #include "utils/tuplestore.h"
 
-#include "talvenor_bridge.h"
+#include "talvenor_pg.h"
 
 PG_MODULE_MAGIC;
 
@@ -78,7 +78,7 @@ utf8_of_bytes(const char *data, int len)
 }
 
 /* A text argument's bytes as UTF-8. */
-static TvName
+TvName
 utf8_of(text *value)
 {
 	return utf8_of_bytes(VARDATA_ANY(value), VARSIZE_ANY_EXHDR(value));
@@ -87,7 +87,7 @@ utf8_of(text *value)
 static text *rules_name_text(TvName name);
 
 /* Raises the server error for a failure the bridge reported. */
-static void
+void
 report_failure(const TvFailure *failure, const char *function)
 {
 	switch (failure->status)
@@ -113,7 +113,7 @@ report_failure(const TvFailure *failure, const char *function)
 /* Text made from UTF-8 bytes the bridge allocated, in the database's
  * encoding (in SQL_ASCII, the bytes as they are: they may hold the input's
  * own bytes); the bridge's bytes are freed also when the copy fails. */
-static char *
+char *
 server_copy(TvText bytes)
 {
 	char	   *volatile copy = NULL;
@@ -254,7 +254,7 @@ talvenor_check_id(PG_FUNCTION_ARGS)
 
 /* An optional text argument as UTF-8; data NULL when the argument is
  * NULL. */
-static TvName
+TvName
 optional_utf8(FunctionCallInfo fcinfo, int argument)
 {
 	TvName		none = {NULL, 0};
@@ -264,7 +264,7 @@ optional_utf8(FunctionCallInfo fcinfo, int argument)
 
 /* Raises the error for arguments the bridge refused to open a batch for:
  * the rules' own wording, which names the argument and what would do. */
-static void
+void
 report_batch_failure(const TvFailure *failure, const char *function)
 {
 	if (failure->status != TV_BAD_ARGUMENT)

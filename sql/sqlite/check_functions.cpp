@@ -1,9 +1,7 @@
 #include "check_functions.hpp"
 
-#include "argument_bytes.hpp"
-#include "guarded_call.hpp"
+#include "function_results.hpp"
 
-#include <talvenor/bytes.hpp>
 #include <talvenor/id_check.hpp>
 #include <talvenor/id_kinds.hpp>
 #include <talvenor/id_report.hpp>
@@ -14,38 +12,6 @@
 
 namespace talvenor::sqlite {
 namespace {
-
-// The names come from the rules' static tables, so SQLite need not copy
-// them.
-void ResultName(sqlite3_context* context, std::string_view name) noexcept {
-  sqlite3_result_text64(context, name.data(), name.size(), SQLITE_STATIC,
-                        SQLITE_UTF8);
-}
-
-// Text made from the argument's bytes: a byte that is not UTF-8 would make
-// the result invalid text in any encoding, so it goes out as U+FFFD. SQLite
-// turns the UTF-8 into a UTF-16 database's encoding.
-void ResultString(sqlite3_context* context, const std::string& text) {
-  const std::string valid = ValidUtf8(text);
-  sqlite3_result_text64(context, valid.data(), valid.size(), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
-}
-
-// Runs `answer(context, bytes)` for a non-NULL argument; NULL gives NULL.
-template <class Answer>
-void WithArgument(sqlite3_context* context, sqlite3_value* value,
-                  Answer&& answer) noexcept {
-  if (sqlite3_value_type(value) == SQLITE_NULL) {
-    sqlite3_result_null(context);
-    return;
-  }
-  const auto bytes = ArgumentBytes(value);
-  if (!bytes) {
-    sqlite3_result_error_nomem(context);
-    return;
-  }
-  GuardedCall(context, [&] { answer(context, *bytes); });
-}
 
 void Valid(sqlite3_context* context, int, sqlite3_value** argv) {
   WithArgument(context, argv[0], [](sqlite3_context* c, std::string_view id) {
@@ -70,11 +36,6 @@ void Kind(sqlite3_context* context, int, sqlite3_value** argv) {
   });
 }
 
-// SQLite's JSON functions take text of this subtype as JSON, so that
-// json_object('info', talvenor_info(id)) nests the object instead of
-// quoting it.
-constexpr unsigned int JsonSubtype = 'J';
-
 void Info(sqlite3_context* context, int, sqlite3_value** argv) {
   WithArgument(context, argv[0], [](sqlite3_context* c, std::string_view id) {
     std::string json;
@@ -98,13 +59,6 @@ void NormaliseText(sqlite3_context* context, int, sqlite3_value** argv) {
     ResultString(c, Normalise(text));
   });
 }
-
-// Newer SQLite asks functions that set a subtype to say so.
-#ifdef SQLITE_RESULT_SUBTYPE
-constexpr int SetsSubtype = SQLITE_RESULT_SUBTYPE;
-#else
-constexpr int SetsSubtype = 0;
-#endif
 
 struct CheckFunction {
   const char* name;

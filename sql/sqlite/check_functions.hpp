@@ -1,5 +1,6 @@
 // The scalar functions: talvenor_valid, talvenor_reason, talvenor_kind,
-// talvenor_info, talvenor_mask and talvenor_normalise.
+// talvenor_info, talvenor_mask and talvenor_normalise. talvenor_mask is the
+// value act of masking, the same as talvenor_mask_id (number_functions.hpp).
 #pragma once
 
 #include "sqlite_api.hpp"

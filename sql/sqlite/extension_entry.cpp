@@ -3,6 +3,8 @@
 // sqlite3_load_extension(db, ".../talvenor", nullptr, ...) both find it.
 #include "check_functions.hpp"
 #include "generate_table.hpp"
+#include "number_functions.hpp"
+#include "ubn_generate_table.hpp"
 
 #include <sqlite3ext.h>
 
@@ -13,6 +15,8 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_talvenor_init(
   SQLITE_EXTENSION_INIT2(api);
   int rc = talvenor::sqlite::RegisterCheckFunctions(db);
   if (rc == SQLITE_OK) rc = talvenor::sqlite::RegisterGenerateTable(db);
+  if (rc == SQLITE_OK) rc = talvenor::sqlite::RegisterNumberFunctions(db);
+  if (rc == SQLITE_OK) rc = talvenor::sqlite::RegisterUbnGenerateTable(db);
   if (rc != SQLITE_OK) {
     *error = sqlite3_mprintf("talvenor: cannot register its functions: %s",
                              sqlite3_errstr(rc));

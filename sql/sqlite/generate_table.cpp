@@ -2,6 +2,7 @@
 
 #include "argument_bytes.hpp"
 #include "guarded_call.hpp"
+#include "hidden_arguments.hpp"
 
 #include <talvenor/batch_arguments.hpp>
 #include <talvenor/batch_rows.hpp>
@@ -37,8 +38,6 @@ constexpr const char* TableSchema =
     "CREATE TABLE x(id TEXT, valid INTEGER, reason TEXT, count HIDDEN, "
     "seed HIDDEN, kind HIDDEN, place HIDDEN, gender HIDDEN, \"unique\" HIDDEN, "
     "category HIDDEN, invalid HIDDEN)";
-
-constexpr int ArgumentBit(int column) { return 1 << (column - ColumnCount); }
 
 // An argument's text as the rules read it: an integer's or a real's
 // decimal form, a text's or a blob's bytes as they are.
@@ -147,40 +146,10 @@ int Disconnect(sqlite3_vtab* table) {
 
 // Takes every argument given as an equality on a hidden column, in column
 // order; idxNum says which ones came.
+static_assert(ArgumentCount <= MostHiddenArguments);
+
 int BestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
-  std::array<int, ArgumentCount> constraintOf;
-  constraintOf.fill(-1);
-  int unusable = 0;
-  for (int i = 0; i < info->nConstraint; ++i) {
-    const auto& constraint = info->aConstraint[i];
-    if (constraint.iColumn < ColumnCount ||
-        constraint.op != SQLITE_INDEX_CONSTRAINT_EQ) {
-      continue;
-    }
-    if (!constraint.usable) {
-      unusable |= ArgumentBit(constraint.iColumn);
-      continue;
-    }
-    int& slot = constraintOf[constraint.iColumn - ColumnCount];
-    if (slot < 0) slot = i;
-  }
-  int present = 0;
-  int argvIndex = 0;
-  for (int argument = 0; argument < ArgumentCount; ++argument) {
-    const int i = constraintOf[argument];
-    if (i < 0) continue;
-    present |= 1 << argument;
-    info->aConstraintUsage[i].argvIndex = ++argvIndex;
-    info->aConstraintUsage[i].omit = 1;
-  }
-  // An argument that can only come from a later table in the join: ask
-  // for another order.
-  if ((unusable & ~present) != 0) return SQLITE_CONSTRAINT;
-  info->idxNum = present;
-  const bool hasCount = (present & ArgumentBit(ColumnCount)) != 0;
-  info->estimatedCost = hasCount ? 1000.0 : 1e12;
-  info->estimatedRows = hasCount ? 1000 : 1'000'000'000;
-  return SQLITE_OK;
+  return BestIndexForArguments(info, ColumnCount, ArgumentCount);
 }
 
 int Open(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
