@@ -76,11 +76,11 @@ def test_mask(act, keep, scope, text, expected):
     series = pandas.Series([text, None])
     if act == "id":
         assert talvenor.mask_id(text, keep=keep) == expected
-        assert series.talvenor.mask_id(keep=keep).tolist() == [expected, None]
+        assert series.talvenor.mask_id(keep=keep).tolist() == [expected, pandas.NA]
     else:
         assert act == "text"
         valid_only = scope == "valid-only"
         assert talvenor.mask(text, keep=keep, valid_only=valid_only) == expected
-        assert series.talvenor.mask(keep=keep, valid_only=valid_only).tolist() == [expected, None]
+        assert series.talvenor.mask(keep=keep, valid_only=valid_only).tolist() == [expected, pandas.NA]
         if not valid_only:
             assert talvenor.mask(text, keep=keep) == expected

@@ -59,7 +59,9 @@ TEST(InputEncoding, EvidenceAddsUpOverReads) {
 TEST(InputEncoding, NamesRoundTrip) {
   for (const auto& entry : InputEncodingNames) {
     EXPECT_EQ(ParseInputEncoding(entry.name), entry.encoding) << entry.name;
-    if (entry.listed) EXPECT_EQ(InputEncodingName(entry.encoding), entry.name);
+    if (entry.listed) {
+      EXPECT_EQ(InputEncodingName(entry.encoding), entry.name);
+    }
   }
   EXPECT_EQ(ParseInputEncoding("UTF-16LE"), InputEncoding::Utf16Le);
   EXPECT_EQ(ParseInputEncoding("latin1"), std::nullopt);

@@ -14,7 +14,8 @@
 //   47217677: products 4 14 2 2 7 12 28 7, digit sums 4+5+2+2+7+3+(1|0)+7
 //             = 31 or 30: valid (30), and before 2023 too.
 //   00000005: digit sum 5: valid since 2023 only.
-//   22822280: digit sum 2+4+8+4+2+4+8+0 = 32: not valid.
+//   22822280: products 2 4 8 4 2 4 32 0, digit sums 2+4+8+4+2+4+5+0 = 29:
+//             not valid.
 #pragma once
 
 #include "talvenor/id_kinds.hpp"
