@@ -13,7 +13,7 @@ if (!outDir) {
 const source = dirname(fileURLToPath(import.meta.url));
 const wasmBase64 = readFileSync(wasmPath).toString('base64');
 const core = readFileSync(join(source, 'src/core.js'), 'utf8');
-const names = ['check', 'isValid', 'checkMany', 'reasons', 'verifyId', 'generateId', 'generate', 'normalise', 'scan', 'mask', 'places'];
+const names = ['check', 'isValid', 'checkMany', 'reasons', 'verifyId', 'generateId', 'generate', 'generateIter', 'normalise', 'scan', 'mask', 'places'];
 
 const header = `// talvenor ${version}: generated from Talvenor's js/ folder; the rules are
 // C++ compiled to WebAssembly, carried below as base64.
@@ -28,29 +28,47 @@ function decodeBase64(text) {
   return bytes;
 }
 
-function start(instance) {
-  instance.exports._initialize();
-  return createTalvenor(instance.exports);
-}
-
 `;
 
-// Node compiles the module at once; a browser may refuse to compile that
-// much on its main thread, so there the ES module awaits it.
-const esm = header + core + `
-const bytes = decodeBase64(wasmBase64);
-const api = typeof process === 'object' && process.versions && process.versions.node
-  ? start(new WebAssembly.Instance(new WebAssembly.Module(bytes)))
-  : start((await WebAssembly.instantiate(bytes)).instance);
+// Both entries compile the module at once where that is allowed (Node.js,
+// workers); a browser's main thread refuses to compile this much at once,
+// and there the module is compiled in the background: ready() settles when
+// it runs. No top-level await, so that every bundler and format takes the
+// entry.
+const loader = `
+const talvenor = createTalvenor();
+let compiled;
+const instantiate = () => new WebAssembly.Instance(compiled).exports;
+let started;
+try {
+  compiled = new WebAssembly.Module(decodeBase64(wasmBase64));
+  talvenor.attach(instantiate(), instantiate);
+  started = Promise.resolve();
+} catch {
+  started = WebAssembly.instantiate(decodeBase64(wasmBase64)).then(({ module, instance }) => {
+    compiled = module;
+    talvenor.attach(instance.exports, instantiate);
+  });
+  // The reason reaches whoever awaits ready(); no unhandled rejection else.
+  started.catch(() => {});
+}
+delete talvenor.attach;
+// A function, and a promise-like for code written as \`await ready\`.
+function ready() {
+  return started;
+}
+ready.then = (settled, failed) => started.then(settled, failed);
+const api = { ...talvenor, ready };
+`;
 
-export const ready = Promise.resolve();
+const esm = header + core + loader + `
 export const { ${names.join(', ')} } = api;
-export default { ...api, ready };
+export { ready };
+export default api;
 `.replace("'use strict';\n", '');
 
-const cjs = header + core + `
-const api = start(new WebAssembly.Instance(new WebAssembly.Module(decodeBase64(wasmBase64))));
-module.exports = { ready: Promise.resolve(), ...api };
+const cjs = header + core + loader + `
+module.exports = api;
 module.exports.default = module.exports;
 `;
 
@@ -61,4 +79,6 @@ const manifest = JSON.parse(readFileSync(join(source, 'package.json'), 'utf8'));
 manifest.version = version;
 writeFileSync(join(outDir, 'package.json'), JSON.stringify(manifest, null, 2) + '\n');
 for (const file of ['talvenor.d.ts', 'README.md']) copyFileSync(join(source, file), join(outDir, file));
+// The same declarations, read by TypeScript as those of the CommonJS entry.
+copyFileSync(join(source, 'talvenor.d.ts'), join(outDir, 'talvenor.d.cts'));
 copyFileSync(join(source, '../LICENSE'), join(outDir, 'LICENSE'));

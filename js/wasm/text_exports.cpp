@@ -6,6 +6,7 @@
 #include "talvenor/id_report.hpp"
 #include "talvenor/normalise.hpp"
 #include "talvenor/text_scan.hpp"
+#include "call_guard.hpp"
 #include "module_io.hpp"
 #include "utf16.hpp"
 
@@ -49,7 +50,11 @@ TALVENOR_EXPORT(talvenor_scan_keyword) void ScanKeyword(std::size_t count) {
 TALVENOR_EXPORT(talvenor_scan) void Scan(std::size_t count, bool all) {
   scanOptions.all = all;
   const std::string_view text = talvenor::js::TextOfUnits(count);
-  const std::vector<talvenor::TextFind> finds = talvenor::FindIDs(text, scanOptions);
+  std::vector<talvenor::TextFind> finds;
+  {
+    const talvenor::js::CallGuard guard;
+    finds = talvenor::FindIDs(text, scanOptions);
+  }
   std::string& out = talvenor::js::Output();
   out.assign("[");
   // Finds come in order: count units from the last one on.
@@ -94,13 +99,20 @@ TALVENOR_EXPORT(talvenor_scan) void Scan(std::size_t count, bool all) {
 // The characters a mask keeps, from the "HEAD,TAIL" text of the `count`
 // units written to units().
 TALVENOR_EXPORT(talvenor_mask_keep) void MaskKeep(std::size_t count) {
-  maskKeep = talvenor::ParseMaskKeep(talvenor::js::TextOfUnits(count));
+  const std::string_view text = talvenor::js::TextOfUnits(count);
+  const talvenor::js::CallGuard guard;
+  maskKeep = talvenor::ParseMaskKeep(text);
 }
 
 // The `count` units written to units() with every number masked, into the
 // output.
 TALVENOR_EXPORT(talvenor_mask) void Mask(std::size_t count, bool all) {
   scanOptions.all = all;
-  talvenor::js::Output() =
-      talvenor::MaskIDsInText(talvenor::js::TextOfUnits(count), maskKeep, scanOptions);
+  const std::string_view text = talvenor::js::TextOfUnits(count);
+  std::string masked;
+  {
+    const talvenor::js::CallGuard guard;
+    masked = talvenor::MaskIDsInText(text, maskKeep, scanOptions);
+  }
+  talvenor::js::Output() = std::move(masked);
 }
