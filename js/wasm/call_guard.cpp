@@ -67,7 +67,7 @@ extern "C" __attribute__((export_name("talvenor_release_guarded"))) void Release
     Header* const header = guarded.next;
     Unlink(header);
     std::free(header);
-  }
+    }
 }
 
 void* operator new(std::size_t size) {

@@ -29,6 +29,8 @@ constexpr std::size_t MessageRoom = 1024;
 char thrownMessage[MessageRoom];
 std::size_t messageSize = 0;
 bool thrown = false;
+// The object of the last throw, not yet freed.
+void* thrownObject = nullptr;
 
 // Adds to the message what fits, cut at a character's start so that it
 // stays UTF-8.
@@ -80,15 +82,21 @@ void* __cxa_allocate_exception(std::size_t size) noexcept {
 
 void __cxa_free_exception(void* object) noexcept { std::free(object); }
 
+// A destructor on WebAssembly returns `this`: called through a pointer of
+// any other type, it traps.
 [[noreturn]] void __cxa_throw(void* object, std::type_info* type,
-                              void (*destroy)(void*)) {
+                              void* (*destroy)(void*)) {
   const std::exception* standard = AsStandard(object, *type);
   const char* const what = standard != nullptr ? standard->what() : "unknown error";
   messageSize = 0;
   AppendMessage(what, std::strlen(what));
   thrown = true;
   if (destroy != nullptr) destroy(object);
-  std::free(object);
+  // Freed by the next TakeThrown. The optimiser takes a trap for the end of
+  // the program and drops a free or a store just before it; the empty asm
+  // keeps every store made so far.
+  thrownObject = object;
+  asm volatile("" ::: "memory");
   __builtin_trap();
 }
 
@@ -96,6 +104,8 @@ void __cxa_free_exception(void* object) noexcept { std::free(object); }
 __attribute__((export_name("talvenor_take_thrown"))) bool TakeThrown() {
   const bool was = thrown;
   thrown = false;
+  std::free(thrownObject);
+  thrownObject = nullptr;
   return was;
 }
 
