@@ -1,19 +1,20 @@
-// Lays out the npm package: node build-package.mjs <module.wasm> <version> <out dir>
+// Lays out the npm package:
+//   node build-package.mjs <module.wasm> <version> <out dir> <lite-tables.js>
 // The WebAssembly bytes go inside both entries (base64), so that the
 // package works from a bundler and from a plain <script type="module">.
 import { readFileSync, writeFileSync, mkdirSync, copyFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const [wasmPath, version, outDir] = process.argv.slice(2);
-if (!outDir) {
-  console.error('usage: node build-package.mjs <module.wasm> <version> <out dir>');
+const [wasmPath, version, outDir, liteTablesPath] = process.argv.slice(2);
+if (!liteTablesPath) {
+  console.error('usage: node build-package.mjs <module.wasm> <version> <out dir> <lite-tables.js>');
   process.exit(2);
 }
 const source = dirname(fileURLToPath(import.meta.url));
 const wasmBase64 = readFileSync(wasmPath).toString('base64');
 const core = readFileSync(join(source, 'src/core.js'), 'utf8');
-const names = ['check', 'isValid', 'checkMany', 'reasons', 'verifyId', 'generateId', 'generate', 'generateIter', 'normalise', 'scan', 'mask', 'places'];
+const names = ['check', 'isValid', 'checkMany', 'reasons', 'messageOf', 'verifyId', 'generateId', 'generate', 'generateIter', 'normalise', 'scan', 'mask', 'places'];
 
 const header = `// talvenor ${version}: generated from Talvenor's js/ folder; the rules are
 // C++ compiled to WebAssembly, carried below as base64.
@@ -72,13 +73,26 @@ module.exports = api;
 module.exports.default = module.exports;
 `;
 
+// talvenor/lite: the tables made from the rules, then the plain check.
+const lite = `// talvenor/lite ${version}: generated from Talvenor's js/ folder.
+${readFileSync(liteTablesPath, 'utf8')}
+${readFileSync(join(source, 'src/lite.js'), 'utf8')}`;
+const liteNames = ['normalise', 'isValid', 'check', 'messageOf', 'reasons'];
+const liteCjs = `'use strict';\n${lite.replace(/^export (function|const) /gm, '$1 ')}
+module.exports = { ${liteNames.join(', ')} };
+`;
+
 mkdirSync(outDir, { recursive: true });
+writeFileSync(join(outDir, 'lite.mjs'), lite);
+writeFileSync(join(outDir, 'lite.cjs'), liteCjs);
 writeFileSync(join(outDir, 'talvenor.mjs'), esm);
 writeFileSync(join(outDir, 'talvenor.cjs'), cjs);
 const manifest = JSON.parse(readFileSync(join(source, 'package.json'), 'utf8'));
 manifest.version = version;
+delete manifest.devDependencies;
 writeFileSync(join(outDir, 'package.json'), JSON.stringify(manifest, null, 2) + '\n');
-for (const file of ['talvenor.d.ts', 'README.md']) copyFileSync(join(source, file), join(outDir, file));
-// The same declarations, read by TypeScript as those of the CommonJS entry.
+for (const file of ['talvenor.d.ts', 'lite.d.ts', 'README.md']) copyFileSync(join(source, file), join(outDir, file));
+// The same declarations, read by TypeScript as those of the CommonJS entries.
 copyFileSync(join(source, 'talvenor.d.ts'), join(outDir, 'talvenor.d.cts'));
+writeFileSync(join(outDir, 'lite.d.cts'), readFileSync(join(source, 'lite.d.ts'), 'utf8').replace("'./talvenor.js'", "'./talvenor.cjs'"));
 copyFileSync(join(source, '../LICENSE'), join(outDir, 'LICENSE'));

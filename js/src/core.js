@@ -54,11 +54,15 @@ function createTalvenor() {
   const decoder = new TextDecoder();
   // A leading U+FEFF is a character of the id, not a byte order mark.
   const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
-  let heap8, heap16, heap32;
+  // Empty until a module is attached: the first call then reads the
+  // memory of notReady, which says why.
+  let heap8 = new Uint8Array(0);
+  let heap16, heap32;
 
   // Memory that grows gets a new buffer; views of the old one are empty.
   function views() {
     if (heap8.length === 0) {
+      memory = wasm.memory;
       heap8 = new Uint8Array(memory.buffer);
       heap16 = new Uint16Array(memory.buffer);
       heap32 = new Uint32Array(memory.buffer);
@@ -72,7 +76,7 @@ function createTalvenor() {
   // The rules' names, by the numbers the module uses for them; filled when
   // the first module is attached.
   const REASONS = [];
-  let VERIFY_OUTCOMES, GENDER_NAMES, GENERATE_NAMES, GENERATE_OPTIONS;
+  let VERIFY_OUTCOMES, GENDER_NAMES, GENERATE_NAMES, GENERATE_OPTIONS, MESSAGES;
   // Every result the rules' check can give, in the module's order: a check
   // answers with an index into this list. Each entry is made when first
   // met, from the rules' JSON report of an empty input without its "input"
@@ -108,6 +112,7 @@ function createTalvenor() {
     REASONS.push(...names.reasons);
     Object.freeze(REASONS);
     VERIFY_OUTCOMES = names.verifyOutcomes;
+    MESSAGES = { zh: names.zh, en: names.en };
     GENDER_NAMES = names.genders.map((name) => `'${name}'`).join(' or ');
     RESULTS = new Array(wasm.talvenor_possible_result_count());
     REASON_CODES = new Int8Array(RESULTS.length).fill(-1);
@@ -259,8 +264,9 @@ function createTalvenor() {
     return String.fromCharCode.apply(null, codes);
   }
 
-  function isValid(text) {
+  function isValid(text, options) {
     if (typeof text !== 'string') requireString('isValid', text);
+    if (options !== undefined && options.normalise) text = normalise(text);
     const count = put(text, 'isValid');
     const index = wasm.talvenor_check_index(count);
     if (count > 64) giveBack(count);
@@ -562,6 +568,15 @@ function createTalvenor() {
     return keepLoneSurrogates(text, masked);
   }
 
+  // A short message for a reason, in Chinese ('zh': the desktop window's
+  // texts where it has one) or English ('en'), from the rules.
+  function messageOf(reason, lang = 'zh') {
+    const index = REASONS.indexOf(reason);
+    if (index < 0) throw new RangeError(`talvenor: messageOf: ${describe(reason)} is none of ${REASONS.join(', ')}`);
+    if (!Object.hasOwn(MESSAGES, lang)) throw new RangeError(`talvenor: messageOf: language ${describe(lang)} is none of ${Object.keys(MESSAGES).join(', ')}`);
+    return MESSAGES[lang][index];
+  }
+
   let placeList;
   function places() {
     if (placeList === undefined) {
@@ -578,6 +593,7 @@ function createTalvenor() {
     isValid,
     checkMany,
     reasons: REASONS,
+    messageOf,
     verifyId,
     generateId,
     generate,

@@ -28,7 +28,8 @@ void AppendNames(std::string& out, std::string_view key, const Values& values, N
 
 }  // namespace
 
-// {"reasons","kinds","genders","categories","verifyOutcomes"} in the output.
+// {"reasons","kinds","genders","categories","verifyOutcomes","zh","en"} in
+// the output; zh and en are the reasons' messages (ReasonMessage).
 TALVENOR_EXPORT(talvenor_names) void Names() {
   std::string& out = talvenor::js::Output();
   out.assign("{");
@@ -37,5 +38,11 @@ TALVENOR_EXPORT(talvenor_names) void Names() {
   AppendNames(out, "genders", talvenor::AllGenders, talvenor::GenderName);
   AppendNames(out, "categories", talvenor::AllCategories, talvenor::CategoryName);
   AppendNames(out, "verifyOutcomes", talvenor::AllWindowOutcomes, talvenor::WindowOutcomeName);
+  AppendNames(out, "zh", talvenor::AllReasons, [](talvenor::IDReason reason) {
+    return talvenor::ReasonMessage(reason, talvenor::MessageLanguage::Chinese);
+  });
+  AppendNames(out, "en", talvenor::AllReasons, [](talvenor::IDReason reason) {
+    return talvenor::ReasonMessage(reason, talvenor::MessageLanguage::English);
+  });
   out.push_back('}');
 }
