@@ -38,22 +38,23 @@ function decodeBase64(text) {
 // entry.
 const loader = `
 const talvenor = createTalvenor();
+const { attach } = talvenor;
+delete talvenor.attach;
 let compiled;
 const instantiate = () => new WebAssembly.Instance(compiled).exports;
 let started;
 try {
   compiled = new WebAssembly.Module(decodeBase64(wasmBase64));
-  talvenor.attach(instantiate(), instantiate);
+  attach(instantiate(), instantiate);
   started = Promise.resolve();
 } catch {
   started = WebAssembly.instantiate(decodeBase64(wasmBase64)).then(({ module, instance }) => {
     compiled = module;
-    talvenor.attach(instance.exports, instantiate);
+    attach(instance.exports, instantiate);
   });
   // The reason reaches whoever awaits ready(); no unhandled rejection else.
   started.catch(() => {});
 }
-delete talvenor.attach;
 // A function, and a promise-like for code written as \`await ready\`.
 function ready() {
   return started;
