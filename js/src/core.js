@@ -76,7 +76,7 @@ function createTalvenor() {
   // The rules' names, by the numbers the module uses for them; filled when
   // the first module is attached.
   const REASONS = [];
-  let VERIFY_OUTCOMES, GENDER_NAMES, GENERATE_NAMES, GENERATE_OPTIONS, MESSAGES;
+  let VERIFY_OUTCOMES, GENDER_NAMES, GENERATE_NAMES, GENERATE_OPTIONS, MESSAGES, KINDS, CONFIDENCES;
   // Every result the rules' check can give, in the module's order: a check
   // answers with an index into this list. Each entry is made when first
   // met, from the rules' JSON report of an empty input without its "input"
@@ -113,6 +113,8 @@ function createTalvenor() {
     Object.freeze(REASONS);
     VERIFY_OUTCOMES = names.verifyOutcomes;
     MESSAGES = { zh: names.zh, en: names.en };
+    KINDS = names.kinds;
+    CONFIDENCES = names.confidences;
     GENDER_NAMES = names.genders.map((name) => `'${name}'`).join(' or ');
     RESULTS = new Array(wasm.talvenor_possible_result_count());
     REASON_CODES = new Int8Array(RESULTS.length).fill(-1);
@@ -505,6 +507,8 @@ function createTalvenor() {
     return normalised;
   }
 
+  const FIND_RECORD = 9;
+
   // The options scan and mask share; keywords go to the module one by one.
   function scanOptions(name, options, allowed) {
     if (options === undefined) options = {};
@@ -529,22 +533,36 @@ function createTalvenor() {
   function scan(text, options) {
     requireString('scan', text);
     const { all } = scanOptions('scan', options, ['all', 'keywords']);
-    guarded('scan', () => wasm.talvenor_scan(put(text, 'scan'), all));
-    const finds = JSON.parse(readOutput());
+    const count = guarded('scan', () => wasm.talvenor_scan(put(text, 'scan'), all)) >>> 0;
+    // Each find is FIND_RECORD numbers; its id and keyword follow one
+    // another in the output (text_exports.cpp).
+    const strings = readOutput();
+    views();
+    const at = wasm.talvenor_scan_records() >>> 2;
+    const records = heap32.slice(at, at + count * FIND_RECORD);
     giveBack(text.length);
-    return finds.map((find) => ({
-      line: find.line,
-      column: find.column,
-      offset: find.offset,
-      length: find.length,
-      found: text.slice(find.offset, find.offset + find.length),
-      id: find.id,
-      kind: find.kind,
-      valid: find.valid,
-      reason: find.reason,
-      confidence: find.confidence,
-      keyword: find.keyword,
-    }));
+    const finds = new Array(count);
+    let next = 0;
+    for (let i = 0, r = 0; i < count; ++i, r += FIND_RECORD) {
+      const offset = records[r + 2];
+      const length = records[r + 3];
+      const id = strings.slice(next, next += records[r + 4]);
+      const reason = REASONS[records[r + 6]];
+      finds[i] = {
+        line: records[r],
+        column: records[r + 1],
+        offset,
+        length,
+        found: text.slice(offset, offset + length),
+        id,
+        kind: records[r + 5] === 0 ? null : KINDS[records[r + 5] - 1],
+        valid: reason === 'ok',
+        reason,
+        confidence: CONFIDENCES[records[r + 7]],
+        keyword: records[r + 8] === 0 ? null : strings.slice(next, next += records[r + 8]),
+      };
+    }
+    return finds;
   }
 
   function mask(text, options) {
