@@ -53,6 +53,23 @@ const floor = time('floor: read every code', () => {
   }
   return sum;
 });
+// What any check in the module costs at least: the floor, plus writing
+// each code into the module's memory and one call that does nothing (a
+// bare instance of the package's module, talvenor.wasm beside the package).
+const bare = new WebAssembly.Instance(new WebAssembly.Module(readFileSync(join(resolve(packageDir), '../talvenor.wasm')))).exports;
+bare._initialize();
+const bareAt = bare.talvenor_units(64) >>> 1;
+const bareUnits = new Uint16Array(bare.memory.buffer);
+const handOver = time('floor + call the module', () => {
+  let sum = 0;
+  for (let i = 0; i < texts.length; ++i) {
+    const text = texts[i];
+    const length = Math.min(text.length, 64);
+    for (let j = 0; j < length; ++j) bareUnits[bareAt + j] = text.charCodeAt(j);
+    sum += bare.talvenor_output_size();
+  }
+  return sum;
+});
 const plain = time('plain JavaScript check', () => {
   let valid = 0;
   for (let i = 0; i < texts.length; ++i) if (plainIsValid(texts[i])) ++valid;
@@ -81,7 +98,7 @@ const checkMany = time('checkMany', () => {
 });
 
 console.log(`${texts.length} texts; valid by the plain check ${plain.answer}, by talvenor ${isValid.answer}, by lite ${liteIsValid.answer}`);
-for (const result of [floor, plain, isValid, liteIsValid, check, checkMany]) {
+for (const result of [floor, handOver, plain, isValid, liteIsValid, check, checkMany]) {
   const overFloor = result.perText / floor.perText;
   const overPlain = result.perText / plain.perText;
   console.log(`${result.name.padEnd(24)} ${result.perText.toFixed(1).padStart(7)} ns/text  ${overFloor.toFixed(2).padStart(6)}x the floor's time  ${overPlain.toFixed(2).padStart(6)}x the plain check's`);
