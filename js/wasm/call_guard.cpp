@@ -70,7 +70,9 @@ extern "C" __attribute__((export_name("talvenor_release_guarded"))) void Release
     }
 }
 
-void* operator new(std::size_t size) {
+// Not inlined: at every allocation of the rules, that would add some 7 KB
+// to the module for no gain.
+__attribute__((noinline)) void* operator new(std::size_t size) {
   void* const block = Allocate(size);
   if (block == nullptr) throw std::bad_alloc();
   return block;
@@ -80,7 +82,7 @@ void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 
-void operator delete(void* block) noexcept {
+__attribute__((noinline)) void operator delete(void* block) noexcept {
   if (block == nullptr) return;
   Header* const header = static_cast<Header*>(block) - 1;
   Unlink(header);
