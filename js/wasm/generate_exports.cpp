@@ -12,19 +12,23 @@
 #include "module_io.hpp"
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #define TALVENOR_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
 talvenor::BatchArguments arguments;
-std::map<unsigned, std::unique_ptr<talvenor::BatchRows>> batches;
-unsigned lastBatch = 0;
+// Open batches by number - 1; a closed one's place is taken again.
+std::vector<std::unique_ptr<talvenor::BatchRows>> batches;
+
+talvenor::BatchRows* OpenBatchNumbered(unsigned batch) {
+  return batch >= 1 && batch <= batches.size() ? batches[batch - 1].get() : nullptr;
+}
 
 }  // namespace
 
@@ -70,19 +74,24 @@ TALVENOR_EXPORT(talvenor_batch_open) unsigned BatchOpen() {
     const talvenor::js::CallGuard guard;
     opened = std::make_unique<talvenor::BatchRows>(arguments.Request());
   }
-  batches[++lastBatch] = std::move(opened);
-  return lastBatch;
+  std::size_t place = 0;
+  while (place < batches.size() && batches[place]) ++place;
+  if (place == batches.size()) batches.emplace_back();
+  batches[place] = std::move(opened);
+  return static_cast<unsigned>(place + 1);
 }
 
 // Forgets an open batch.
-TALVENOR_EXPORT(talvenor_batch_close) void BatchClose(unsigned batch) { batches.erase(batch); }
+TALVENOR_EXPORT(talvenor_batch_close) void BatchClose(unsigned batch) {
+  if (OpenBatchNumbered(batch) != nullptr) batches[batch - 1].reset();
+}
 
 // The next rows of an open batch, at most `most` of them, into the output,
 // each followed by a line feed (no row holds one); returns how many.
 TALVENOR_EXPORT(talvenor_batch_next) std::size_t BatchNext(unsigned batch, std::size_t most) {
-  const auto found = batches.find(batch);
-  if (found == batches.end()) return 0;
-  talvenor::BatchRows& rows = *found->second;
+  talvenor::BatchRows* const open = OpenBatchNumbered(batch);
+  if (open == nullptr) return 0;
+  talvenor::BatchRows& rows = *open;
   std::string& out = talvenor::js::Output();
   out.clear();
   std::size_t given = 0;
