@@ -92,9 +92,8 @@ void __cxa_free_exception(void* object) noexcept { std::free(object); }
   AppendMessage(what, std::strlen(what));
   thrown = true;
   if (destroy != nullptr) destroy(object);
-  // Freed by the next TakeThrown. The optimiser takes a trap for the end of
-  // the program and drops a free or a store just before it; the empty asm
-  // keeps every store made so far.
+  // Freed by the next TakeThrown, once the trap is over. The empty asm
+  // tells the optimiser that the stores above are read after the trap.
   thrownObject = object;
   asm volatile("" ::: "memory");
   __builtin_trap();
