@@ -45,8 +45,21 @@ export interface Check {
 /** Checks any string as a number of any kind. Throws TypeError for a non-string. */
 export function check(text: string): Check;
 
+export interface ValidOptions {
+  /** Normalise first (normalise()), as a person types: spaces, dashes, full width, lower case. */
+  normalise?: boolean;
+}
+
 /** Whether the string is a valid number of any kind. Throws TypeError for a non-string. */
-export function isValid(text: string): boolean;
+export function isValid(text: string, options?: ValidOptions): boolean;
+
+export type Language = 'zh' | 'en';
+
+/**
+ * A short message for a reason, for a form: 'zh' (the default) the desktop window's texts where
+ * it has one, 'en' English. Throws RangeError for an unknown reason or language.
+ */
+export function messageOf(reason: Reason, lang?: Language): string;
 
 /**
  * The reason of each text as a code, an index into `reasons` (0 is 'ok'), without an object
@@ -90,6 +103,12 @@ export interface GenerateOptions {
  * RangeError (with the rules' wording) for a value that cannot be used.
  */
 export function generate(options: GenerateOptions): string[];
+
+/**
+ * The numbers generate() gives for the same options, one at a time, made a chunk at a time:
+ * for any count (generate() refuses more than 10,000,000). Refusals as generate()'s.
+ */
+export function generateIter(options: GenerateOptions): IterableIterator<string>;
 
 /**
  * The rules' normalising, for numbers copied from documents and web pages: ASCII spaces and
@@ -201,19 +220,21 @@ export interface Place {
 export function places(): Place[];
 
 /**
- * Settled once the WebAssembly module is running. Importing the package already waits for
- * it, so awaiting this is never needed; it is there for code that wants to say so.
+ * Settles once the WebAssembly module is running: at once in Node.js and in workers; on a
+ * browser's main thread, `await ready()` before the first call. Also awaitable as `ready`.
  */
-export const ready: Promise<void>;
+export const ready: (() => Promise<void>) & PromiseLike<void>;
 
 declare const talvenor: {
   check: typeof check;
   isValid: typeof isValid;
   checkMany: typeof checkMany;
   reasons: typeof reasons;
+  messageOf: typeof messageOf;
   verifyId: typeof verifyId;
   generateId: typeof generateId;
   generate: typeof generate;
+  generateIter: typeof generateIter;
   normalise: typeof normalise;
   encodings: typeof encodings;
   guessEncoding: typeof guessEncoding;

@@ -13,18 +13,56 @@ function describe(value) {
   return typeof value;
 }
 
-function createTalvenor(wasm) {
-  const memory = wasm.memory;
+// A lone surrogate reaches the module, which reads UTF-8, as U+FFFD, and
+// comes back so. The mask changes no character outside a number, so the
+// masked text holds the same U+FFFD, in the same order, as the text's lone
+// surrogates and own U+FFFD: each gets its unit back.
+const LONE_OR_REPLACEMENT = /\uFFFD|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+function keepLoneSurrogates(text, masked) {
+  if (!/[\uD800-\uDFFF]/.test(text)) return masked;
+  const units = text.match(LONE_OR_REPLACEMENT) || [];
+  const found = masked.match(/\uFFFD/g) || [];
+  if (units.length !== found.length) return masked;
+  let next = 0;
+  return masked.replace(/\uFFFD/g, () => units[next++]);
+}
+
+// The most UTF-16 units a text handed to the module may have: with the
+// UTF-8 copy and the result, the module's memory stays well inside the
+// 4 GiB it can address.
+const MOST_UNITS = 2 ** 27;
+
+// A text this long, or a memory this large after a call, and the module is
+// started afresh when nothing in it is still needed, so that the memory a
+// big call took is given back.
+const BIG_UNITS = 2 ** 22;
+const BIG_MEMORY = 2 ** 28;
+
+// The package's functions, before any module: attach() gives them one (the
+// loader does, at once in Node.js, once compiled in a browser), and
+// restart() a fresh instance of the same module.
+function createTalvenor() {
+  const notReady = new Proxy({}, {
+    get() {
+      throw new Error('talvenor: the WebAssembly module is not ready yet; await ready() first');
+    },
+  });
+  let wasm = notReady;
+  let memory;
+  let startInstance;
   const decoder = new TextDecoder();
   // A leading U+FEFF is a character of the id, not a byte order mark.
   const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
-  let heap8 = new Uint8Array(memory.buffer);
-  let heap16 = new Uint16Array(memory.buffer);
-  let heap32 = new Uint32Array(memory.buffer);
+  // Empty until a module is attached: the first call then reads the
+  // memory of notReady, which says why.
+  let heap8 = new Uint8Array(0);
+  let heap16, heap32;
 
   // Memory that grows gets a new buffer; views of the old one are empty.
   function views() {
     if (heap8.length === 0) {
+      memory = wasm.memory;
       heap8 = new Uint8Array(memory.buffer);
       heap16 = new Uint16Array(memory.buffer);
       heap32 = new Uint32Array(memory.buffer);
@@ -35,46 +73,77 @@ function createTalvenor(wasm) {
     return JSON.parse(readOutput());
   }
 
-  // The rules' names, by the numbers the module uses for them.
-  wasm.talvenor_names();
-  const NAMES = readJson();
-  const REASONS = Object.freeze(NAMES.reasons);
-  const VERIFY_OUTCOMES = NAMES.verifyOutcomes;
-  const GENDER_NAMES = NAMES.genders.map((name) => `'${name}'`).join(' or ');
+  // The rules' names, by the numbers the module uses for them; filled when
+  // the first module is attached.
+  const REASONS = [];
+  let VERIFY_OUTCOMES, GENDER_NAMES, GENERATE_NAMES, GENERATE_OPTIONS, MESSAGES, KINDS, CONFIDENCES;
+  // Every result the rules' check can give, in the module's order: a check
+  // answers with an index into this list. Each entry is made when first
+  // met, from the rules' JSON report of an empty input without its "input"
+  // and "id"; REASON_CODES holds its reason's code in REASONS, as checkMany
+  // gives it (-1 until then).
+  let RESULTS, REASON_CODES;
 
   // Where the text of a call goes, as UTF-16 units: the address (in
   // units) of room for unitsRoom of them.
-  let unitsRoom = 64;
-  let unitsAt = wasm.talvenor_units(unitsRoom) >>> 1;
-  views();
+  let unitsRoom, unitsAt;
+  // Where the module keeps the texts' ends for checkMany; made at its
+  // first call (-1 until then).
+  let endsAt;
+  // generateIter's batches still open in this instance.
+  let openBatches = 0;
 
-  // Makes room for at least `count` units.
-  function unitsFor(count) {
-    if (count > unitsRoom) {
-      unitsRoom = count;
-      unitsAt = wasm.talvenor_units(unitsRoom) >>> 1;
+  function attach(exports, restart) {
+    wasm = exports;
+    startInstance = restart;
+    wasm._initialize();
+    memory = wasm.memory;
+    heap8 = new Uint8Array(memory.buffer);
+    heap16 = new Uint16Array(memory.buffer);
+    heap32 = new Uint32Array(memory.buffer);
+    unitsRoom = 64;
+    unitsAt = wasm.talvenor_units(unitsRoom) >>> 1;
+    endsAt = -1;
+    openBatches = 0;
+    views();
+    if (REASONS.length > 0) return;
+    wasm.talvenor_names();
+    const names = readJson();
+    REASONS.push(...names.reasons);
+    Object.freeze(REASONS);
+    VERIFY_OUTCOMES = names.verifyOutcomes;
+    MESSAGES = { zh: names.zh, en: names.en };
+    KINDS = names.kinds;
+    CONFIDENCES = names.confidences;
+    GENDER_NAMES = names.genders.map((name) => `'${name}'`).join(' or ');
+    RESULTS = new Array(wasm.talvenor_possible_result_count());
+    REASON_CODES = new Int8Array(RESULTS.length).fill(-1);
+    // generate()'s options: the rules' arguments, in the order the module
+    // numbers them. Each takes a string, except those below, whose other
+    // JavaScript types are turned into the text the rules read.
+    wasm.talvenor_batch_argument_names();
+    GENERATE_NAMES = readJson();
+    const WHOLE_NUMBER_TYPES = ['number', 'bigint', 'string'];
+    const OPTION_TYPES = { count: WHOLE_NUMBER_TYPES, seed: WHOLE_NUMBER_TYPES, unique: ['boolean'], invalid: ['number', 'string'] };
+    GENERATE_OPTIONS = GENERATE_NAMES.map((name) => [name, OPTION_TYPES[name] || ['string']]);
+  }
+
+  // After a big call: a fresh instance, when no iterator holds a batch in
+  // this one. Where one cannot be made at once (a browser's main thread),
+  // the instance stays.
+  function giveBack(units) {
+    if (openBatches > 0 || startInstance === undefined) return;
+    if (units < BIG_UNITS && memory.buffer.byteLength < BIG_MEMORY) return;
+    try {
+      attach(startInstance(), startInstance);
+    } catch {
+      // Keeps the instance it has.
     }
   }
 
-  // Writes the text's units to the module; returns their count.
-  function put(text) {
-    const count = text.length;
-    unitsFor(count);
-    views();
-    const heap = heap16;
-    const at = unitsAt;
-    for (let i = 0; i < count; ++i) heap[at + i] = text.charCodeAt(i);
-    return count;
-  }
-
-  function readOutput() {
-    views();
-    const at = wasm.talvenor_output();
-    return decoder.decode(heap8.subarray(at, at + wasm.talvenor_output_size()));
-  }
-
-  // Calls into the module that may end in a throw of the rules: the throw
-  // traps, and comes out here as a RangeError with the rules' message.
+  // Calls into the module that may end in a trap: a throw of the rules, or
+  // memory running out. The module frees what the call had allocated, and
+  // the trap comes out here as a RangeError with the rules' message.
   function guarded(name, call) {
     const stack = wasm.__stack_pointer.value;
     try {
@@ -82,12 +151,46 @@ function createTalvenor(wasm) {
     } catch (error) {
       if (!(error instanceof WebAssembly.RuntimeError)) throw error;
       wasm.__stack_pointer.value = stack;
+      wasm.talvenor_release_guarded();
       if (!wasm.talvenor_take_thrown()) throw error;
       views();
-      const at = wasm.talvenor_thrown_message();
+      const at = wasm.talvenor_thrown_message() >>> 0;
       const end = heap8.indexOf(0, at);
       throw new RangeError(`talvenor: ${name}: ${decoder.decode(heap8.subarray(at, end))}`);
     }
+  }
+
+  // Makes room for at least `count` units.
+  function unitsFor(count) {
+    if (count > unitsRoom) {
+      unitsAt = guarded('memory', () => wasm.talvenor_units(count)) >>> 1;
+      unitsRoom = count;
+    }
+  }
+
+  // Writes the text's units to the module; returns their count. A text
+  // past MOST_UNITS is refused before any memory is taken.
+  function put(text, name) {
+    const count = text.length;
+    if (count > 64) {
+      if (count > MOST_UNITS) {
+        throw new RangeError(`talvenor: ${name}: a text of ${count} characters is longer than the ${MOST_UNITS} this package takes at once`);
+      }
+      unitsFor(count);
+    }
+    views();
+    const heap = heap16;
+    const at = unitsAt;
+    for (let i = 0; i < count; ++i) heap[at + i] = text.charCodeAt(i);
+    return count;
+  }
+
+  // The output of the last call. Addresses are unsigned: past 2 GiB a
+  // 32-bit number reads as negative.
+  function readOutput() {
+    views();
+    const at = wasm.talvenor_output() >>> 0;
+    return decoder.decode(heap8.subarray(at, at + (wasm.talvenor_output_size() >>> 0)));
   }
 
   function requireString(name, text) {
@@ -96,13 +199,6 @@ function createTalvenor(wasm) {
     }
   }
 
-  // Every result the rules' check can give, in the module's order: a check
-  // answers with an index into this list. Each entry is made when first
-  // met, from the rules' JSON report of an empty input without its "input"
-  // and "id"; REASON_CODES holds its reason's code in REASONS, as checkMany
-  // gives it (-1 until then).
-  const RESULTS = new Array(wasm.talvenor_possible_result_count());
-  const REASON_CODES = new Int8Array(RESULTS.length).fill(-1);
   function resultAt(index) {
     let result = RESULTS[index];
     if (result === undefined) {
@@ -144,11 +240,13 @@ function createTalvenor(wasm) {
 
   function check(text) {
     if (typeof text !== 'string') requireString('check', text);
-    const count = put(text);
+    const count = put(text, 'check');
     const answer = wasm.talvenor_check(count);
     // The module leaves a changed id in the units.
     const index = answer & 0xffff;
-    return reportOf(answer > 0xffff ? unitsText(count) : text, RESULTS[index] || resultAt(index));
+    const report = reportOf(answer > 0xffff ? unitsText(count) : text, RESULTS[index] || resultAt(index));
+    if (count > 64) giveBack(count);
+    return report;
   }
 
   // The first `count` units in the module as a string. Short ones (most)
@@ -168,9 +266,12 @@ function createTalvenor(wasm) {
     return String.fromCharCode.apply(null, codes);
   }
 
-  function isValid(text) {
+  function isValid(text, options) {
     if (typeof text !== 'string') requireString('isValid', text);
-    const index = wasm.talvenor_check_index(put(text));
+    if (options !== undefined && options.normalise) text = normalise(text);
+    const count = put(text, 'isValid');
+    const index = wasm.talvenor_check_index(count);
+    if (count > 64) giveBack(count);
     return (RESULTS[index] || resultAt(index)).valid;
   }
 
@@ -179,8 +280,6 @@ function createTalvenor(wasm) {
   // that a call's cost is spread thin. A longer text goes on its own.
   const MANY_TEXTS = 1 << 14;
   const MANY_UNITS = 1 << 18;
-  // Where the module keeps the texts' ends; made at the first checkMany.
-  let endsAt = -1;
 
   // The texts' units go into the module one after another, with where each
   // ends; one call checks them all and gives back their result indices.
@@ -209,6 +308,9 @@ function createTalvenor(wasm) {
         const length = text.length;
         if (units + length > unitsRoom) {
           if (taken > 0) break;
+          if (length > MOST_UNITS) {
+            throw new RangeError(`talvenor: checkMany: the text at index ${first} has ${length} characters, more than the ${MOST_UNITS} this package takes at once`);
+          }
           unitsFor(length);
           views();
           heap = heap16;
@@ -235,7 +337,7 @@ function createTalvenor(wasm) {
 
   function verifyId(text) {
     requireString('verifyId', text);
-    const outcome = VERIFY_OUTCOMES[guarded('verifyId', () => wasm.talvenor_verify(put(text)))];
+    const outcome = VERIFY_OUTCOMES[guarded('verifyId', () => wasm.talvenor_verify(put(text, 'verifyId')))];
     const json = readJson();
     return {
       outcome,
@@ -269,20 +371,14 @@ function createTalvenor(wasm) {
       throw new TypeError(`talvenor: generateId expects a gender (${GENDER_NAMES}), got ${describe(gender)}`);
     }
     const seed = randomSeedWords();
-    guarded('generateId', () => wasm.talvenor_generate_id(placePosition, put(gender), seed[0], seed[1]));
+    guarded('generateId', () => wasm.talvenor_generate_id(placePosition, put(gender, 'generateId'), seed[0], seed[1]));
     return readOutput();
   }
 
-  // generate()'s options: the rules' arguments, in the order the module
-  // numbers them. Each takes a string, except those below, whose other
-  // JavaScript types are turned into the text the rules read.
-  wasm.talvenor_batch_argument_names();
-  const GENERATE_NAMES = readJson();
-  const WHOLE_NUMBER_TYPES = ['number', 'bigint', 'string'];
-  const OPTION_TYPES = { count: WHOLE_NUMBER_TYPES, seed: WHOLE_NUMBER_TYPES, unique: ['boolean'], invalid: ['number', 'string'] };
-  const GENERATE_OPTIONS = GENERATE_NAMES.map((name) => [name, OPTION_TYPES[name] || ['string']]);
-  // The most elements an array can hold.
-  const MOST_ROWS = 2 ** 32 - 1;
+  // The most numbers generate() puts in one array (about 400 MB of
+  // strings); generateIter() hands out any count a chunk at a time.
+  const GENERATE_MOST = 10_000_000;
+  const GENERATE_CHUNK = 65536;
 
   function optionText(name, types, value) {
     if (!types.includes(typeof value)) {
@@ -295,24 +391,26 @@ function createTalvenor(wasm) {
     return String(value);
   }
 
-  function generate(options) {
+  // Reads generate's options into the module and opens their batch;
+  // returns its number.
+  function openBatch(name, options) {
     if (options === null || typeof options !== 'object' || Array.isArray(options)) {
-      throw new TypeError(`talvenor: generate expects an options object such as { count: 10 }, got ${describe(options)}`);
+      throw new TypeError(`talvenor: ${name} expects an options object such as { count: 10 }, got ${describe(options)}`);
     }
     for (const key of Object.keys(options)) {
       if (!GENERATE_NAMES.includes(key)) {
-        throw new TypeError(`talvenor: generate has no option ${JSON.stringify(key)}; it takes ${GENERATE_NAMES.join(', ')}`);
+        throw new TypeError(`talvenor: ${name} has no option ${JSON.stringify(key)}; it takes ${GENERATE_NAMES.join(', ')}`);
       }
     }
-    if (options.count === undefined) throw new TypeError('talvenor: generate expects options.count, the number of numbers');
+    if (options.count === undefined) throw new TypeError(`talvenor: ${name} expects options.count, the number of numbers`);
     const texts = [];
-    GENERATE_OPTIONS.forEach(([name, types], argument) => {
-      const value = options[name];
+    GENERATE_OPTIONS.forEach(([option, types], argument) => {
+      const value = options[option];
       if (value === undefined) return;
-      if (name === 'place' && Array.isArray(value)) {
-        for (const place of value) texts.push([argument, optionText(name, types, place)]);
+      if (option === 'place' && Array.isArray(value)) {
+        for (const place of value) texts.push([argument, optionText(option, types, place)]);
       } else {
-        texts.push([argument, optionText(name, types, value)]);
+        texts.push([argument, optionText(option, types, value)]);
       }
     });
     if (options.seed === undefined) {
@@ -321,28 +419,95 @@ function createTalvenor(wasm) {
     }
     wasm.talvenor_batch_reset();
     for (const [argument, text] of texts) {
-      guarded('generate', () => wasm.talvenor_batch_argument(argument, put(text)));
+      guarded(name, () => wasm.talvenor_batch_argument(argument, put(text, name)));
     }
-    const count = Number(String(options.count));
-    if (count > MOST_ROWS) {
-      throw new RangeError(`talvenor: generate: count ${options.count} is more than an array holds (${MOST_ROWS})`);
-    }
-    guarded('generate', () => wasm.talvenor_batch_open());
-    const rows = [];
-    while (rows.length < count) {
-      if (guarded('generate', () => wasm.talvenor_batch_next(65536)) === 0) break;
-      const chunk = readOutput().split('\n');
-      chunk.pop();
-      for (const row of chunk) rows.push(row);
-    }
+    return guarded(name, () => wasm.talvenor_batch_open());
+  }
+
+  // The next rows of an open batch, at most a chunk of them.
+  function nextRows(batch) {
+    if (wasm.talvenor_batch_next(batch, GENERATE_CHUNK) === 0) return [];
+    const rows = readOutput().split('\n');
+    rows.pop();
     return rows;
+  }
+
+  function generate(options) {
+    const batch = openBatch('generate', options);
+    try {
+      const count = Number(String(options.count));
+      if (count > GENERATE_MOST) {
+        throw new RangeError(`talvenor: generate: count ${options.count} is more than the ${GENERATE_MOST} generate makes at once; generateIter gives any count`);
+      }
+      const rows = [];
+      while (rows.length < count) {
+        const chunk = nextRows(batch);
+        if (chunk.length === 0) break;
+        for (const row of chunk) rows.push(row);
+      }
+      return rows;
+    } finally {
+      wasm.talvenor_batch_close(batch);
+    }
+  }
+
+  // Batches of iterators that were dropped before their end.
+  const dropped = typeof FinalizationRegistry === 'function'
+    ? new FinalizationRegistry(({ exports, batch }) => {
+      if (exports === wasm) {
+        wasm.talvenor_batch_close(batch);
+        --openBatches;
+      }
+    })
+    : undefined;
+
+  function generateIter(options) {
+    const batch = openBatch('generateIter', options);
+    const exports = wasm;
+    ++openBatches;
+    let rows = [];
+    let at = 0;
+    let open = true;
+    const close = (iterator) => {
+      if (!open) return;
+      open = false;
+      rows = [];
+      if (exports === wasm) {
+        wasm.talvenor_batch_close(batch);
+        --openBatches;
+      }
+      if (dropped) dropped.unregister(iterator);
+    };
+    const iterator = {
+      next() {
+        if (at === rows.length && open) {
+          rows = nextRows(batch);
+          at = 0;
+          if (rows.length === 0) close(iterator);
+        }
+        return at < rows.length ? { value: rows[at++], done: false } : { value: undefined, done: true };
+      },
+      return(value) {
+        close(iterator);
+        return { value, done: true };
+      },
+      [Symbol.iterator]() {
+        return this;
+      },
+    };
+    if (dropped) dropped.register(iterator, { exports, batch }, iterator);
+    return iterator;
   }
 
   function normalise(text) {
     requireString('normalise', text);
-    guarded('normalise', () => wasm.talvenor_normalise(put(text)));
-    return readOutput();
+    guarded('normalise', () => wasm.talvenor_normalise(put(text, 'normalise')));
+    const normalised = readOutput();
+    giveBack(text.length);
+    return normalised;
   }
+
+  const FIND_RECORD = 9;
 
   // The options scan and mask share; keywords go to the module one by one.
   function scanOptions(name, options, allowed) {
@@ -361,27 +526,43 @@ function createTalvenor(wasm) {
       throw new TypeError(`talvenor: ${name} expects options.keywords to be an array of strings, got ${describe(keywords)}`);
     }
     wasm.talvenor_scan_reset();
-    for (const word of keywords) guarded(name, () => wasm.talvenor_scan_keyword(put(word)));
+    for (const word of keywords) guarded(name, () => wasm.talvenor_scan_keyword(put(word, name)));
     return { all, options };
   }
 
   function scan(text, options) {
     requireString('scan', text);
     const { all } = scanOptions('scan', options, ['all', 'keywords']);
-    guarded('scan', () => wasm.talvenor_scan(put(text), all));
-    return JSON.parse(readOutput()).map((find) => ({
-      line: find.line,
-      column: find.column,
-      offset: find.offset,
-      length: find.length,
-      found: text.slice(find.offset, find.offset + find.length),
-      id: find.id,
-      kind: find.kind,
-      valid: find.valid,
-      reason: find.reason,
-      confidence: find.confidence,
-      keyword: find.keyword,
-    }));
+    const count = guarded('scan', () => wasm.talvenor_scan(put(text, 'scan'), all)) >>> 0;
+    // Each find is FIND_RECORD numbers; its id and keyword follow one
+    // another in the output (text_exports.cpp).
+    const strings = readOutput();
+    views();
+    const at = wasm.talvenor_scan_records() >>> 2;
+    const records = heap32.slice(at, at + count * FIND_RECORD);
+    giveBack(text.length);
+    const finds = new Array(count);
+    let next = 0;
+    for (let i = 0, r = 0; i < count; ++i, r += FIND_RECORD) {
+      const offset = records[r + 2];
+      const length = records[r + 3];
+      const id = strings.slice(next, next += records[r + 4]);
+      const reason = REASONS[records[r + 6]];
+      finds[i] = {
+        line: records[r],
+        column: records[r + 1],
+        offset,
+        length,
+        found: text.slice(offset, offset + length),
+        id,
+        kind: records[r + 5] === 0 ? null : KINDS[records[r + 5] - 1],
+        valid: reason === 'ok',
+        reason,
+        confidence: CONFIDENCES[records[r + 7]],
+        keyword: records[r + 8] === 0 ? null : strings.slice(next, next += records[r + 8]),
+      };
+    }
+    return finds;
   }
 
   function mask(text, options) {
@@ -397,10 +578,21 @@ function createTalvenor(wasm) {
       } else {
         throw new TypeError(`talvenor: mask expects options.keep to be "HEAD,TAIL" or [head, tail], got ${describe(keep)}`);
       }
-      guarded('mask: keep', () => wasm.talvenor_mask_keep(put(keepText)));
+      guarded('mask: keep', () => wasm.talvenor_mask_keep(put(keepText, 'mask')));
     }
-    guarded('mask', () => wasm.talvenor_mask(put(text), all));
-    return readOutput();
+    guarded('mask', () => wasm.talvenor_mask(put(text, 'mask'), all));
+    const masked = readOutput();
+    giveBack(text.length);
+    return keepLoneSurrogates(text, masked);
+  }
+
+  // A short message for a reason, in Chinese ('zh': the desktop window's
+  // texts where it has one) or English ('en'), from the rules.
+  function messageOf(reason, lang = 'zh') {
+    const index = REASONS.indexOf(reason);
+    if (index < 0) throw new RangeError(`talvenor: messageOf: ${describe(reason)} is none of ${REASONS.join(', ')}`);
+    if (!Object.hasOwn(MESSAGES, lang)) throw new RangeError(`talvenor: messageOf: language ${describe(lang)} is none of ${Object.keys(MESSAGES).join(', ')}`);
+    return MESSAGES[lang][index];
   }
 
   // The encodings a file may be read in, by the rules' names, and the
@@ -430,13 +622,16 @@ function createTalvenor(wasm) {
   }
 
   return {
+    attach,
     check,
     isValid,
     checkMany,
     reasons: REASONS,
+    messageOf,
     verifyId,
     generateId,
     generate,
+    generateIter,
     normalise,
     scan,
     mask,

@@ -33,7 +33,9 @@ test('generate refuses bad options with the rules\' wording', () => {
     [{ count: -1 }, RangeError, /^talvenor: generate: count: "-1" is not a whole number/],
     [{ count: 1.5 }, RangeError, /count: "1.5" is not a whole number/],
     [{ count: 2 ** 53 }, RangeError, /past the integers a number holds exactly; give it as a bigint or a string/],
-    [{ count: 2n ** 32n }, RangeError, /count 4294967296 is more than an array holds/],
+    [{ count: 2n ** 32n }, RangeError, /count 4294967296 is more than the 10000000 generate makes at once; generateIter gives any count/],
+    [{ count: 2 ** 32 - 1 }, RangeError, /count 4294967295 is more than the 10000000/],
+    [{ count: 10_000_001 }, RangeError, /count 10000001 is more than the 10000000/],
     [{ count: 1, kind: 'Resident' }, RangeError, /kind: "Resident" is none of national, resident, resident-old/],
     [{ count: 1, place: '火星' }, RangeError, /place: no place is named "火星"/],
     [{ count: 1, gender: 'f' }, RangeError, /^talvenor: generate: gender: /],
@@ -54,4 +56,29 @@ test('generate refuses bad options with the rules\' wording', () => {
   }
   // The module is sound after its refusals.
   assert.equal(generate({ count: 2, seed: 7 })[0], 'J215250899');
+});
+
+test('generateIter yields the numbers generate gives, for any count, lazily', () => {
+  const { generate, generateIter } = talvenor;
+  for (const options of [{ count: 3, seed: 7 }, { count: 70_000, seed: 42n, unique: true, kind: 'resident' }, { count: 1000, invalid: '10%', seed: '9' }]) {
+    assert.deepEqual([...generateIter(options)], generate(options), JSON.stringify(options, (k, v) => (typeof v === 'bigint' ? String(v) : v)));
+  }
+  // Far past generate's cap: the first numbers are generate's first, and
+  // nothing more is made than is taken.
+  const endless = generateIter({ count: '18446744073709551615', seed: 7 });
+  assert.deepEqual([endless.next().value, endless.next().value], generate({ count: 2, seed: 7 }));
+  assert.deepEqual(endless.return(), { value: undefined, done: true });
+  assert.equal(endless.next().done, true);
+  // Two at once, interleaved with generate, keep their own batches.
+  const first = generateIter({ count: 5, seed: 1 });
+  const second = generateIter({ count: 5, seed: 2 });
+  const mixed = [];
+  for (let i = 0; i < 5; ++i) {
+    mixed.push(first.next().value, second.next().value);
+    generate({ count: 1, seed: 3 });
+  }
+  assert.deepEqual(mixed.filter((_, i) => i % 2 === 0), generate({ count: 5, seed: 1 }));
+  assert.deepEqual(mixed.filter((_, i) => i % 2 === 1), generate({ count: 5, seed: 2 }));
+  assert.throws(() => generateIter({ count: 1, kind: 'Resident' }), /^RangeError: talvenor: generateIter: kind: "Resident"/);
+  assert.throws(() => generateIter({}), /^TypeError: talvenor: generateIter expects options.count/);
 });

@@ -25,7 +25,7 @@ test('npm pack, then npm install of the tarball into an empty folder, works offl
   const packed = JSON.parse(run('npm', ['pack', '--json', '--pack-destination', work, packageDir], work));
   const { filename, files } = packed[0];
   assert.match(filename, /^talvenor-\d+\.\d+\.\d+\.tgz$/);
-  assert.deepEqual(files.map((file) => file.path).sort(), ['LICENSE', 'README.md', 'package.json', 'talvenor.cjs', 'talvenor.d.ts', 'talvenor.mjs']);
+  assert.deepEqual(files.map((file) => file.path).sort(), ['LICENSE', 'README.md', 'lite.cjs', 'lite.d.cts', 'lite.d.ts', 'lite.mjs', 'package.json', 'talvenor.cjs', 'talvenor.d.cts', 'talvenor.d.ts', 'talvenor.mjs']);
 
   const app = join(work, 'app');
   run('mkdir', ['-p', app], work);
@@ -45,7 +45,10 @@ test('npm pack, then npm install of the tarball into an empty folder, works offl
 
   writeFileSync(join(app, 'cjs.cjs'), `
     const talvenor = require('talvenor');
-    console.log(JSON.stringify([talvenor.check('A123456789').kind, talvenor.isValid('A123456789')]));
+    const lite = require('talvenor/lite');
+    console.log(JSON.stringify([talvenor.check('A123456789').kind, talvenor.isValid('A123456789'), lite.isValid('A123456789')]));
   `);
-  assert.equal(run('node', ['cjs.cjs'], app).trim(), JSON.stringify(['national', true]));
+  assert.equal(run('node', ['cjs.cjs'], app).trim(), JSON.stringify(['national', true, true]));
+  writeFileSync(join(app, 'lite.mjs'), "import { check } from 'talvenor/lite';\nconsole.log(check('a123456788').reason);\n");
+  assert.equal(run('node', ['lite.mjs'], app).trim(), 'bad-checksum');
 });

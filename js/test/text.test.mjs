@@ -50,10 +50,18 @@ test('scan finds numbers in free text, with positions in the string', () => {
 
 test('mask hides the middle of every number and keeps the rest of the text', () => {
   const text = '客戶 A123456789 來電 😀 a123-456-789\uD800';
-  assert.equal(mask(text), '客戶 A12****789 來電 😀 a12*-***-789\uFFFD');
-  assert.equal(mask(text, { keep: '1,2' }), '客戶 A*******89 來電 😀 a***-***-*89\uFFFD');
-  assert.equal(mask(text, { keep: [0, 0] }), '客戶 ********** 來電 😀 ****-***-***\uFFFD');
+  assert.equal(mask(text), '客戶 A12****789 來電 😀 a12*-***-789\uD800');
+  assert.equal(mask(text, { keep: '1,2' }), '客戶 A*******89 來電 😀 a***-***-*89\uD800');
+  assert.equal(mask(text, { keep: [0, 0] }), '客戶 ********** 來電 😀 ****-***-***\uD800');
   assert.equal(mask('no numbers'), 'no numbers');
+  // Every unit outside a number is kept: lone surrogates of both halves,
+  // beside a U+FFFD of the text's own and a pair.
+  const units = [
+    ['\uDC00A123456789\uD800', '\uDC00A12****789\uD800'],
+    ['\uFFFD\uD83D A123456789 \uDE00\uFFFD\uD83D\uDE00', '\uFFFD\uD83D A12****789 \uDE00\uFFFD\uD83D\uDE00'],
+    ['\uD800\uD800 a123-456-789 \uDFFF', '\uD800\uD800 a12*-***-789 \uDFFF'],
+  ];
+  for (const [given, masked] of units) assert.equal(mask(given), masked, JSON.stringify(given));
 });
 
 test('scan, mask and normalise refuse bad arguments', () => {

@@ -13,6 +13,7 @@
 #include "talvenor/internal/check_tables.hpp"
 #include "talvenor/places.hpp"
 #include "talvenor/window_verdict.hpp"
+#include "call_guard.hpp"
 #include "module_io.hpp"
 #include "utf16.hpp"
 
@@ -162,11 +163,15 @@ TALVENOR_EXPORT(talvenor_generate_id) void GenerateId(int placePosition,
                                                       std::uint32_t seedLow,
                                                       std::uint32_t seedHigh) {
   const std::uint64_t seed = (std::uint64_t{seedHigh} << 32) | seedLow;
-  const std::optional<talvenor::Gender> named =
-      talvenor::ParseGenderArgument(TextOfUnits(Units(), genderUnits));
-  const talvenor::Gender gender =
-      named ? *named : talvenor::AllGenders[seed >> 63];
-  Output() = talvenor::ComposeID(placePosition, gender, talvenor::DrawSerial(seed));
+  const std::string_view genderText = TextOfUnits(Units(), genderUnits);
+  std::string id;
+  {
+    const talvenor::js::CallGuard guard;
+    const std::optional<talvenor::Gender> named = talvenor::ParseGenderArgument(genderText);
+    const talvenor::Gender gender = named ? *named : talvenor::AllGenders[seed >> 63];
+    id = talvenor::ComposeID(placePosition, gender, talvenor::DrawSerial(seed));
+  }
+  Output() = std::move(id);
 }
 
 // The place table (PlaceTable) in code order, as a JSON array of

@@ -14,17 +14,36 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
-#include <string>
 #include <typeinfo>
 
 #include <wasi/api.h>
 
 namespace {
 
-std::string thrownMessage;
+// The message of the last throw. A fixed buffer: the throw happens inside
+// a guarded call, whose allocations are freed after the trap.
+constexpr std::size_t MessageRoom = 1024;
+char thrownMessage[MessageRoom];
+std::size_t messageSize = 0;
 bool thrown = false;
+// The object of the last throw, not yet freed.
+void* thrownObject = nullptr;
+
+// Adds to the message what fits, cut at a character's start so that it
+// stays UTF-8.
+void AppendMessage(const char* text, std::size_t size) {
+  std::size_t room = MessageRoom - 1 - messageSize;
+  if (size > room) {
+    size = room;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+  }
+  std::memcpy(thrownMessage + messageSize, text, size);
+  messageSize += size;
+  thrownMessage[messageSize] = '\0';
+}
 
 // The standard exceptions the rules and the library throw, with their
 // std::exception inside.
@@ -63,13 +82,20 @@ void* __cxa_allocate_exception(std::size_t size) noexcept {
 
 void __cxa_free_exception(void* object) noexcept { std::free(object); }
 
+// A destructor on WebAssembly returns `this`: called through a pointer of
+// any other type, it traps.
 [[noreturn]] void __cxa_throw(void* object, std::type_info* type,
-                              void (*destroy)(void*)) {
+                              void* (*destroy)(void*)) {
   const std::exception* standard = AsStandard(object, *type);
-  thrownMessage = standard != nullptr ? standard->what() : "unknown error";
+  const char* const what = standard != nullptr ? standard->what() : "unknown error";
+  messageSize = 0;
+  AppendMessage(what, std::strlen(what));
   thrown = true;
   if (destroy != nullptr) destroy(object);
-  std::free(object);
+  // Freed by the next TakeThrown, once the trap is over. The empty asm
+  // tells the optimiser that the stores above are read after the trap.
+  thrownObject = object;
+  asm volatile("" ::: "memory");
   __builtin_trap();
 }
 
@@ -77,12 +103,14 @@ void __cxa_free_exception(void* object) noexcept { std::free(object); }
 __attribute__((export_name("talvenor_take_thrown"))) bool TakeThrown() {
   const bool was = thrown;
   thrown = false;
+  std::free(thrownObject);
+  thrownObject = nullptr;
   return was;
 }
 
 __attribute__((export_name("talvenor_thrown_message"))) const char*
 ThrownMessage() {
-  return thrownMessage.c_str();
+  return thrownMessage;
 }
 
 // The three host calls that the C library's stdio links to, by the names
@@ -95,9 +123,9 @@ std::int32_t __imported_wasi_snapshot_preview1_fd_write(std::int32_t,
                                                         std::int32_t written) {
   const auto* vector = reinterpret_cast<const __wasi_ciovec_t*>(vectors);
   __wasi_size_t total = 0;
+  if (!thrown) messageSize = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    thrownMessage.append(reinterpret_cast<const char*>(vector[i].buf),
-                         vector[i].buf_len);
+    AppendMessage(reinterpret_cast<const char*>(vector[i].buf), vector[i].buf_len);
     total += vector[i].buf_len;
   }
   thrown = true;

@@ -4,6 +4,7 @@
 // and take).
 #include "talvenor/id_kinds.hpp"
 #include "talvenor/id_report.hpp"
+#include "talvenor/text_scan.hpp"
 #include "talvenor/window_verdict.hpp"
 #include "module_io.hpp"
 
@@ -28,7 +29,9 @@ void AppendNames(std::string& out, std::string_view key, const Values& values, N
 
 }  // namespace
 
-// {"reasons","kinds","genders","categories","verifyOutcomes"} in the output.
+// {"reasons","kinds","genders","categories","verifyOutcomes","confidences",
+// "zh","en"} in
+// the output; zh and en are the reasons' messages (ReasonMessage).
 TALVENOR_EXPORT(talvenor_names) void Names() {
   std::string& out = talvenor::js::Output();
   out.assign("{");
@@ -37,5 +40,14 @@ TALVENOR_EXPORT(talvenor_names) void Names() {
   AppendNames(out, "genders", talvenor::AllGenders, talvenor::GenderName);
   AppendNames(out, "categories", talvenor::AllCategories, talvenor::CategoryName);
   AppendNames(out, "verifyOutcomes", talvenor::AllWindowOutcomes, talvenor::WindowOutcomeName);
+  constexpr talvenor::FindConfidence confidences[] = {
+      talvenor::FindConfidence::Low, talvenor::FindConfidence::Medium, talvenor::FindConfidence::High};
+  AppendNames(out, "confidences", confidences, talvenor::ConfidenceName);
+  AppendNames(out, "zh", talvenor::AllReasons, [](talvenor::IDReason reason) {
+    return talvenor::ReasonMessage(reason, talvenor::MessageLanguage::Chinese);
+  });
+  AppendNames(out, "en", talvenor::AllReasons, [](talvenor::IDReason reason) {
+    return talvenor::ReasonMessage(reason, talvenor::MessageLanguage::English);
+  });
   out.push_back('}');
 }

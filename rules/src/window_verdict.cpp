@@ -13,6 +13,10 @@ constexpr std::string_view BadFormatSuffix = " 身分證字號格式不合法！
 constexpr std::string_view BadChecksumSuffix = " 身分證字號不合法！請再嘗試。";
 constexpr std::string_view ValidSuffix = " 身分證字號合法！";
 
+// For reasons the window has no text of its own for.
+constexpr std::string_view EmptyMessage = "請輸入身分證字號。";
+constexpr std::string_view ImpossibleSecondMessage = "身分證字號第二碼不合法！請再嘗試。";
+
 constexpr std::array<std::string_view, AllWindowOutcomes.size()> OutcomeNames = {
     "empty", "wrong-length", "bad-format", "bad-checksum", "valid"};
 
@@ -105,6 +109,30 @@ WindowVerdict WindowVerdictOf(std::string_view utf8) {
   }
   if (result.IsError()) result.caption = ErrorCaption;
   return result;
+}
+
+std::string_view ReasonMessage(IDReason reason, MessageLanguage language) noexcept {
+  // The window's suffixes follow the number and a space.
+  const auto own = [](std::string_view suffix) { return suffix.substr(1); };
+  const bool chinese = language == MessageLanguage::Chinese;
+  switch (reason) {
+    case IDReason::Ok:
+      return chinese ? own(ValidSuffix) : "A valid ID number.";
+    case IDReason::Empty:
+      return chinese ? EmptyMessage : "Enter an ID number.";
+    case IDReason::WrongLength:
+      return chinese ? WrongLengthMessage : "An ID number has 10 characters.";
+    case IDReason::BadLetter:
+      return chinese ? own(BadFormatSuffix) : "An ID number starts with a letter A-Z.";
+    case IDReason::BadForm:
+      return chinese ? own(BadFormatSuffix)
+                     : "After its letter an ID number has 9 digits (an old resident number: a letter A-D, then 8 digits).";
+    case IDReason::ImpossibleSecond:
+      return chinese ? ImpossibleSecondMessage : "No ID number has this second digit: it is 1, 2, 8 or 9.";
+    case IDReason::BadChecksum:
+      return chinese ? own(BadChecksumSuffix) : "The last digit does not match the others: look for a typing mistake.";
+  }
+  return {};
 }
 
 }  // namespace talvenor

@@ -55,4 +55,13 @@ std::size_t CodePageLength(std::string_view utf8) noexcept;
 // by message().
 WindowVerdict WindowVerdictOf(std::string_view utf8);
 
+// The languages of ReasonMessage.
+enum class MessageLanguage { Chinese, English };
+
+// A short message for a form that reports the check's reason (id_check.hpp):
+// in Chinese the window's own texts where it has one (bad-letter and
+// bad-form share its text for a bad format), in English a sentence of the
+// same sense.
+std::string_view ReasonMessage(IDReason reason, MessageLanguage language) noexcept;
+
 }  // namespace talvenor
