@@ -14,7 +14,7 @@ if (!liteTablesPath) {
 const source = dirname(fileURLToPath(import.meta.url));
 const wasmBase64 = readFileSync(wasmPath).toString('base64');
 const core = readFileSync(join(source, 'src/core.js'), 'utf8');
-const names = ['check', 'isValid', 'checkMany', 'reasons', 'messageOf', 'verifyId', 'generateId', 'generate', 'generateIter', 'normalise', 'scan', 'mask', 'places', 'encodings', 'guessEncoding'];
+const names = ['check', 'isValid', 'checkMany', 'reasons', 'messageOf', 'verifyId', 'generateId', 'generate', 'generateIter', 'normalise', 'scan', 'mask', 'maskId', 'numberTypes', 'checkNumber', 'normaliseNumber', 'ubn', 'places', 'encodings', 'guessEncoding'];
 
 const header = `// talvenor ${version}: generated from Talvenor's js/ folder; the rules are
 // C++ compiled to WebAssembly, carried below as base64.

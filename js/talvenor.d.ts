@@ -165,10 +165,47 @@ export function scan(text: string, options?: ScanOptions): Find[];
 export interface MaskOptions extends ScanOptions {
   /** Characters kept at the start and end of each number: "HEAD,TAIL" or [head, tail]; default 3,3; at least 4 stay masked. */
   keep?: string | readonly [number, number];
+  /** Mask valid numbers only; by default near misses (a wrong check digit, an impossible second character) are masked too. */
+  validOnly?: boolean;
 }
 
-/** The text with the middle of every number found replaced by '*' ("A12****789"). */
+/**
+ * The text with the middle of every number found replaced by '*' ("A12****789"; '＊' for a
+ * full-width character): valid numbers and near misses, never e-invoice numbers. `all` has no
+ * effect here.
+ */
 export function mask(text: string, options?: MaskOptions): string;
+
+/** A value meant to be one number, masked whole: all but its first and last characters ("A12****789"). */
+export function maskId(text: string, options?: { keep?: string | readonly [number, number] }): string;
+
+/** The numbers Talvenor checks, by name: 'id', 'ubn' (統一編號), 'invoice', 'citizen-certificate', 'mobile-barcode', 'donation-code'. */
+export type NumberType = 'id' | 'ubn' | 'invoice' | 'citizen-certificate' | 'mobile-barcode' | 'donation-code';
+export const numberTypes: readonly NumberType[];
+
+export interface NumberCheck {
+  input: string;
+  type: NumberType;
+  valid: boolean;
+  reason: Reason;
+  position: number | null;
+  /** 'ubn' only: passes the rule of before 2023 (sum divisible by 10) as well; null for other types. */
+  legacy: boolean | null;
+}
+
+/** A text checked as a number of `type` ('id' by default); `normalise` tidies it first. */
+export function checkNumber(text: string, options?: { type?: NumberType; normalise?: boolean }): NumberCheck;
+/** A text tidied as suits `type` (a mobile barcode keeps its '-'). */
+export function normaliseNumber(text: string, options?: { type?: NumberType }): string;
+
+/** 統一編號, the Unified Business Number: the rule since 2023 (weighted digit sum divisible by 5). */
+export const ubn: {
+  check(text: string, options?: { normalise?: boolean }): NumberCheck;
+  isValid(text: string, options?: { normalise?: boolean }): boolean;
+  normalise(text: string): string;
+  /** Valid numbers, each equally likely, reproducible from `seed`; `legacyOnly`: those valid before 2023 too. At most 10,000,000. */
+  generate(options: { count: number | bigint | string; seed?: number | bigint | string; legacyOnly?: boolean }): string[];
+};
 
 export type VerifyOutcome = 'empty' | 'wrong-length' | 'bad-format' | 'bad-checksum' | 'valid';
 
@@ -240,6 +277,11 @@ declare const talvenor: {
   guessEncoding: typeof guessEncoding;
   scan: typeof scan;
   mask: typeof mask;
+  maskId: typeof maskId;
+  numberTypes: typeof numberTypes;
+  checkNumber: typeof checkNumber;
+  normaliseNumber: typeof normaliseNumber;
+  ubn: typeof ubn;
   places: typeof places;
   ready: typeof ready;
 };

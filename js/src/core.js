@@ -76,6 +76,11 @@ function createTalvenor() {
   // The rules' names, by the numbers the module uses for them; filled when
   // the first module is attached.
   const REASONS = [];
+  // The encodings a file may be read in, and the types of number, by the
+  // rules' names.
+  const ENCODING_NAMES = [];
+  let ENCODING_EXAMINED_BYTES;
+  const NUMBER_TYPES = [];
   let VERIFY_OUTCOMES, GENDER_NAMES, GENERATE_NAMES, GENERATE_OPTIONS, MESSAGES, KINDS, CONFIDENCES;
   // Every result the rules' check can give, in the module's order: a check
   // answers with an index into this list. Each entry is made when first
@@ -126,6 +131,14 @@ function createTalvenor() {
     const WHOLE_NUMBER_TYPES = ['number', 'bigint', 'string'];
     const OPTION_TYPES = { count: WHOLE_NUMBER_TYPES, seed: WHOLE_NUMBER_TYPES, unique: ['boolean'], invalid: ['number', 'string'] };
     GENERATE_OPTIONS = GENERATE_NAMES.map((name) => [name, OPTION_TYPES[name] || ['string']]);
+    wasm.talvenor_encodings();
+    const encodings = readJson();
+    ENCODING_NAMES.push(...encodings.names);
+    Object.freeze(ENCODING_NAMES);
+    ENCODING_EXAMINED_BYTES = encodings.examinedBytes;
+    wasm.talvenor_number_types();
+    NUMBER_TYPES.push(...readJson());
+    Object.freeze(NUMBER_TYPES);
   }
 
   // After a big call: a fresh instance, when no iterator holds a batch in
@@ -565,26 +578,120 @@ function createTalvenor() {
     return finds;
   }
 
-  function mask(text, options) {
-    requireString('mask', text);
-    const { all, options: given } = scanOptions('mask', options, ['keep', 'all', 'keywords']);
-    const { keep } = given;
+  // The characters a mask keeps, from options.keep ("HEAD,TAIL" or
+  // [head, tail]); the rules' default 3,3 when it is not given.
+  function maskKeep(name, keep) {
+    let keepText = '3,3';
     if (keep !== undefined) {
-      let keepText;
       if (typeof keep === 'string') {
         keepText = keep;
       } else if (Array.isArray(keep) && keep.length === 2 && keep.every((n) => typeof n === 'number')) {
         keepText = keep.join(',');
       } else {
-        throw new TypeError(`talvenor: mask expects options.keep to be "HEAD,TAIL" or [head, tail], got ${describe(keep)}`);
+        throw new TypeError(`talvenor: ${name} expects options.keep to be "HEAD,TAIL" or [head, tail], got ${describe(keep)}`);
       }
-      guarded('mask: keep', () => wasm.talvenor_mask_keep(put(keepText, 'mask')));
     }
-    guarded('mask', () => wasm.talvenor_mask(put(text, 'mask'), all));
+    guarded(`${name}: keep`, () => wasm.talvenor_mask_keep(put(keepText, name)));
+  }
+
+  // The numbers found in a text masked: valid ones and near misses (a
+  // mistyped number is still someone's), or valid ones only.
+  function mask(text, options) {
+    requireString('mask', text);
+    const { options: given } = scanOptions('mask', options, ['keep', 'validOnly', 'all', 'keywords']);
+    const { validOnly = false } = given;
+    if (typeof validOnly !== 'boolean') throw new TypeError(`talvenor: mask expects options.validOnly to be a boolean, got ${describe(validOnly)}`);
+    maskKeep('mask', given.keep);
+    guarded('mask', () => wasm.talvenor_mask(put(text, 'mask'), validOnly));
     const masked = readOutput();
     giveBack(text.length);
     return keepLoneSurrogates(text, masked);
   }
+
+  // A value meant to be one number, masked whole: all but its first and
+  // last characters (3 and 3 unless options.keep says otherwise).
+  function maskId(text, options = {}) {
+    requireString('maskId', text);
+    const { keep } = plainOptions('maskId', options, ['keep']);
+    maskKeep('maskId', keep);
+    guarded('maskId', () => wasm.talvenor_mask_id(put(text, 'maskId')));
+    const masked = readOutput();
+    giveBack(text.length);
+    return keepLoneSurrogates(text, masked);
+  }
+
+  function plainOptions(name, options, allowed) {
+    if (options === null || typeof options !== 'object' || Array.isArray(options)) {
+      throw new TypeError(`talvenor: ${name} expects an options object, got ${describe(options)}`);
+    }
+    for (const key of Object.keys(options)) {
+      if (!allowed.includes(key)) {
+        throw new TypeError(`talvenor: ${name} has no option ${JSON.stringify(key)}; it takes ${allowed.join(', ')}`);
+      }
+    }
+    return options;
+  }
+
+  // The other numbers on the same forms, by the rules' type names.
+  function typeIndex(name, type) {
+    const index = NUMBER_TYPES.indexOf(type);
+    if (index < 0) throw new RangeError(`talvenor: ${name}: type ${describe(type)} is none of ${NUMBER_TYPES.join(', ')}`);
+    return index;
+  }
+
+  // { input, type, valid, reason, position, legacy } of a text as a number
+  // of options.type ('id' by default); legacy (passes the rule of before
+  // 2023) for 'ubn' only, null otherwise. options.normalise tidies first.
+  function checkNumber(text, options = {}) {
+    requireString('checkNumber', text);
+    const { type = 'id', normalise: tidy = false } = plainOptions('checkNumber', options, ['type', 'normalise']);
+    const index = typeIndex('checkNumber', type);
+    const checked = tidy ? normaliseNumber(text, { type }) : text;
+    guarded('checkNumber', () => wasm.talvenor_check_number(index, put(checked, 'checkNumber')));
+    const result = readJson();
+    giveBack(checked.length);
+    result.input = text;
+    return result;
+  }
+
+  function normaliseNumber(text, options = {}) {
+    requireString('normaliseNumber', text);
+    const { type = 'id' } = plainOptions('normaliseNumber', options, ['type']);
+    const index = typeIndex('normaliseNumber', type);
+    guarded('normaliseNumber', () => wasm.talvenor_normalise_number(index, put(text, 'normaliseNumber')));
+    const normalised = readOutput();
+    giveBack(text.length);
+    return normalised;
+  }
+
+  // 統一編號: check, isValid, normalise, and generate({ count, seed, legacyOnly }).
+  const ubn = Object.freeze({
+    check: (text, options = {}) => checkNumber(text, { ...plainOptions('ubn.check', options, ['normalise']), type: 'ubn' }),
+    isValid: (text, options = {}) => checkNumber(text, { ...plainOptions('ubn.isValid', options, ['normalise']), type: 'ubn' }).valid,
+    normalise: (text) => normaliseNumber(text, { type: 'ubn' }),
+    generate(options) {
+      const { count, seed, legacyOnly = false } = plainOptions('ubn.generate', options, ['count', 'seed', 'legacyOnly']);
+      if (count === undefined) throw new TypeError('talvenor: ubn.generate expects options.count, the number of numbers');
+      if (typeof legacyOnly !== 'boolean') throw new TypeError(`talvenor: ubn.generate expects options.legacyOnly to be a boolean, got ${describe(legacyOnly)}`);
+      const countText = optionText('count', ['number', 'bigint', 'string'], count);
+      guarded('ubn.generate', () => wasm.talvenor_ubn_count(put(countText, 'ubn.generate')));
+      if (Number(countText) > GENERATE_MOST) {
+        throw new RangeError(`talvenor: ubn.generate: count ${countText} is more than the ${GENERATE_MOST} it makes at once`);
+      }
+      let seedText;
+      if (seed === undefined) {
+        const [low, high] = randomSeedWords();
+        seedText = ((BigInt(high) << 32n) | BigInt(low)).toString();
+      } else {
+        seedText = optionText('seed', ['number', 'bigint', 'string'], seed);
+      }
+      guarded('ubn.generate', () => wasm.talvenor_ubn_seed(put(seedText, 'ubn.generate')));
+      guarded('ubn.generate', () => wasm.talvenor_ubn_generate(legacyOnly));
+      const rows = readOutput().split('\n');
+      rows.pop();
+      return rows;
+    },
+  });
 
   // A short message for a reason, in Chinese ('zh': the desktop window's
   // texts where it has one) or English ('en'), from the rules.
@@ -595,15 +702,13 @@ function createTalvenor() {
     return MESSAGES[lang][index];
   }
 
-  // The encodings a file may be read in, by the rules' names, and the
-  // rules' guess of a file's from its first bytes (a Uint8Array).
-  wasm.talvenor_encodings();
-  const ENCODINGS = readJson();
+  // The rules' guess of a file's encoding from its first bytes (a
+  // Uint8Array).
   function guessEncoding(bytes) {
     if (!(bytes instanceof Uint8Array)) {
       throw new TypeError(`talvenor: guessEncoding expects a Uint8Array, got ${describe(bytes)}`);
     }
-    const start = bytes.subarray(0, ENCODINGS.examinedBytes);
+    const start = bytes.subarray(0, ENCODING_EXAMINED_BYTES);
     unitsFor((start.length + 1) >>> 1);
     views();
     heap8.set(start, unitsAt * 2);
@@ -635,8 +740,13 @@ function createTalvenor() {
     normalise,
     scan,
     mask,
+    maskId,
+    numberTypes: NUMBER_TYPES,
+    checkNumber,
+    normaliseNumber,
+    ubn,
     places,
-    encodings: Object.freeze(ENCODINGS.names),
+    encodings: ENCODING_NAMES,
     guessEncoding,
   };
 }

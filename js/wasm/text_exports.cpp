@@ -100,10 +100,10 @@ TALVENOR_EXPORT(talvenor_mask_keep) void MaskKeep(std::size_t count) {
   maskKeep = talvenor::ParseMaskKeep(text);
 }
 
-// The `count` units written to units() with every number masked, into the
-// output.
-TALVENOR_EXPORT(talvenor_mask) void Mask(std::size_t count, bool all) {
-  scanOptions.all = all;
+// The `count` units written to units() with every number masked (near
+// misses too, unless validOnly), into the output.
+TALVENOR_EXPORT(talvenor_mask) void Mask(std::size_t count, bool validOnly) {
+  scanOptions.maskValidOnly = validOnly;
   const std::string_view text = talvenor::js::TextOfUnits(count);
   std::string masked;
   {
@@ -111,4 +111,10 @@ TALVENOR_EXPORT(talvenor_mask) void Mask(std::size_t count, bool all) {
     masked = talvenor::MaskIDsInText(text, maskKeep, scanOptions);
   }
   talvenor::js::Output() = std::move(masked);
+}
+
+// The `count` units written to units(), a value meant to be one number,
+// masked whole (the rules' MaskID) with the keep of talvenor_mask_keep.
+TALVENOR_EXPORT(talvenor_mask_id) void MaskId(std::size_t count) {
+  talvenor::js::Output() = talvenor::MaskID(talvenor::js::TextOfUnits(count), maskKeep.head, maskKeep.tail);
 }

@@ -7,7 +7,8 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { cli, openBrowser, serveSite } from './harness.mjs';
 
 assert.ok(cli, 'TALVENOR_CLI must name talvenor-cli');
@@ -674,10 +675,11 @@ describe('masking a text', () => {
 
   test('marks what talvenor-cli scan finds and masks as talvenor-cli scan --mask does', async () => {
     await page.click('#MaskTab');
-    for (const all of [false, true]) {
-      await page.setChecked('#MaskAll', all);
+    for (const validOnly of [false, true]) {
+      const all = !validOnly;
+      await page.setChecked('#MaskValidOnly', validOnly);
       await page.fill('#MaskInput', text);
-      const masked = runCli(['scan', '--mask', ...(all ? ['--all'] : [])], text + '\n').replace(/\n$/, '');
+      const masked = runCli(['scan', '--mask', ...(validOnly ? ['--valid-only'] : [])], text + '\n').replace(/\n$/, '');
       await page.waitForFunction((m) => document.getElementById('MaskOutput').value === m, masked);
       const finds = runCli(['scan', '--format', 'jsonl', ...(all ? ['--all'] : [])], text + '\n')
         .trim().split('\n').filter(Boolean).map((line) => JSON.parse(line));
@@ -699,6 +701,28 @@ describe('masking a text', () => {
         return view.textContent;
       }), text);
     }
+  });
+});
+
+describe('the masking cases every front end runs', () => {
+  test('tests/cases/mask.tsv: each text case with the page\'s own keep', async () => {
+    const casesFile = join(dirname(fileURLToPath(import.meta.url)), '../cases/mask.tsv');
+    const unescaped = (field) => field.replace(/\\(.)/g, (_, c) => ({ n: '\n', r: '\r', t: '\t' })[c] ?? c);
+    const cases = readFileSync(casesFile, 'utf8').split('\n')
+      .filter((line) => line !== '' && !line.startsWith('#'))
+      .map((line) => line.split('\t'))
+      // A text box turns CR LF into LF, so cases with a CR are left to the others.
+      .filter(([act, keep, , input]) => act === 'text' && keep === '3,3' && !input.includes('\\r'));
+    assert.ok(cases.length > 5);
+    await page.click('#MaskTab');
+    for (const [, , scope, input, expected] of cases) {
+      await page.setChecked('#MaskValidOnly', scope === 'valid-only');
+      await page.fill('#MaskInput', unescaped(input));
+      const want = unescaped(expected);
+      await page.waitForFunction((m) => document.getElementById('MaskOutput').value === m, want, { timeout: 5000 })
+        .catch(async () => assert.equal(await page.inputValue('#MaskOutput'), want, input));
+    }
+    await page.setChecked('#MaskValidOnly', false);
   });
 });
 

@@ -39,7 +39,6 @@ try {
 
   await page.click('#MaskTab');
   await page.fill('#MaskInput', '王先生（A123456789）來電，請回撥。\n李小姐的統一證號是 F912345678，舊證號 AB23456789 已停用。\n訂單編號 A123456788 不是身分證號碼。');
-  await page.setChecked('#MaskAll', true);
   await page.waitForFunction(() => document.getElementById('MaskOutput').value.includes('*'));
   await page.waitForTimeout(200);
   await page.evaluate(() => window.scrollTo(0, 0));

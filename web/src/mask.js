@@ -5,7 +5,7 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   const input = $('MaskInput');
-  const all = $('MaskAll');
+  const validOnly = $('MaskValidOnly');
   const view = $('MaskHighlighted');
   const output = $('MaskOutput');
   const status = $('MaskStatus');
@@ -42,10 +42,11 @@
   async function update() {
     const text = input.value;
     const ask = ++asked;
-    const options = { all: all.checked };
+    // Masking hides near misses too (a mistyped number is still someone's),
+    // so they are listed too, unless only valid numbers are asked for.
     const [finds, masked] = await Promise.all([
-      Talvenor.rules.call('scan', [text, options]),
-      Talvenor.rules.call('mask', [text, options]),
+      Talvenor.rules.call('scan', [text, { all: !validOnly.checked }]),
+      Talvenor.rules.call('mask', [text, { validOnly: validOnly.checked }]),
     ]);
     if (ask !== asked) return;  // a newer text is on its way
     highlight(text, finds);
@@ -71,6 +72,6 @@
   }
 
   input.addEventListener('input', later);
-  all.addEventListener('change', update);
+  validOnly.addEventListener('change', update);
   $('MaskCopy').addEventListener('click', copy);
 })();
