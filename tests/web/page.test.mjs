@@ -704,6 +704,44 @@ describe('masking a text', () => {
   });
 });
 
+describe('a column of 統一編號', () => {
+  test('checked by the rule since 2023, with legacy in the download, as the shared cases say', async () => {
+    const casesFile = join(dirname(fileURLToPath(import.meta.url)), '../cases/business_numbers.tsv');
+    const unescaped = (field) => field.replace(/\\(.)/g, (_, c) => ({ n: '\n', r: '\r', t: '\t' })[c] ?? c);
+    // Cases a text field of a CSV holds as it is (no line break, no
+    // spaces the page's reading would keep or lose).
+    const cases = readFileSync(casesFile, 'utf8').split('\n')
+      .filter((line) => line !== '' && !line.startsWith('#'))
+      .map((line) => line.split('\t'))
+      .map(([input, valid, legacy, reason, position]) => ({ input: unescaped(input), valid, legacy, reason, position }))
+      .filter(({ input }) => !/[\r\n"]/.test(input));
+    assert.ok(cases.length > 15);
+    const path = join(work, 'companies.csv');
+    const quote = (field) => (/[,"]/.test(field) ? `"${field.replace(/"/g, '""')}"` : field);
+    writeFileSync(path, ['name,vat', ...cases.map(({ input }, i) => `公司${i},${quote(input)}`)].join('\n') + '\n');
+    await checkFile(path);
+    await page.selectOption('#BulkColumn', '1');
+    await page.setChecked('#BulkHeader', true);
+    await page.evaluate(() => { document.getElementById('BulkStatus').textContent = ''; });
+    await page.selectOption('#BulkType', 'ubn');
+    await page.waitForFunction(() => document.getElementById('BulkStatus').textContent.startsWith('已檢查'),
+      null, { timeout: 60000 });
+    const counts = await shownCounts();
+    const valid = cases.filter((c) => c.valid === 'true').length;
+    assert.equal(counts.total, cases.length);
+    assert.equal(counts.valid, valid);
+    assert.equal(counts.invalid, cases.length - valid);
+    const { text } = await download('#BulkDownload');
+    const records = readCsv(text.replace(/^\ufeff/, ''));
+    assert.deepEqual(records[0], ['name', 'vat', 'valid', 'reason', 'position', 'legacy']);
+    cases.forEach((c, i) => {
+      assert.deepEqual(records[i + 1].slice(1), [c.input, c.valid, c.reason, c.position === '-' ? '' : c.position, c.legacy],
+        JSON.stringify(c.input));
+    });
+    await page.selectOption('#BulkType', 'id');
+  });
+});
+
 describe('the masking cases every front end runs', () => {
   test('tests/cases/mask.tsv: each text case with the page\'s own keep', async () => {
     const casesFile = join(dirname(fileURLToPath(import.meta.url)), '../cases/mask.tsv');

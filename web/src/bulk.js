@@ -15,6 +15,7 @@
   const columnBox = $('BulkColumn');
   const headerBox = $('BulkHeader');
   const normaliseBox = $('BulkNormalise');
+  const typeBox = $('BulkType');
   const onlyInvalidBox = $('BulkOnlyInvalid');
   const number = new Intl.NumberFormat('zh-TW');
 
@@ -115,7 +116,7 @@
     try {
       summary = await worker.call('run', [{
         column: Number(columnBox.value || 0), header: loaded.csv && headerBox.checked,
-        normalise: normaliseBox.checked,
+        normalise: normaliseBox.checked, type: typeBox.value,
       }], ({ done, total }) => {
         progress.value = total ? done / total : 1;
         say(`檢查中… ${number.format(done)} / ${number.format(total)} 列`);
@@ -214,6 +215,7 @@
   columnBox.addEventListener('change', () => run());
   headerBox.addEventListener('change', () => run());
   normaliseBox.addEventListener('change', () => run());
+  typeBox.addEventListener('change', () => run());
   onlyInvalidBox.addEventListener('change', () =>
     summary && table.reset(onlyInvalidBox.checked ? summary.invalid : summary.total));
   $('BulkDownload').addEventListener('click', download);

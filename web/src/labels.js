@@ -17,6 +17,9 @@ Talvenor.labels = {
     'national': '身分證',
     'resident': '居留證（新式）',
     'resident-old': '居留證（舊式）',
+    // 統一編號: whether it passes the rule of before 2023 as well.
+    'ubn-legacy': '統一編號（新舊規則皆合）',
+    'ubn-2023': '統一編號（僅合 2023 年起的規則）',
   },
   gender: { 'male': '男性', 'female': '女性' },
   // How sure a find in a text is (scan's confidence).

@@ -2,9 +2,13 @@
 // here as { id, op, args } and is answered with { id, result } or
 // { id, error }; a long bulk check also sends { id, progress }.
 
-// The verdict columns of a downloaded CSV, named as talvenor-cli names them.
-const VerdictColumns = ['id', 'valid', 'reason', 'position', 'kind', 'gender',
-  'letter', 'place', 'current_place', 'category', 'notes'];
+// The verdict columns of a downloaded CSV, named as talvenor-cli names them,
+// for personal numbers and for 統一編號 (type 'ubn').
+const VerdictColumns = {
+  id: ['id', 'valid', 'reason', 'position', 'kind', 'gender',
+    'letter', 'place', 'current_place', 'category', 'notes'],
+  ubn: ['valid', 'reason', 'position', 'legacy'],
+};
 // How many rows go to checkMany between two progress reports.
 const ChunkRows = 25000;
 // How many leading records the column and header guesses look at.
@@ -22,8 +26,12 @@ function decoderLabel(encoding, guessed) {
 }
 
 // Notes are joined with commas, as talvenor-cli's CSV joins them.
-function verdictFields(report) {
+function verdictFields(report, type) {
   const value = (v) => (v === null || v === undefined ? '' : Array.isArray(v) ? v.join(',') : v);
+  if (type === 'ubn') {
+    return [report.valid ? 'true' : 'false', report.reason, report.position,
+      report.legacy ? 'true' : 'false'].map(value);
+  }
   return [report.id, report.valid ? 'true' : 'false', report.reason, report.position, report.kind,
     report.gender, report.letter, report.place, report.currentPlace, report.category,
     report.notes].map(value);
@@ -112,21 +120,36 @@ async function startRulesWorker(talvenor, early) {
     encodings: () => talvenor.encodings,
     normalise: (text) => talvenor.normalise(text),
 
-    // Checks every row; answers with the counts by reason.
-    run({ column, header, normalise }, progress) {
+    // Checks every row as a number of `type` ('id' or 'ubn'); answers
+    // with the counts by reason.
+    run({ column, header, normalise, type = 'id' }, progress) {
       const first = input.csv && header ? 1 : 0;
       const count = input.records.length - first;
       const texts = new Array(count);
+      const tidy = type === 'ubn' ? talvenor.ubn.normalise : talvenor.normalise;
       for (let i = 0; i < count; i++) {
         const record = input.records[i + first];
         const text = input.csv ? (record[column] ?? '') : record;
-        texts[i] = normalise ? talvenor.normalise(text) : text;
+        texts[i] = normalise ? tidy(text) : text;
       }
-      // checkMany's reason codes, one a row, taken a chunk at a time.
+      // A code a row, the same for rows with the same result, taken a chunk
+      // at a time: checkMany's for personal numbers; for 統一編號 each
+      // distinct result numbered as it is first met.
       const codes = new Uint32Array(count);
+      const ubnCodes = new Map();
       for (let start = 0; start < count; start += ChunkRows) {
-        codes.set(talvenor.checkMany(texts.slice(start, start + ChunkRows)), start);
-        progress({ done: Math.min(count, start + ChunkRows), total: count });
+        const end = Math.min(count, start + ChunkRows);
+        if (type === 'ubn') {
+          for (let i = start; i < end; i++) {
+            const { reason, position, legacy } = talvenor.ubn.check(texts[i]);
+            const key = `${reason} ${position} ${legacy}`;
+            if (!ubnCodes.has(key)) ubnCodes.set(key, ubnCodes.size);
+            codes[i] = ubnCodes.get(key);
+          }
+        } else {
+          codes.set(talvenor.checkMany(texts.slice(start, end)), start);
+        }
+        progress({ done: end, total: count });
       }
       // Each code's name and verdict, from the first row that has it.
       const tally = new Map();
@@ -138,15 +161,16 @@ async function startRulesWorker(talvenor, early) {
       let valid = 0;
       const reasons = [];
       const invalidCodes = new Set();
+      const checkOf = type === 'ubn' ? talvenor.ubn.check : talvenor.check;
       for (const [code, { first: row, count: n }] of tally) {
-        const report = talvenor.check(texts[row]);
+        const report = checkOf(texts[row]);
         reasons.push({ reason: report.reason, valid: report.valid, count: n });
         if (report.valid) valid += n;
         else invalidCodes.add(code);
       }
       const invalidRows = new Uint32Array(count - valid);
       for (let i = 0, k = 0; i < count; i++) if (invalidCodes.has(codes[i])) invalidRows[k++] = i;
-      job = { first, texts, codes, invalidRows, column, header };
+      job = { first, texts, codes, invalidRows, column, header, type, checkOf };
       return { total: count, valid, invalid: count - valid, reasons };
     },
 
@@ -157,12 +181,15 @@ async function startRulesWorker(talvenor, early) {
       const out = [];
       for (let k = start; k < Math.min(total, start + count); k++) {
         const i = onlyInvalid ? job.invalidRows[k] : k;
-        const report = talvenor.check(job.texts[i]);
+        const report = job.checkOf(job.texts[i]);
         const record = input.records[i + job.first];
+        // For 統一編號 the kind column says which rules it passes.
+        const ubnKind = report.valid ? (report.legacy ? 'ubn-legacy' : 'ubn-2023') : null;
         out.push({
           row: k, line: i + job.first + 1, input: input.csv ? (record[job.column] ?? '') : record,
           valid: report.valid, reason: report.reason, position: report.position,
-          kind: report.kind, gender: report.gender, place: report.place,
+          kind: job.type === 'ubn' ? ubnKind : report.kind, gender: report.gender ?? null,
+          place: report.place ?? null,
         });
       }
       return { total, rows: out };
@@ -191,12 +218,12 @@ async function startRulesWorker(talvenor, early) {
       const names = input.csv
         ? (job.header ? input.records[0] : input.records[0].map((_, c) => `column${c + 1}`))
         : ['input'];
-      parts.push('\ufeff' + csvRecord([...names, ...VerdictColumns]));
+      parts.push('\ufeff' + csvRecord([...names, ...VerdictColumns[job.type]]));
       let chunk = '';
       for (let i = 0; i < job.texts.length; i++) {
         const record = input.records[i + job.first];
         const fields = input.csv ? record : [record];
-        chunk += csvRecord([...fields, ...verdictFields(talvenor.check(job.texts[i]))]);
+        chunk += csvRecord([...fields, ...verdictFields(job.checkOf(job.texts[i]), job.type)]);
         if (chunk.length > 1 << 20) {
           parts.push(chunk);
           chunk = '';
