@@ -20,6 +20,13 @@ std::string_view ConfidenceName(FindConfidence confidence) noexcept {
   return "low";
 }
 
+std::optional<FindConfidence> ParseConfidence(std::string_view name) noexcept {
+  for (const FindConfidence confidence : AllConfidences) {
+    if (ConfidenceName(confidence) == name) return confidence;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // A number's characters: a letter, its second character (a digit, or A-D
