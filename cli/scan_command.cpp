@@ -184,13 +184,20 @@ class TextFeed : public TextSink {
       : scan_(scan), context_(PartContextBytes(scan)), onFind_(std::move(onFind)), stopped_(stopped) {}
 
   void Piece(std::string_view where, std::string_view utf8) override {
-    if (pieces_.empty() || pieces_.back().where != where) {
-      pieces_.push_back({base_ + text_.size(), std::string(where)});
-    }
+    Where(where);
     text_.append(utf8);
-    if (text_.size() >= from_ + ReadBytes + 2 * context_) {
-      FindUpTo(Utf8BoundaryAtOrAfter(text_, text_.size() - context_));
-    }
+    FindWhenFull();
+  }
+
+  // A stream's next block, read straight into the text; false at its end.
+  bool ReadFrom(ByteSource& source) {
+    Where({});
+    const std::size_t before = text_.size();
+    text_.resize(before + PartBytes);
+    const std::size_t got = source.Read(text_.data() + before, PartBytes);
+    text_.resize(before + got);
+    FindWhenFull();
+    return got > 0;
   }
   bool Stopped() const override { return stopped_; }
 
@@ -205,6 +212,18 @@ class TextFeed : public TextSink {
     std::string where;
   };
 
+  void Where(std::string_view where) {
+    if (pieces_.empty() || pieces_.back().where != where) {
+      pieces_.push_back({base_ + text_.size(), std::string(where)});
+    }
+  }
+
+  void FindWhenFull() {
+    if (text_.size() >= from_ + PartBytes + 2 * context_) {
+      FindUpTo(Utf8BoundaryAtOrAfter(text_, text_.size() - context_));
+    }
+  }
+
   void FindUpTo(std::size_t to) {
     for (const TextFind& find : FindIDsInPart(text_, from_, to, position_, scan_)) {
       const std::uint64_t at = base_ + find.offset;
@@ -214,12 +233,16 @@ class TextFeed : public TextSink {
     }
     from_ = to;
     const std::size_t keepFrom = to > context_ ? to - context_ : 0;
-    if (keepFrom > ReadBytes) {
+    if (keepFrom > PartBytes) {
       text_.erase(0, keepFrom);
       from_ -= keepFrom;
       base_ += keepFrom;
     }
   }
+
+  // Parts small enough that the text and its finds stay in the
+  // processor's cache.
+  static constexpr std::size_t PartBytes = ReaderReadBytes;
 
   const TextScanOptions& scan_;
   std::size_t context_;
@@ -405,11 +428,7 @@ class Scanner {
       switch (type) {
         case DocumentType::Text: {
           DecodingSource text(source, options_.encoding, file);
-          std::string block(ReadBytes, '\0');
-          while (!fileStopped_ && !stopped_) {
-            const std::size_t got = text.Read(block.data(), block.size());
-            if (got == 0) break;
-            feed.Piece({}, std::string_view(block.data(), got));
+          while (!fileStopped_ && !stopped_ && feed.ReadFrom(text)) {
             out_.Commit();
             progress.TickBlock(feed.Line(), bytesBefore_ + counted.Count());
           }

@@ -114,8 +114,23 @@ class ContextSearch {
     }
   }
 
-  // The nearest word (see Candidate), or an empty view.
+  // The nearest word (see Candidate), or an empty view. Most numbers have
+  // no word near: the words in the text are found once, in one pass, and
+  // only a number with one within reach is looked around character by
+  // character (in text dense with numbers, each byte would otherwise be
+  // looked at for every number within reach of it).
   std::string_view Nearest(std::string_view text, std::size_t begin, std::size_t end) {
+    const std::size_t reach = 4 * ContextDistance + longest_;
+    const std::size_t from = begin > reach ? begin - reach : 0;
+    // The last character looked at after the number starts at most this far on.
+    const std::size_t to = std::min(text.size(), end + 4 * ContextDistance + 1);
+    if (!AnyWordIn(text, from, to)) return {};
+    return NearestCharacterByCharacter(text, begin, end);
+  }
+
+  // Nearest, read plainly: every character within reach looked at.
+  std::string_view NearestCharacterByCharacter(std::string_view text, std::size_t begin,
+                                               std::size_t end) {
     Candidate best;
     // Before: the character boundaries from far enough back (a character
     // has at most four bytes) up to the number; a word ending at the j-th of
@@ -171,6 +186,21 @@ class ContextSearch {
     }
   };
 
+  // Whether a word stands whole at some byte of text[from, to). Calls come
+  // with `from` never before the first call's: the bytes are read once.
+  bool AnyWordIn(std::string_view text, std::size_t from, std::size_t to) {
+    if (!scanned_) scanned_ = from;
+    for (std::size_t at = std::max(*scanned_, from); at < to; ++at) {
+      if (!startingWith_[static_cast<unsigned char>(UpperAscii(text[at]))].empty() &&
+          !WordsAt(text, at).empty()) {
+        wordStarts_.push_back(at);
+      }
+    }
+    scanned_ = std::max(*scanned_, to);
+    const auto first = std::lower_bound(wordStarts_.begin(), wordStarts_.end(), from);
+    return first != wordStarts_.end() && *first < to;
+  }
+
   // The indices of the words that stand whole at `at`.
   const std::vector<std::size_t>& WordsAt(std::string_view text, std::size_t at) {
     matches_.clear();
@@ -185,6 +215,9 @@ class ContextSearch {
   std::vector<std::string_view> words_;
   std::vector<std::size_t> boundaries_;
   std::vector<std::size_t> matches_;
+  // Where words stand whole, in order, in the bytes read so far.
+  std::vector<std::size_t> wordStarts_;
+  std::optional<std::size_t> scanned_;
   // The words' indices by their first byte, a-z as A-Z.
   std::array<std::vector<std::size_t>, 256> startingWith_;
   std::size_t longest_ = 0;
