@@ -13,11 +13,13 @@
 #include "talvenor/id_report.hpp"
 #include "talvenor/text_scan.hpp"
 
+#include <malloc.h>
 #include <nettle/hmac.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -204,6 +206,19 @@ class TextFeed : public TextSink {
   void Finish() {
     if (from_ < text_.size()) FindUpTo(text_.size());
   }
+
+  // For scripts/bench-scan: TALVENOR_SCAN_EXTRACT_ONLY=1 reads and
+  // decodes every file but finds nothing, and says how many bytes of text
+  // it got, so that the time of extraction can be told from the time of
+  // finding. Not for users.
+  static bool ExtractOnly() {
+    static const bool only = [] {
+      const char* value = std::getenv("TALVENOR_SCAN_EXTRACT_ONLY");
+      return value != nullptr && std::string_view(value) == "1";
+    }();
+    return only;
+  }
+  static std::uint64_t Extracted() noexcept { return extracted_; }
   std::uint64_t Line() const noexcept { return position_.line; }
 
  private:
@@ -219,6 +234,11 @@ class TextFeed : public TextSink {
   }
 
   void FindWhenFull() {
+    if (ExtractOnly()) {
+      extracted_ += text_.size();
+      text_.clear();
+      return;
+    }
     if (text_.size() >= from_ + PartBytes + 2 * context_) {
       FindUpTo(Utf8BoundaryAtOrAfter(text_, text_.size() - context_));
     }
@@ -242,7 +262,7 @@ class TextFeed : public TextSink {
 
   // Parts small enough that the text and its finds stay in the
   // processor's cache.
-  static constexpr std::size_t PartBytes = ReaderReadBytes;
+  static constexpr std::size_t PartBytes = std::size_t{64} << 10;
 
   const TextScanOptions& scan_;
   std::size_t context_;
@@ -253,6 +273,7 @@ class TextFeed : public TextSink {
   std::uint64_t base_ = 0;  // the offset of text_[0] in the input's text
   TextPosition position_;
   std::deque<Place> pieces_;
+  static inline std::uint64_t extracted_ = 0;
 };
 
 // Reads a file part by part for --mask, keeping before each part what the
@@ -613,6 +634,12 @@ class Scanner {
 
 int RunScan(const ScanOptions& options, OutputBuffer& out) {
   const Choices choices = CheckedChoices(options);
+  // Each part's finds are freed at the top of the heap: without a higher
+  // threshold glibc gives the memory back and asks for it again for every
+  // part (in text dense with numbers a tenth of the time went to the
+  // kernel's page faults; scripts/bench-scan).
+  ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
+  ::mallopt(M_TOP_PAD, 4 << 20);
   const std::vector<std::string> named =
       options.files.empty() ? std::vector<std::string>{"-"} : options.files;
   RefuseWhenEveryInputIsOutput(named);
@@ -650,6 +677,10 @@ int RunScan(const ScanOptions& options, OutputBuffer& out) {
   scanner.Finish();
   progress.Finish();
   out.Flush();
+  if (TextFeed::ExtractOnly()) {
+    std::fprintf(stderr, "talvenor-cli: extracted %llu bytes of text\n",
+                 static_cast<unsigned long long>(TextFeed::Extracted()));
+  }
   if (binary > 0) {
     std::fprintf(stderr, "talvenor-cli: skipped %llu binary file%s\n",
                  static_cast<unsigned long long>(binary), binary == 1 ? "" : "s");
