@@ -6,6 +6,7 @@
 #include <poppler-page.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace talvenor::cli {
@@ -20,7 +21,8 @@ void Quiet(const std::string&, void*) {}
 
 void ReadPdf(const std::string& path, TextSink& sink) {
   const std::string name = InputName(path);
-  poppler::set_debug_error_function(Quiet, nullptr);
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { poppler::set_debug_error_function(Quiet, nullptr); });
   {
     FileSource probe(path);  // open's own message for a file that cannot be opened
   }
