@@ -20,12 +20,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -277,7 +273,7 @@ class TextFeed : public TextSink {
   std::uint64_t base_ = 0;  // the offset of text_[0] in the input's text
   TextPosition position_;
   std::deque<Place> pieces_;
-  static inline std::atomic<std::uint64_t> extracted_ = 0;
+  static inline std::uint64_t extracted_ = 0;
 };
 
 // Reads a file part by part for --mask, keeping before each part what the
@@ -411,21 +407,10 @@ class Scanner {
     }
   }
 
-  // Scans one input, writing its rows out; throws CommandError on a read
-  // error, DocumentWarning for a document it cannot read. False when the
-  // file was skipped as binary.
+  // Scans one input; throws CommandError on a read error, DocumentWarning
+  // for a document it cannot read. False when the file was skipped as
+  // binary.
   bool ScanFile(const InputFile& input, Progress& progress) {
-    const std::optional<Tally> tally = Read(input, out_, &progress, nullptr);
-    if (tally) Done(input, *tally);
-    return tally.has_value();
-  }
-
-  // Reads one input and writes its rows to `rows`, calling `spill` (when
-  // given) whenever a block of them has gathered. Safe to call from
-  // several threads at once: it touches nothing shared but the flag that
-  // stops every reader. None when the file was skipped as binary.
-  std::optional<Tally> Read(const InputFile& input, OutputBuffer& rows, Progress* progress,
-                            const std::function<void(OutputBuffer&)>& spill) {
     const std::string& file = input.path;
     FileSource raw(file);
     CountingSource counted(raw);
@@ -438,39 +423,35 @@ class Scanner {
     }
     if (type == DocumentType::Text && input.walked && options_.encoding == InputEncoding::Utf8 &&
         LooksBinary(head)) {
-      return std::nullopt;
+      return false;
     }
     Tally tally;
-    bool fileStopped = false;
+    fileStopped_ = false;
     if (scan_.encoding == TextEncoding::Big5) {
-      Mask(source, counted, *progress);
+      Mask(source, counted, progress);
     } else if (options_.mask) {
       DecodingSource text(source, options_.encoding, file);
-      Mask(text, counted, *progress);
+      Mask(text, counted, progress);
     } else {
-      RowWriter writer(rows, options_.format, columns_);
       TextFeed feed(
           scan_,
           [&](std::string_view where, std::string_view text, std::uint64_t base, const TextFind& find) {
             if (!Wanted(find)) return;
             tally.Add(find);
-            if (options_.report == Report::Finds) {
-              Row(writer, file, where, text, base, find);
-              if (spill && rows.Text().size() >= OutputBuffer::FlushBytes) spill(rows);
-            }
+            if (options_.report == Report::Finds) Row(file, where, text, base, find);
             if (options_.report == Report::Quiet) stopped_ = true;
-            if (options_.report == Report::Quiet || options_.report == Report::FilesWithMatches ||
+            if (options_.report == Report::FilesWithMatches ||
                 options_.report == Report::FilesWithoutMatch) {
-              fileStopped = true;
+              fileStopped_ = true;
             }
           },
-          fileStopped);
+          fileStopped_);
       switch (type) {
         case DocumentType::Text: {
           DecodingSource text(source, options_.encoding, file);
-          while (!fileStopped && !stopped_ && feed.ReadFrom(text)) {
-            rows.Commit();
-            if (progress) progress->TickBlock(feed.Line(), bytesBefore_ + counted.Count());
+          while (!fileStopped_ && !stopped_ && feed.ReadFrom(text)) {
+            out_.Commit();
+            progress.TickBlock(feed.Line(), bytesBefore_ + counted.Count());
           }
           break;
         }
@@ -484,18 +465,14 @@ class Scanner {
           ReadPdf(file, feed);
           break;
       }
-      if (!fileStopped && !stopped_) feed.Finish();
+      if (!fileStopped_ && !stopped_) feed.Finish();
     }
-    return tally;
-  }
-
-  // After Read, in the order of the inputs: the file's line of -c, -l, -L
-  // or --summary, and the totals.
-  void Done(const InputFile& input, const Tally& tally) {
+    fileStopped_ = fileStopped_ || stopped_;
     bytesBefore_ += input.size;
+    progress.TickBlock(0, bytesBefore_);
     FileDone(input, tally);
+    return true;
   }
-  std::uint64_t BytesDone() const noexcept { return bytesBefore_; }
 
   void Finish() {
     if (summary_) SummaryRow(nullptr, total_);
@@ -595,42 +572,42 @@ class Scanner {
     return 0;
   }
 
-  void Row(RowWriter& rows, const std::string& file, std::string_view where, std::string_view text,
-           std::uint64_t base, const TextFind& find) const {
-    rows.Begin();
+  void Row(const std::string& file, std::string_view where, std::string_view text, std::uint64_t base,
+           const TextFind& find) {
+    rows_.Begin();
     if (withFile_) {
-      rows.Text(file);
+      rows_.Text(file);
       if (where.empty()) {
-        rows.Null();
+        rows_.Null();
       } else {
-        rows.Text(where);
+        rows_.Text(where);
       }
     }
-    rows.Number(find.line);
-    rows.Number(find.column);
-    rows.Number(base + find.offset);
-    rows.Number(find.length);
+    rows_.Number(find.line);
+    rows_.Number(find.column);
+    rows_.Number(base + find.offset);
+    rows_.Number(find.length);
     if (options_.redact) {
-      rows.Text(MaskID(find.id));
-      rows.Text(KeyedHash(choices_.hashKey, find.id));
+      rows_.Text(MaskID(find.id));
+      rows_.Text(KeyedHash(choices_.hashKey, find.id));
     } else {
-      rows.Text(text.substr(find.offset, find.length));
-      rows.Text(find.id);
+      rows_.Text(text.substr(find.offset, find.length));
+      rows_.Text(find.id);
     }
     if (find.check.kind) {
-      rows.Text(KindName(*find.check.kind));
+      rows_.Text(KindName(*find.check.kind));
     } else {
-      rows.Null();
+      rows_.Null();
     }
-    rows.Bool(find.check.valid());
-    rows.Text(ReasonName(find.check.reason));
-    rows.Text(ConfidenceName(find.confidence));
+    rows_.Bool(find.check.valid());
+    rows_.Text(ReasonName(find.check.reason));
+    rows_.Text(ConfidenceName(find.confidence));
     if (find.keyword.empty()) {
-      rows.Null();
+      rows_.Null();
     } else {
-      rows.Text(find.keyword);
+      rows_.Text(find.keyword);
     }
-    rows.End();
+    rows_.End();
   }
 
  public:
@@ -649,138 +626,9 @@ class Scanner {
   TextScanOptions scan_;
   Tally total_;
   std::uint64_t bytesBefore_ = 0;
-  std::atomic<bool> stopped_ = false;
+  bool stopped_ = false;
+  bool fileStopped_ = false;
 };
-
-// How many files are read at once: one per core, at most two (what a
-// benchmark showed a gain for; scripts/bench-scan), and one for --mask,
-// for a single input, or with TALVENOR_SCAN_THREADS=1 (for the benchmark).
-unsigned ScanThreads(const ScanOptions& options, const InputList& inputs) {
-  if (options.mask || inputs.files.size() < 2) return 1;
-  const char* forced = std::getenv("TALVENOR_SCAN_THREADS");
-  if (forced != nullptr && std::string_view(forced) == "1") return 1;
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
-}
-
-// Files read by `threads` workers, each file's rows kept apart and written
-// in the order of the inputs. A file ahead of the one being written keeps
-// at most SpillLimit bytes of rows (its reader waits), and no reader starts
-// a file more than Window files ahead, so memory stays bounded.
-void ScanInThreads(Scanner& scanner, const InputList& inputs, unsigned threads, OutputBuffer& out,
-                   Progress& progress, std::uint64_t& binary, std::uint64_t& unreadable,
-                   bool& failed) {
-  constexpr std::size_t SpillLimit = std::size_t{4} << 20;
-  const std::size_t Window = 2 * threads;
-  struct Slot {
-    std::string rows;          // written, not yet handed out
-    std::optional<Tally> tally;
-    std::string error;
-    bool warning = false;
-    bool done = false;
-  };
-  const std::size_t count = inputs.files.size();
-  std::deque<Slot> slots(count);
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t next = 0;     // the next file a worker takes
-  std::size_t current = 0;  // the file whose rows are being written
-  bool quit = false;
-
-  const auto work = [&] {
-    OutputBuffer rows(OutputBuffer::InMemory);
-    for (;;) {
-      std::size_t index;
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return quit || next >= count || next < current + Window; });
-        if (quit || next >= count) return;
-        index = next++;
-      }
-      Slot& slot = slots[index];
-      const auto spill = [&](OutputBuffer& gathered) {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return quit || index == current || slot.rows.size() < SpillLimit; });
-        slot.rows.append(gathered.Text());
-        gathered.Text().clear();
-        changed.notify_all();
-      };
-      std::optional<Tally> tally;
-      std::string error;
-      bool warning = false;
-      try {
-        tally = scanner.Read(inputs.files[index], rows, nullptr, spill);
-      } catch (const DocumentWarning& caught) {
-        error = caught.what();
-        warning = true;
-      } catch (const CommandError& caught) {
-        error = caught.what();
-      } catch (const std::exception& caught) {
-        error = InputName(inputs.files[index].path) + ": " + caught.what();
-      }
-      std::unique_lock lock(mutex);
-      slot.rows.append(rows.Text());
-      rows.Text().clear();
-      slot.tally = tally;
-      slot.error = std::move(error);
-      slot.warning = warning;
-      slot.done = true;
-      changed.notify_all();
-    }
-  };
-  std::vector<std::thread> workers;
-  for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work);
-  const auto stop = [&] {
-    {
-      std::lock_guard lock(mutex);
-      quit = true;
-    }
-    changed.notify_all();
-    for (std::thread& worker : workers) worker.join();
-  };
-  try {
-    for (; current < count; ++current) {
-      Slot& slot = slots[current];
-      std::string rows;
-      for (;;) {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return slot.done || !slot.rows.empty(); });
-        rows.swap(slot.rows);
-        const bool done = slot.done && rows.empty();
-        changed.notify_all();
-        lock.unlock();
-        if (done) break;
-        out.Append(rows);
-        rows.clear();
-        out.Commit();
-      }
-      if (!slot.error.empty()) {
-        progress.Finish();
-        if (slot.warning) {
-          ++unreadable;
-          std::fprintf(stderr, "talvenor-cli: warning: %s\n", slot.error.c_str());
-        } else {
-          failed = true;
-          std::fprintf(stderr, "talvenor-cli: %s\n", slot.error.c_str());
-        }
-      } else if (slot.tally) {
-        scanner.Done(inputs.files[current], *slot.tally);
-      } else {
-        ++binary;
-      }
-      {
-        std::lock_guard lock(mutex);
-        slot = Slot{};
-        slot.done = true;
-      }
-      progress.TickBlock(0, scanner.BytesDone());
-      if (scanner.Stopped()) break;
-    }
-  } catch (...) {
-    stop();
-    throw;
-  }
-  stop();
-}
 
 }  // namespace
 
@@ -809,27 +657,22 @@ int RunScan(const ScanOptions& options, OutputBuffer& out) {
   progress.SetTotal(inputs.sized ? total : 0);
   std::uint64_t binary = 0;
   std::uint64_t unreadable = 0;
-  if (ScanThreads(options, inputs) > 1) {
-    ScanInThreads(scanner, inputs, ScanThreads(options, inputs), out, progress, binary, unreadable,
-                  failed);
-  } else {
-    for (const InputFile& input : inputs.files) {
-      try {
-        if (!scanner.ScanFile(input, progress)) ++binary;
-      } catch (const OutputError&) {
-        progress.Finish();
-        throw;
-      } catch (const DocumentWarning& warning) {
-        ++unreadable;
-        progress.Finish();
-        std::fprintf(stderr, "talvenor-cli: warning: %s\n", warning.what());
-      } catch (const CommandError& error) {
-        failed = true;
-        progress.Finish();
-        std::fprintf(stderr, "talvenor-cli: %s\n", error.what());
-      }
-      if (scanner.Stopped()) break;
+  for (const InputFile& input : inputs.files) {
+    try {
+      if (!scanner.ScanFile(input, progress)) ++binary;
+    } catch (const OutputError&) {
+      progress.Finish();
+      throw;
+    } catch (const DocumentWarning& warning) {
+      ++unreadable;
+      progress.Finish();
+      std::fprintf(stderr, "talvenor-cli: warning: %s\n", warning.what());
+    } catch (const CommandError& error) {
+      failed = true;
+      progress.Finish();
+      std::fprintf(stderr, "talvenor-cli: %s\n", error.what());
     }
+    if (scanner.Stopped()) break;
   }
   scanner.Finish();
   progress.Finish();
@@ -846,11 +689,7 @@ int RunScan(const ScanOptions& options, OutputBuffer& out) {
     std::fprintf(stderr, "talvenor-cli: %llu file%s could not be read (warned above)\n",
                  static_cast<unsigned long long>(unreadable), unreadable == 1 ? "" : "s");
   }
-  // -q: a reader in another thread may have stopped every reader at a
-  // find in a file after the last one counted.
-  if (options.report == Report::Quiet && (scanner.FoundCount() > 0 || scanner.Stopped())) {
-    return ExitFindings;
-  }
+  if (options.report == Report::Quiet && scanner.FoundCount() > 0) return ExitFindings;
   if (failed) return ExitError;
   if (options.mask) return ExitAllGood;
   return scanner.FoundCount() > 0 ? ExitFindings : ExitAllGood;

@@ -6,7 +6,6 @@
 #include <poppler-page.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace talvenor::cli {
@@ -21,8 +20,7 @@ void Quiet(const std::string&, void*) {}
 
 void ReadPdf(const std::string& path, TextSink& sink) {
   const std::string name = InputName(path);
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { poppler::set_debug_error_function(Quiet, nullptr); });
+  poppler::set_debug_error_function(Quiet, nullptr);
   {
     FileSource probe(path);  // open's own message for a file that cannot be opened
   }
