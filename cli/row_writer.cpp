@@ -1,6 +1,7 @@
 #include "row_writer.hpp"
 
 #include <charconv>
+#include <string>
 
 namespace talvenor::cli {
 
@@ -17,7 +18,15 @@ TableFormat TableFormatOf(OutputFormat format) noexcept {
 
 RowWriter::RowWriter(OutputBuffer& out, OutputFormat format,
                      std::vector<std::string_view> columns)
-    : out_(out), format_(format), columns_(std::move(columns)) {}
+    : out_(out), format_(format), columns_(std::move(columns)) {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (format_ == OutputFormat::Jsonl) {
+      before_.push_back((i > 0 ? ",\"" : "\"") + std::string(columns_[i]) + "\":");
+    } else {
+      before_.emplace_back(i > 0 ? (format_ == OutputFormat::Csv ? "," : "\t") : "");
+    }
+  }
+}
 
 void RowWriter::Header() {
   if (format_ == OutputFormat::Jsonl) return;
@@ -35,14 +44,7 @@ void RowWriter::Begin() {
 }
 
 void RowWriter::Separate() {
-  if (format_ == OutputFormat::Jsonl) {
-    if (column_ > 0) out_.Append(',');
-    out_.Append('"');
-    out_.Append(columns_[column_]);
-    out_.Append("\":");
-  } else if (column_ > 0) {
-    out_.Append(format_ == OutputFormat::Csv ? ',' : '\t');
-  }
+  out_.Append(before_[column_]);
   ++column_;
 }
 

@@ -112,6 +112,9 @@ class ContextSearch {
       longest_ = std::max(longest_, words_[index].size());
       startingWith_[static_cast<unsigned char>(UpperAscii(words_[index].front()))].push_back(index);
     }
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      mayStart_[byte] = !startingWith_[static_cast<unsigned char>(UpperAscii(static_cast<char>(byte)))].empty();
+    }
   }
 
   // The nearest word (see Candidate), or an empty view. Most numbers have
@@ -191,8 +194,7 @@ class ContextSearch {
   bool AnyWordIn(std::string_view text, std::size_t from, std::size_t to) {
     if (!scanned_) scanned_ = from;
     for (std::size_t at = std::max(*scanned_, from); at < to; ++at) {
-      if (!startingWith_[static_cast<unsigned char>(UpperAscii(text[at]))].empty() &&
-          !WordsAt(text, at).empty()) {
+      if (mayStart_[static_cast<unsigned char>(text[at])] && !WordsAt(text, at).empty()) {
         wordStarts_.push_back(at);
       }
     }
@@ -220,6 +222,8 @@ class ContextSearch {
   std::optional<std::size_t> scanned_;
   // The words' indices by their first byte, a-z as A-Z.
   std::array<std::vector<std::size_t>, 256> startingWith_;
+  // Whether a word may start with the byte (either case).
+  std::array<bool, 256> mayStart_{};
   std::size_t longest_ = 0;
 };
 
