@@ -440,7 +440,7 @@ class Scanner {
             tally.Add(find);
             if (options_.report == Report::Finds) Row(file, where, text, base, find);
             if (options_.report == Report::Quiet) stopped_ = true;
-            if (options_.report == Report::FilesWithMatches ||
+            if (options_.report == Report::Quiet || options_.report == Report::FilesWithMatches ||
                 options_.report == Report::FilesWithoutMatch) {
               fileStopped_ = true;
             }
@@ -451,7 +451,7 @@ class Scanner {
           DecodingSource text(source, options_.encoding, file);
           while (!fileStopped_ && !stopped_ && feed.ReadFrom(text)) {
             out_.Commit();
-            progress.TickBlock(feed.Line(), bytesBefore_ + counted.Count());
+            progress.TickBlock(linesBefore_ + feed.Line(), bytesBefore_ + counted.Count());
           }
           break;
         }
@@ -466,10 +466,11 @@ class Scanner {
           break;
       }
       if (!fileStopped_ && !stopped_) feed.Finish();
+      linesBefore_ += feed.Line();
     }
     fileStopped_ = fileStopped_ || stopped_;
     bytesBefore_ += input.size;
-    progress.TickBlock(0, bytesBefore_);
+    progress.TickBlock(linesBefore_, bytesBefore_);
     FileDone(input, tally);
     return true;
   }
@@ -626,6 +627,8 @@ class Scanner {
   TextScanOptions scan_;
   Tally total_;
   std::uint64_t bytesBefore_ = 0;
+  // Lines of text read in the files before this one, for the progress line.
+  std::uint64_t linesBefore_ = 0;
   bool stopped_ = false;
   bool fileStopped_ = false;
 };
