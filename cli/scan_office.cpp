@@ -203,8 +203,11 @@ void ReadXlsx(Archive& archive, TextSink& sink) {
     }
   }
   const auto targets = Relations(archive, "xl/_rels/workbook.xml.rels");
-  for (const auto& [sheetName, relation] : sheets) {
-    const auto target = targets.find(relation);
+  for (const auto& sheet : sheets) {
+    // A plain reference: the handlers below capture it (clang 14 cannot
+    // capture a structured binding).
+    const std::string& sheetName = sheet.first;
+    const auto target = targets.find(sheet.second);
     if (target == targets.end() || sink.Stopped()) continue;
     const std::string entry =
         target->second.starts_with("/") ? target->second.substr(1) : "xl/" + target->second;
