@@ -70,8 +70,9 @@ OutputFormat FormatNamed(const std::string& name) {
   return talvenor::cli::ParseOutputFormat(name).value_or(OutputFormat::Tsv);
 }
 
-// scan's folders, filters and reports.
-void AddScanReportOptions(CLI::App& command, talvenor::cli::ScanOptions& scan) {
+// scan's folders, filters and reports; returns the options that choose a
+// report, of which one at most may be given.
+std::vector<CLI::Option*> AddScanReportOptions(CLI::App& command, talvenor::cli::ScanOptions& scan) {
   using Report = talvenor::cli::ScanOptions::Report;
   command.add_flag("-r,--recursive", scan.recursive, "Read the files inside named folders");
   command.add_flag_callback("-R,--dereference-recursive", [&scan] {
@@ -79,7 +80,7 @@ void AddScanReportOptions(CLI::App& command, talvenor::cli::ScanOptions& scan) {
     scan.follow = true;
   }, "As -r, following symbolic links too");
   command.add_flag("--follow", scan.follow, "With -r: follow symbolic links in folders");
-  command.add_option("--include", scan.include, "With -r: only files whose name matches\nGLOB; repeatable")
+  command.add_option("--include", scan.include, "Only files whose name matches GLOB;\nrepeatable")
       ->option_text("GLOB")
       ->allow_extra_args(false);
   command.add_option("--exclude", scan.exclude, "Leave out files whose name matches GLOB;\nrepeatable")
@@ -88,7 +89,7 @@ void AddScanReportOptions(CLI::App& command, talvenor::cli::ScanOptions& scan) {
   command.add_option("--kind", scan.kinds, "Only finds of these kinds (national,\nresident, resident-old)")
       ->option_text("KIND[,KIND]")
       ->allow_extra_args(false);
-  command.add_option("--min-confidence", scan.minConfidence, "Only finds this sure or surer\n(medium or high)")
+  command.add_option("--min-confidence", scan.minConfidence, "Only finds this sure or surer\n(low, medium or high)")
       ->option_text("LEVEL");
   command.add_flag("--redact", scan.redact,
                    "List the masked number and a keyed hash\ninstead of found and id");
@@ -104,12 +105,7 @@ void AddScanReportOptions(CLI::App& command, talvenor::cli::ScanOptions& scan) {
                                                  "Write nothing; answer by the exit status");
   CLI::Option* summary = command.add_flag_callback("--summary", report(Report::Summary),
                                                    "Finds in each file by kind and confidence,\nwith a total");
-  const std::vector<CLI::Option*> reports = {count, with, without, quiet, summary};
-  for (CLI::Option* one : reports) {
-    for (CLI::Option* other : reports) {
-      if (one != other) one->excludes(other);
-    }
-  }
+  return {count, with, without, quiet, summary};
 }
 
 }  // namespace
@@ -234,7 +230,7 @@ int main(int argc, char** argv) {
   scanCommand->add_option("--encoding", scanEncoding, encodingHelp)
       ->check(EncodingName)
       ->option_text("NAME");
-  AddScanReportOptions(*scanCommand, scan);
+  const std::vector<CLI::Option*> scanReports = AddScanReportOptions(*scanCommand, scan);
   scanCommand->footer(
       "Exit status: 0 nothing found, 1 something found, 2 usage or I/O error;\n"
       "with --mask 0 once the text is written, masked or not.");
@@ -287,6 +283,15 @@ int main(int argc, char** argv) {
     if (*placesCommand) {
       places.format = FormatNamed(placesFormat);
       return talvenor::cli::RunPlaces(places, out);
+    }
+    std::string reportsGiven;
+    for (const CLI::Option* report : scanReports) {
+      if (report->count() == 0) continue;
+      if (!reportsGiven.empty()) reportsGiven += " and ";
+      reportsGiven += report->get_name();
+    }
+    if (reportsGiven.find(" and ") != std::string::npos) {
+      throw talvenor::cli::CommandError(reportsGiven + " choose different reports; give one of them");
     }
     scan.formatGiven = scanFormatOption->count() > 0;
     if (maskKeepOption->count() > 0) scan.maskKeep = maskKeep;
