@@ -251,6 +251,9 @@ class TextFeed : public TextSink {
       onFind_(pieces_.empty() ? std::string_view() : pieces_.front().where, text_, base_, find);
       if (stopped_) break;
     }
+    // Pieces that end before `to` name no later find: a document of many
+    // cells without a number keeps only the last.
+    while (pieces_.size() > 1 && pieces_[1].start <= base_ + to) pieces_.pop_front();
     from_ = to;
     const std::size_t keepFrom = to > context_ ? to - context_ : 0;
     if (keepFrom > PartBytes) {
