@@ -493,15 +493,17 @@ class Scanner {
   }
 
   std::vector<std::string_view> Columns() const {
+    constexpr std::string_view All[] = {FileFieldName, "where", "line", "column", "offset",
+                                        "length", "found", "id", "masked", "hash", "kind",
+                                        "valid", "reason", "confidence", "keyword"};
     std::vector<std::string_view> columns;
-    if (withFile_) columns.insert(columns.end(), {FileFieldName, "where"});
-    columns.insert(columns.end(), {"line", "column", "offset", "length"});
-    if (options_.redact) {
-      columns.insert(columns.end(), {"masked", "hash"});
-    } else {
-      columns.insert(columns.end(), {"found", "id"});
+    for (const std::string_view name : All) {
+      const bool file = name == FileFieldName || name == "where";
+      const bool plain = name == "found" || name == "id";
+      const bool redacted = name == "masked" || name == "hash";
+      if ((file && !withFile_) || (plain && options_.redact) || (redacted && !options_.redact)) continue;
+      columns.push_back(name);
     }
-    columns.insert(columns.end(), {"kind", "valid", "reason", "confidence", "keyword"});
     return columns;
   }
 

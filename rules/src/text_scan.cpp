@@ -1,6 +1,7 @@
 #include "talvenor/text_scan.hpp"
 
 #include "talvenor/bytes.hpp"
+#include "talvenor/internal/byte_words.hpp"
 #include "talvenor/normalise.hpp"
 
 #include <algorithm>
@@ -230,17 +231,29 @@ class ContextSearch {
 // Moves `position` on over text[from, to).
 void CountPosition(std::string_view text, std::size_t from, std::size_t to,
                    TextPosition& position, TextEncoding encoding) noexcept {
+  TextPosition at = position;  // in registers, not through the reference
   while (from < to) {
+    // Eight ASCII bytes with no '\n' are eight characters in either
+    // encoding: counted at once (most text between numbers is ASCII).
+    if (to - from >= 8) {
+      const std::uint64_t word = LoadLittleEndian64(text.data() + from);
+      if ((word & HighBitOfEveryByte) == 0 && BytesEqual(word, '\n') == 0) {
+        at.column += 8;
+        from += 8;
+        continue;
+      }
+    }
     if (text[from] == '\n') {
-      ++position.line;
-      position.column = 1;
+      ++at.line;
+      at.column = 1;
       ++from;
     } else {
-      ++position.column;
+      ++at.column;
       from += encoding == TextEncoding::Big5 ? NormalisedBig5CharacterAt(text, from).length
                                              : Utf8CharacterLength(text, from);
     }
   }
+  position = at;
 }
 
 // Calls found(offset, end, id, check) for each number to report that
