@@ -44,7 +44,13 @@ void RowWriter::Begin() {
 }
 
 void RowWriter::Separate() {
-  out_.Append(before_[column_]);
+  const std::string& before = before_[column_];
+  // A table's one separator byte without a call to copy it.
+  if (before.size() == 1) {
+    out_.Append(before.front());
+  } else {
+    out_.Append(before);
+  }
   ++column_;
 }
 
@@ -59,9 +65,12 @@ void RowWriter::Text(std::string_view value) {
 
 void RowWriter::Number(std::uint64_t value) {
   Separate();
-  char digits[20];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out_.Text().append(digits, result.ptr);
+  // Written in place: the digits need no copy.
+  std::string& text = out_.Text();
+  const std::size_t at = text.size();
+  text.resize(at + 20);
+  const auto result = std::to_chars(text.data() + at, text.data() + at + 20, value);
+  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
 }
 
 void RowWriter::Bool(bool value) {
