@@ -90,6 +90,44 @@ OutputFormat FormatNamed(const std::string& name) {
   return talvenor::cli::ParseOutputFormat(name).value_or(OutputFormat::Tsv);
 }
 
+// scan's folders, filters and reports; returns the options that choose a
+// report, of which one at most may be given.
+std::vector<CLI::Option*> AddScanReportOptions(CLI::App& command, talvenor::cli::ScanOptions& scan) {
+  using Report = talvenor::cli::ScanOptions::Report;
+  command.add_flag("-r,--recursive", scan.recursive, "Read the files inside named folders");
+  command.add_flag_callback("-R,--dereference-recursive", [&scan] {
+    scan.recursive = true;
+    scan.follow = true;
+  }, "As -r, following symbolic links too");
+  command.add_flag("--follow", scan.follow, "With -r: follow symbolic links in folders");
+  command.add_option("--include", scan.include, "Only files whose name matches GLOB;\nrepeatable")
+      ->option_text("GLOB")
+      ->allow_extra_args(false);
+  command.add_option("--exclude", scan.exclude, "Leave out files whose name matches GLOB;\nrepeatable")
+      ->option_text("GLOB")
+      ->allow_extra_args(false);
+  command.add_option("--kind", scan.kinds, "Only finds of these kinds (national,\nresident, resident-old)")
+      ->option_text("KIND[,KIND]")
+      ->allow_extra_args(false);
+  command.add_option("--min-confidence", scan.minConfidence, "Only finds this sure or surer\n(low, medium or high)")
+      ->option_text("LEVEL");
+  command.add_flag("--redact", scan.redact,
+                   "List the masked number and a keyed hash\ninstead of found and id");
+  command.add_option("--hash-key", scan.hashKeyFile, "With --redact: the file whose bytes key\nthe HMAC-SHA-256")
+      ->option_text("FILE");
+  const auto report = [&scan](Report chosen) { return [&scan, chosen] { scan.report = chosen; }; };
+  CLI::Option* count = command.add_flag_callback("-c,--count", report(Report::Count), "Only the number of finds in each file");
+  CLI::Option* with = command.add_flag_callback("-l,--files-with-matches", report(Report::FilesWithMatches),
+                                                "Only the names of files with finds");
+  CLI::Option* without = command.add_flag_callback("-L,--files-without-match", report(Report::FilesWithoutMatch),
+                                                   "Only the names of files without finds");
+  CLI::Option* quiet = command.add_flag_callback("-q,--quiet", report(Report::Quiet),
+                                                 "Write nothing; answer by the exit status");
+  CLI::Option* summary = command.add_flag_callback("--summary", report(Report::Summary),
+                                                   "Finds in each file by kind and confidence,\nwith a total");
+  return {count, with, without, quiet, summary};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,6 +270,7 @@ int main(int argc, char** argv) {
   scanCommand->add_option("--encoding", scanEncoding, encodingHelp)
       ->check(EncodingName)
       ->option_text("NAME");
+  const std::vector<CLI::Option*> scanReports = AddScanReportOptions(*scanCommand, scan);
   scanCommand->footer(
       "Exit status: 0 nothing found, 1 something found, 2 usage or I/O error;\n"
       "with --mask 0 once the text is written, masked or not.");
@@ -298,6 +337,15 @@ int main(int argc, char** argv) {
     if (*placesCommand) {
       places.format = FormatNamed(placesFormat);
       return talvenor::cli::RunPlaces(places, out);
+    }
+    std::string reportsGiven;
+    for (const CLI::Option* report : scanReports) {
+      if (report->count() == 0) continue;
+      if (!reportsGiven.empty()) reportsGiven += " and ";
+      reportsGiven += report->get_name();
+    }
+    if (reportsGiven.find(" and ") != std::string::npos) {
+      throw talvenor::cli::CommandError(reportsGiven + " choose different reports; give one of them");
     }
     scan.formatGiven = scanFormatOption->count() > 0;
     if (maskKeepOption->count() > 0) scan.maskKeep = maskKeep;

@@ -1,6 +1,7 @@
 #include "row_writer.hpp"
 
 #include <charconv>
+#include <string>
 
 namespace talvenor::cli {
 
@@ -17,7 +18,15 @@ TableFormat TableFormatOf(OutputFormat format) noexcept {
 
 RowWriter::RowWriter(OutputBuffer& out, OutputFormat format,
                      std::vector<std::string_view> columns)
-    : out_(out), format_(format), columns_(std::move(columns)) {}
+    : out_(out), format_(format), columns_(std::move(columns)) {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (format_ == OutputFormat::Jsonl) {
+      before_.push_back((i > 0 ? ",\"" : "\"") + std::string(columns_[i]) + "\":");
+    } else {
+      before_.emplace_back(i > 0 ? (format_ == OutputFormat::Csv ? "," : "\t") : "");
+    }
+  }
+}
 
 void RowWriter::Header() {
   if (format_ == OutputFormat::Jsonl) return;
@@ -35,13 +44,12 @@ void RowWriter::Begin() {
 }
 
 void RowWriter::Separate() {
-  if (format_ == OutputFormat::Jsonl) {
-    if (column_ > 0) out_.Append(',');
-    out_.Append('"');
-    out_.Append(columns_[column_]);
-    out_.Append("\":");
-  } else if (column_ > 0) {
-    out_.Append(format_ == OutputFormat::Csv ? ',' : '\t');
+  const std::string& before = before_[column_];
+  // A table's one separator byte without a call to copy it.
+  if (before.size() == 1) {
+    out_.Append(before.front());
+  } else {
+    out_.Append(before);
   }
   ++column_;
 }
@@ -57,9 +65,12 @@ void RowWriter::Text(std::string_view value) {
 
 void RowWriter::Number(std::uint64_t value) {
   Separate();
-  char digits[20];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out_.Text().append(digits, result.ptr);
+  // Written in place: the digits need no copy.
+  std::string& text = out_.Text();
+  const std::size_t at = text.size();
+  text.resize(at + 20);
+  const auto result = std::to_chars(text.data() + at, text.data() + at + 20, value);
+  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
 }
 
 void RowWriter::Bool(bool value) {

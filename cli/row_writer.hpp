@@ -53,6 +53,8 @@ class RowWriter {
   OutputBuffer& out_;
   OutputFormat format_;
   std::vector<std::string_view> columns_;
+  // What goes before each field: the separator, or in JSON Lines the key.
+  std::vector<std::string> before_;
   std::size_t column_ = 0;
 };
 

@@ -36,10 +36,34 @@ struct ScanOptions {
   bool joinLines = false;
   // Personal numbers, or business numbers (統一編號; not with mask).
   NumberType type = NumberType::PersonalID;
+
+  // -r: named folders are walked, in byte order of names at each level.
+  bool recursive = false;
+  // --follow (-R): symbolic links met in a folder are followed too.
+  bool follow = false;
+  // Globs on a file's base name (fnmatch): only files matching one of
+  // --include (when any), and none of --exclude.
+  std::vector<std::string> include;
+  std::vector<std::string> exclude;
+
+  // --redact: the masked number and a keyed hash instead of found and id;
+  // the key is the bytes of --hash-key's file.
+  bool redact = false;
+  std::optional<std::string> hashKeyFile;
+
+  // What is written: every find, or as grep's -c, -l, -L, -q, or counts
+  // by kind and confidence.
+  enum class Report { Finds, Count, FilesWithMatches, FilesWithoutMatch, Quiet, Summary };
+  Report report = Report::Finds;
+
+  // --kind (names as the rules give them) and --min-confidence.
+  std::vector<std::string> kinds;
+  std::optional<std::string> minConfidence;
 };
 
-// Lists the numbers found, one row each (with a "file" column first when
-// there are several inputs, lines counted within each file), or writes the
+// Lists the numbers found, one row each (with "file" and "where" columns
+// first when there are several inputs or folders, and always in JSON
+// Lines; lines counted within each file), or writes the
 // text masked in its own encoding. Returns 0 when nothing was found (or the
 // text was masked), 1 when something was found, 2 after an error (the other
 // files are still read). Throws CommandError for options that do not go

@@ -1,6 +1,7 @@
 #include "verify_command.hpp"
 
 #include "io/byte_source.hpp"
+#include "io/gzip_source.hpp"
 #include "io/command_error.hpp"
 #include "io/csv_reader.hpp"
 #include "io/decoding_source.hpp"
@@ -61,7 +62,8 @@ bool PlainReferenceWanted() {
 
 // An input read whole, for the plain reference.
 ReferenceInput ReadWhole(const std::string& path) {
-  FileSource file(path);
+  FileSource raw(path);
+  GzipSource file(raw, raw.Name());
   std::string bytes;
   char buffer[1 << 16];
   while (const std::size_t size = file.Read(buffer, sizeof buffer)) bytes.append(buffer, size);
@@ -296,7 +298,8 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
     try {
       verifier.StartFile(path);
       FileSource file(path);
-      verifyInput(file, name, errorLine);
+      GzipSource text(file, name);
+      verifyInput(text, name, errorLine);
     } catch (const OutputError&) {
       progress.Finish();
       throw;

@@ -22,6 +22,9 @@ _talvenor_cli() {
     --kind) COMPREPLY=($(compgen -W 'national resident resident-old' -- "$cur")); return ;;
     --gender) COMPREPLY=($(compgen -W 'male female any' -- "$cur")); return ;;
     --category) COMPREPLY=($(compgen -W 'foreign mainland hong-kong-macao no-household-registration' -- "$cur")); return ;;
+    --min-confidence) COMPREPLY=($(compgen -W 'low medium high' -- "$cur")); return ;;
+    --hash-key) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --include|--exclude) return ;;
     -c|--column|-n|--count|--seed|--invalid|--place|--mask-keep|-i|--id) return ;;
   esac
   case $command in
@@ -38,7 +41,9 @@ _talvenor_cli() {
         --invalid --format --no-header --help' -- "$cur")) ;;
     scan)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--all --format --keyword --mask --mask-keep --encoding --help' -- "$cur"))
+        COMPREPLY=($(compgen -W '--all --format --keyword --mask --mask-keep --encoding --help
+          --recursive --dereference-recursive --follow --include --exclude --kind --min-confidence
+          --redact --hash-key --count --files-with-matches --files-without-match --quiet --summary' -- "$cur"))
       else
         COMPREPLY=($(compgen -f -- "$cur"))
       fi ;;

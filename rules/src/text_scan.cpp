@@ -2,6 +2,7 @@
 
 #include "talvenor/business_number.hpp"
 #include "talvenor/bytes.hpp"
+#include "talvenor/internal/byte_words.hpp"
 #include "talvenor/normalise.hpp"
 
 #include <algorithm>
@@ -21,6 +22,13 @@ std::string_view ConfidenceName(FindConfidence confidence) noexcept {
     case FindConfidence::High: return "high";
   }
   return "low";
+}
+
+std::optional<FindConfidence> ParseConfidence(std::string_view name) noexcept {
+  for (const FindConfidence confidence : AllConfidences) {
+    if (ConfidenceName(confidence) == name) return confidence;
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -123,10 +131,28 @@ class ContextSearch {
       longest_ = std::max(longest_, words_[index].size());
       startingWith_[static_cast<unsigned char>(UpperAscii(words_[index].front()))].push_back(index);
     }
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      mayStart_[byte] = !startingWith_[static_cast<unsigned char>(UpperAscii(static_cast<char>(byte)))].empty();
+    }
   }
 
-  // The nearest word (see Candidate), or an empty view.
+  // The nearest word (see Candidate), or an empty view. Most numbers have
+  // no word near: the words in the text are found once, in one pass, and
+  // only a number with one within reach is looked around character by
+  // character (in text dense with numbers, each byte would otherwise be
+  // looked at for every number within reach of it).
   std::string_view Nearest(std::string_view text, std::size_t begin, std::size_t end) {
+    const std::size_t reach = 4 * ContextDistance + longest_;
+    const std::size_t from = begin > reach ? begin - reach : 0;
+    // The last character looked at after the number starts at most this far on.
+    const std::size_t to = std::min(text.size(), end + 4 * ContextDistance + 1);
+    if (!AnyWordIn(text, from, to)) return {};
+    return NearestCharacterByCharacter(text, begin, end);
+  }
+
+  // Nearest, read plainly: every character within reach looked at.
+  std::string_view NearestCharacterByCharacter(std::string_view text, std::size_t begin,
+                                               std::size_t end) {
     Candidate best;
     // Before: the character boundaries from far enough back (a character
     // has at most four bytes) up to the number; a word ending at the j-th of
@@ -182,6 +208,20 @@ class ContextSearch {
     }
   };
 
+  // Whether a word stands whole at some byte of text[from, to). Calls come
+  // with `from` never before the first call's: the bytes are read once.
+  bool AnyWordIn(std::string_view text, std::size_t from, std::size_t to) {
+    if (!scanned_) scanned_ = from;
+    for (std::size_t at = std::max(*scanned_, from); at < to; ++at) {
+      if (mayStart_[static_cast<unsigned char>(text[at])] && !WordsAt(text, at).empty()) {
+        wordStarts_.push_back(at);
+      }
+    }
+    scanned_ = std::max(*scanned_, to);
+    const auto first = std::lower_bound(wordStarts_.begin(), wordStarts_.end(), from);
+    return first != wordStarts_.end() && *first < to;
+  }
+
   // The indices of the words that stand whole at `at`.
   const std::vector<std::size_t>& WordsAt(std::string_view text, std::size_t at) {
     matches_.clear();
@@ -196,8 +236,13 @@ class ContextSearch {
   std::vector<std::string_view> words_;
   std::vector<std::size_t> boundaries_;
   std::vector<std::size_t> matches_;
+  // Where words stand whole, in order, in the bytes read so far.
+  std::vector<std::size_t> wordStarts_;
+  std::optional<std::size_t> scanned_;
   // The words' indices by their first byte, a-z as A-Z.
   std::array<std::vector<std::size_t>, 256> startingWith_;
+  // Whether a word may start with the byte (either case).
+  std::array<bool, 256> mayStart_{};
   std::size_t longest_ = 0;
 };
 
@@ -230,17 +275,29 @@ class InvoiceTest {
 // Moves `position` on over text[from, to).
 void CountPosition(std::string_view text, std::size_t from, std::size_t to,
                    TextPosition& position, TextEncoding encoding) noexcept {
+  TextPosition at = position;  // in registers, not through the reference
   while (from < to) {
+    // Eight ASCII bytes with no '\n' are eight characters in either
+    // encoding: counted at once (most text between numbers is ASCII).
+    if (to - from >= 8) {
+      const std::uint64_t word = LoadLittleEndian64(text.data() + from);
+      if ((word & HighBitOfEveryByte) == 0 && BytesEqual(word, '\n') == 0) {
+        at.column += 8;
+        from += 8;
+        continue;
+      }
+    }
     if (text[from] == '\n') {
-      ++position.line;
-      position.column = 1;
+      ++at.line;
+      at.column = 1;
       ++from;
     } else {
-      ++position.column;
+      ++at.column;
       from += encoding == TextEncoding::Big5 ? NormalisedBig5CharacterAt(text, from).length
                                              : Utf8CharacterLength(text, from);
     }
   }
+  position = at;
 }
 
 // Calls found(offset, end, id, check) for each number to report that

@@ -48,10 +48,10 @@ far=$(printf '%0120d' 0 | tr 0 .)
 input "Resident certificate: F912345678\n$far\nsearch B123456780\n$far\nA123456788 ok\n$far\nCustomer No A123456789\n"
 run scan --all --keyword 'customer no' --format jsonl
 expect_status 1 "confidence"
-expect_out_printf '{"line":1,"column":23,"offset":22,"length":10,"found":"F912345678","id":"F912345678","kind":"resident","valid":true,"reason":"ok","confidence":"high","keyword":"Resident Certificate"}
-{"line":3,"column":8,"offset":161,"length":10,"found":"B123456780","id":"B123456780","kind":"national","valid":true,"reason":"ok","confidence":"medium","keyword":null}
-{"line":5,"column":1,"offset":293,"length":10,"found":"A123456788","id":"A123456788","kind":"national","valid":false,"reason":"bad-checksum","confidence":"low","keyword":null}
-{"line":7,"column":13,"offset":440,"length":10,"found":"A123456789","id":"A123456789","kind":"national","valid":true,"reason":"ok","confidence":"high","keyword":"customer no"}
+expect_out_printf '{"file":"-","where":null,"line":1,"column":23,"offset":22,"length":10,"found":"F912345678","id":"F912345678","kind":"resident","valid":true,"reason":"ok","confidence":"high","keyword":"Resident Certificate"}
+{"file":"-","where":null,"line":3,"column":8,"offset":161,"length":10,"found":"B123456780","id":"B123456780","kind":"national","valid":true,"reason":"ok","confidence":"medium","keyword":null}
+{"file":"-","where":null,"line":5,"column":1,"offset":293,"length":10,"found":"A123456788","id":"A123456788","kind":"national","valid":false,"reason":"bad-checksum","confidence":"low","keyword":null}
+{"file":"-","where":null,"line":7,"column":13,"offset":440,"length":10,"found":"A123456789","id":"A123456789","kind":"national","valid":true,"reason":"ok","confidence":"high","keyword":"customer no"}
 ' "jsonl: every field, and confidence from context words"
 run scan
 expect_eq "$(cut -f6,10,11 "$work/out" | tr '\t\n' ',;')" "id,confidence,keyword;F912345678,high,Resident Certificate;B123456780,medium,;A123456789,medium,;" "without --all and --keyword"
@@ -62,21 +62,24 @@ run scan
 expect_status 0 "nothing found"
 expect_out_printf "$columns" "nothing found: header only"
 
-# --- Several inputs, standard input among them: a file column first, lines
-# counted within each file, as grep -n does; in every format.
+# --- Several inputs, standard input among them: file and where columns
+# first, lines counted within each file, as grep -n does; in every format.
 printf 'x\nA123456789\n' >"$work/a.txt"
 printf 'B123456780' >"$work/b.txt"
 input 'y\ny\nF912345678\n'
 run scan "$work/a.txt" - "$work/b.txt"
 expect_status 1 "several inputs"
-expect_eq "$(cut -f1-5 "$work/out" | tr '\t\n' ',;')" "file,line,column,offset,length;$work/a.txt,2,1,2,10;-,3,1,4,10;$work/b.txt,1,1,0,10;" "several inputs: TSV"
+expect_eq "$(cut -f1-6 "$work/out" | tr '\t\n' ',;')" "file,where,line,column,offset,length;$work/a.txt,,2,1,2,10;-,,3,1,4,10;$work/b.txt,,1,1,0,10;" "several inputs: TSV"
 run scan "$work/a.txt" - "$work/b.txt" --format csv
-expect_eq "$(cut -d, -f1-3,7 "$work/out" | tr '\n' ';')" "file,line,column,id;$work/a.txt,2,1,A123456789;-,3,1,F912345678;$work/b.txt,1,1,B123456780;" "several inputs: CSV"
+expect_eq "$(cut -d, -f1,3,4,8 "$work/out" | tr '\n' ';')" "file,line,column,id;$work/a.txt,2,1,A123456789;-,3,1,F912345678;$work/b.txt,1,1,B123456780;" "several inputs: CSV"
 run scan "$work/a.txt" - "$work/b.txt" --format jsonl
-expect_eq "$(grep -o '^{"file":"[^"]*","line":[0-9]*' "$work/out" | tr '\n' ';')" "{\"file\":\"$work/a.txt\",\"line\":2;{\"file\":\"-\",\"line\":3;{\"file\":\"$work/b.txt\",\"line\":1;" "several inputs: JSON Lines"
-# One input: no file column.
+expect_eq "$(grep -o '^{"file":"[^"]*","where":null,"line":[0-9]*' "$work/out" | tr '\n' ';')" "{\"file\":\"$work/a.txt\",\"where\":null,\"line\":2;{\"file\":\"-\",\"where\":null,\"line\":3;{\"file\":\"$work/b.txt\",\"where\":null,\"line\":1;" "several inputs: JSON Lines"
+# One input: the same keys in JSON Lines, so that its schema does not change
+# with the number of inputs; no file column in a table.
 run scan "$work/b.txt" --format jsonl
-expect_eq "$(cut -c1-9 "$work/out")" '{"line":1' "one input: no file column"
+expect_eq "$(grep -o '^{"file":"[^"]*","where":null,"line":1' "$work/out")" "{\"file\":\"$work/b.txt\",\"where\":null,\"line\":1" "one input: jsonl still has file and where"
+run scan "$work/b.txt"
+expect_eq "$(head -c 5 "$work/out")" "line$(printf '\t')" "one input: no file column in TSV"
 
 # A missing file: named, status 2, the others still read.
 run scan "$work/a.txt" "$work/nothing.txt" --mask

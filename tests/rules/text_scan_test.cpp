@@ -332,6 +332,39 @@ TEST(FindIDs, AgreesWithThePlainReadingOnRandomText) {
   EXPECT_GT(found, 2000u);
 }
 
+// Long texts dense with numbers and few context words, some just within a
+// hundred characters of a number and some just beyond, with characters of
+// one to four bytes between: the finder skips looking around numbers with
+// no word within reach, and must agree with the plain reading at the edge.
+TEST(FindIDs, ContextWordsAtTheEdgeOfReachInDenseText) {
+  std::mt19937 random(29);
+  const std::vector<std::string> fillers = {".", "林", "\xC3\xA9", "\xF0\xA0\x80\x80", "\n", "\xFF"};
+  const std::vector<std::string> numbers = {"A123456789", "B123456780", "F912345678", "A123456788"};
+  std::uniform_int_distribution<int> gap(90, 110);
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::size_t high = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    for (int piece = 0; piece < 40; ++piece) {
+      const int roll = pick(random);
+      if (roll < 5) {
+        text += roll < 3 ? "身分證" : "ID number";
+      } else if (roll < 60) {
+        text += numbers[static_cast<std::size_t>(roll) % numbers.size()] + ",";
+      } else {
+        const std::string& filler = fillers[static_cast<std::size_t>(roll) % fillers.size()];
+        for (int n = gap(random); n > 0; --n) text += filler;
+      }
+    }
+    TextScanOptions options;
+    options.all = round % 2 == 0;
+    const auto fast = FindIDs(text, options);
+    for (const TextFind& find : fast) high += find.confidence == FindConfidence::High;
+    ASSERT_TRUE(SameFinds(fast, talvenor::reference::FindIDs(text, options))) << text;
+  }
+  EXPECT_GT(high, 200u);
+}
+
 TEST(FindIDs, AgreesWithThePlainReadingOnRandomBig5) {
   std::mt19937 random(5);
   std::size_t found = 0;

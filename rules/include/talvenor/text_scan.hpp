@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ enum class FindConfidence : std::uint8_t { Low, Medium, High };
 
 // "low", "medium", "high".
 std::string_view ConfidenceName(FindConfidence confidence) noexcept;
+// Every confidence, lowest first, and the inverse of ConfidenceName (none
+// for an unknown name): for options that choose among them.
+inline constexpr std::array AllConfidences = {FindConfidence::Low, FindConfidence::Medium,
+                                              FindConfidence::High};
+std::optional<FindConfidence> ParseConfidence(std::string_view name) noexcept;
 
 // The context words built in: names of the numbers in Chinese and English,
 // as public personal-data detectors list them. Latin letters match in
