@@ -207,8 +207,8 @@ run scan
 expect_out_printf "$columns" "without --join-lines: no number"
 run scan --join-lines -f jsonl
 expect_status 1 "--join-lines"
-expect_out_printf '{"line":1,"column":5,"offset":4,"length":11,"found":"A1234\\u000a56789","id":"A123456789","kind":"national","valid":true,"reason":"ok","confidence":"medium","keyword":null}
-{"line":2,"column":11,"offset":20,"length":12,"found":"B123\\u000d\\u000a456780","id":"B123456780","kind":"national","valid":true,"reason":"ok","confidence":"medium","keyword":null}
+expect_out_printf '{"file":"-","where":null,"line":1,"column":5,"offset":4,"length":11,"found":"A1234\\u000a56789","id":"A123456789","kind":"national","valid":true,"reason":"ok","confidence":"medium","keyword":null}
+{"file":"-","where":null,"line":2,"column":11,"offset":20,"length":12,"found":"B123\\u000d\\u000a456780","id":"B123456780","kind":"national","valid":true,"reason":"ok","confidence":"medium","keyword":null}
 ' "--join-lines: found across the break, as written"
 run scan --join-lines --mask
 expect_out_printf 'id: A12**\n**789 and B12*\r\n***780\n' "--join-lines --mask: the break kept"
