@@ -60,11 +60,16 @@ MaskKeep CheckedMaskKeep(const ScanOptions& options) {
 // size of the input.
 class PartReader {
  public:
-  PartReader(ByteSource& source, std::size_t context) : source_(source), context_(context) {}
+  // `live`: when a read brings less than asked (a pipe waiting for more),
+  // the whole lines read so far are handed out without waiting for the
+  // context after them.
+  PartReader(ByteSource& source, std::size_t context, bool live = false)
+      : source_(source), context_(context), live_(live) {}
 
   // Reads on until a part beyond `from` can be handed out; false at the
   // end with nothing left.
   bool Next(std::size_t& from, std::size_t& to, bool utf8) {
+    bool paused = false;
     while (true) {
       if (!ended_) {
         const std::size_t before = text_.size();
@@ -73,11 +78,19 @@ class PartReader {
         text_.resize(before + got);
         read_ += got;
         ended_ = got == 0;
+        paused = got < ReadBytes;
       }
       from = from_;
       if (ended_) {
         to = text_.size();
         return from < to;
+      }
+      if (live_ && paused) {
+        const std::size_t newline = text_.rfind('\n');
+        if (newline != std::string::npos && newline >= from_) {
+          to = newline + 1;
+          return true;
+        }
       }
       if (text_.size() >= from_ + 2 * context_) {
         // Far enough from the end that the finder sees all it needs after.
@@ -112,6 +125,7 @@ class PartReader {
   std::uint64_t base_ = 0;  // the input offset of text_[0]
   std::uint64_t read_ = 0;
   bool ended_ = false;
+  bool live_;
 };
 
 class Scanner {
@@ -139,7 +153,7 @@ class Scanner {
     if (scan_.encoding == TextEncoding::Big5) return Mask(raw, progress, bytesBefore);
     // Everything else is read as UTF-8; with --mask only UTF-8 gets here,
     // where decoding passes the bytes through and warns about other text.
-    DecodingSource text(raw, options_.encoding, file);
+    DecodingSource text(raw, options_.encoding, InputName(file));
     return options_.mask ? Mask(text, progress, bytesBefore)
                          : List(text, file, progress, bytesBefore);
   }
@@ -150,7 +164,7 @@ class Scanner {
   std::uint64_t List(ByteSource& source, const std::string& file, Progress& progress,
                      std::uint64_t bytesBefore) {
     const std::size_t context = PartContextBytes(scan_);
-    PartReader reader(source, context);
+    PartReader reader(source, context, options_.lineBuffered);
     TextPosition position;
     std::size_t from = 0;
     std::size_t to = 0;
@@ -170,7 +184,7 @@ class Scanner {
   std::uint64_t Mask(ByteSource& source, Progress& progress, std::uint64_t bytesBefore) {
     const bool big5 = scan_.encoding == TextEncoding::Big5;
     const std::size_t context = PartContextBytes(scan_);
-    PartReader reader(source, context);
+    PartReader reader(source, context, options_.lineBuffered);
     std::size_t from = 0;
     std::size_t to = 0;
     while (reader.Next(from, to, !big5)) {

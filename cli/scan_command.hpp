@@ -28,6 +28,9 @@ struct ScanOptions {
   // Context words besides the built-in ones.
   std::vector<std::string> keywords;
   InputEncoding encoding = InputEncoding::Utf8;
+  // Output line buffered (a terminal, --line-buffered): each line of a
+  // live input is scanned once it is whole, without waiting for more.
+  bool lineBuffered = false;
 };
 
 // Lists the numbers found, one row each (with a "file" column first when
