@@ -24,7 +24,7 @@ void RecordFields::Clear() {
   memoryBytes_ = 0;
   anyInFile_ = false;
   fileEnd_ = 0;
-  if (file_ != nullptr) std::rewind(file_);
+  writing_ = false;
 }
 
 void RecordFields::Write(std::string_view bytes) {
@@ -35,11 +35,13 @@ void RecordFields::Write(std::string_view bytes) {
                          std::strerror(errno));
     }
   }
-  if (std::fseek(file_, static_cast<long>(fileEnd_), SEEK_SET) != 0 ||
+  // Written in order: a seek only after a read moved the position.
+  if ((!writing_ && std::fseek(file_, static_cast<long>(fileEnd_), SEEK_SET) != 0) ||
       std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     throw CommandError(std::string("a temporary file for a long record: ") +
                        std::strerror(errno));
   }
+  writing_ = true;
   fileEnd_ += bytes.size();
 }
 
@@ -83,6 +85,7 @@ void RecordFields::ForEachPiece(const Field& field,
   std::uint64_t at = field.offset;
   const std::uint64_t end = field.offset + field.length;
   std::string carry;  // the start of a character cut at the end of a piece
+  writing_ = false;
   while (at < end) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(PieceBytes, end - at));
     piece = carry;

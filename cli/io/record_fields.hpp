@@ -67,6 +67,8 @@ class RecordFields : public LongFieldSink {
   bool anyInFile_ = false;
   std::FILE* file_ = nullptr;
   std::uint64_t fileEnd_ = 0;
+  // The file's position is at fileEnd_ (no read since the last write).
+  mutable bool writing_ = false;
   // The field the reader is spilling: where it starts in the file.
   std::uint64_t spillStart_ = 0;
 };
