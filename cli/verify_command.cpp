@@ -415,6 +415,7 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
         progress.Tick(++count, bytesBefore + reader.BytesRead());
       }
     }
+    passRows();
     // One record read field by field; false at the end.
     const auto oneRecord = [&] {
       if (!options.append) {

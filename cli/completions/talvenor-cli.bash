@@ -11,7 +11,10 @@ _talvenor_cli_columns() {
   local i word file= separator=, skip=
   for ((i = 2; i < ${#COMP_WORDS[@]}; ++i)); do
     word=${COMP_WORDS[i]}
-    ((i == COMP_CWORD)) && continue
+    if ((i == COMP_CWORD)); then
+      skip=
+      continue
+    fi
     if [[ -n $skip ]]; then
       [[ $skip == delimiter ]] && separator=$word
       skip=
