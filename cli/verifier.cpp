@@ -13,8 +13,12 @@
 namespace talvenor::cli {
 
 std::string ExtraFieldsMessage(std::size_t fields, std::size_t width) {
-  return "a record of " + std::to_string(fields) + " fields, where the header has " +
-         std::to_string(width) + "; give --flexible to keep such records whole";
+  std::string message = "a record of ";
+  message.append(std::to_string(fields))
+      .append(" fields, where the header has ")
+      .append(std::to_string(width))
+      .append("; give --flexible to keep such records whole");
+  return message;
 }
 
 Verifier::Verifier(const VerifyOptions& options, OutputBuffer& out)
@@ -230,12 +234,15 @@ std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wan
     const char* newline;
     std::uint64_t delimiters = 0;
     std::uint64_t newlines = 0;
+    // The record's fields, for --append; none until counted.
+    std::size_t fields = 0;
     // A line that ends within the 64 bytes from its start, as most do: its
     // delimiters and its end from one set of bits; any other by a search.
     if (end - p >= 64) LaneBits64(p, delimiter, '\n', delimiters, newlines);
     if (newlines != 0) {
       newline = p + std::countr_zero(newlines);
       delimiters &= (newlines & (0 - newlines)) - 1;
+      fields = static_cast<std::size_t>(std::popcount(delimiters)) + 1;
       for (; index < wanted && delimiters != 0; ++index) {
         field = p + std::countr_zero(delimiters) + 1;
         delimiters &= delimiters - 1;
@@ -253,7 +260,7 @@ std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wan
     const char* const stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
     const std::string_view text(p, static_cast<std::size_t>(stop - p));
     if (options_.append) {
-      const std::size_t count = words::CountOf(text, delimiter) + 1;
+      const std::size_t count = fields > 0 ? fields : words::CountOf(text, delimiter) + 1;
       if (count > width_ && !options_.flexible) throw CsvSyntaxError(line, ExtraFieldsMessage(count, width_));
       if (count < width_) {
         p = newline + 1;

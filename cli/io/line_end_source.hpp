@@ -17,8 +17,12 @@ class LineEndSource : public ByteSource {
   std::size_t Read(char* buffer, std::size_t capacity) override;
 
  private:
-  // Reads on from the source; false at its end.
+  // Reads on from the source into bytes_ (for reads of fewer than two
+  // bytes); false at its end.
   bool Fill();
+  // Turns each lone CR of the `size` bytes at `bytes` into LF, but holds
+  // back a CR at the end; returns how many bytes are ready.
+  std::size_t TurnLoneCarriageReturns(char* bytes, std::size_t size);
 
   ByteSource& source_;
   std::array<char, std::size_t{64} << 10> bytes_{};
