@@ -109,18 +109,22 @@ int RunPlainVerify(const VerifyOptions& options, OutputBuffer& out) {
   return invalid > 0 ? ExitFindings : ExitAllGood;
 }
 
-// The first record of CSV input (blank lines passed over), each field as
-// far as the reader keeps it; false when the input has none.
-bool ReadFirstRecord(CsvReader& reader, std::vector<std::string>& fields, CsvField& last) {
+// The first record of CSV input (blank lines passed over): each field as
+// far as the reader keeps it, whether it was longer, and (when `whole` is
+// given) each field whole in it; false when the input has none.
+bool ReadFirstRecord(CsvReader& reader, std::vector<std::string>& fields,
+                     std::vector<bool>& truncated, std::uint64_t& line,
+                     RecordFields* whole = nullptr) {
   fields.clear();
+  truncated.clear();
   CsvField field;
   while (reader.Next(field)) {
     if (IsBlankLine(field)) continue;
     fields.emplace_back(field.text);
-    if (field.endsRecord) {
-      last = field;
-      return true;
-    }
+    truncated.push_back(field.truncated);
+    if (whole) whole->Add(field);
+    line = field.recordLine;
+    if (field.endsRecord) return true;
   }
   return !fields.empty();
 }
@@ -262,8 +266,9 @@ void CheckHeadersFirst(const VerifyOptions& options, const std::vector<std::stri
       DecodingSource source(raw, options.encoding, InputName(path), false);
       CsvReader reader(source, CsvReader::DefaultBufferBytes);
       reader.SetDelimiter(options.delimiter);
-      CsvField last;
-      if (!ReadFirstRecord(reader, fields, last)) continue;
+      std::vector<bool> truncated;
+      std::uint64_t line = 0;
+      if (!ReadFirstRecord(reader, fields, truncated, line)) continue;
     } catch (const std::exception&) {
       continue;
     }
@@ -349,10 +354,15 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
     CsvReader reader(source);
     reader.SetDelimiter(options.delimiter);
     CsvField field;
-    // The first record: the header, or the first to check.
+    // The first record: the header, or the first to check (with --append
+    // whole in `record`, every later one too).
+    if (options.append) reader.SetLongFieldSink(&record);
+    record.Clear();
     std::vector<std::string> first;
-    CsvField firstLast;
-    if (!ReadFirstRecord(reader, first, firstLast)) {
+    std::vector<bool> firstTruncated;
+    std::uint64_t firstLine = 0;
+    if (!ReadFirstRecord(reader, first, firstTruncated, firstLine,
+                         options.append ? &record : nullptr)) {
       bytesBefore += reader.BytesRead();
       return false;
     }
@@ -360,7 +370,7 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
     try {
       wanted = ColumnIndexIn(options, first, header);
     } catch (const CommandError& error) {
-      throw ColumnError(name + ":" + std::to_string(firstLast.recordLine) + ": " + error.what());
+      throw ColumnError(name + ":" + std::to_string(firstLine) + ": " + error.what());
     }
     if (options.append) {
       if (!firstHeader) {
@@ -371,7 +381,7 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
                           "; give --flexible to read both all the same");
       }
       verifier.StartWithHeader(first, header);
-      reader.SetLongFieldSink(&record);
+      if (header) record.Clear();
     } else {
       verifier.Start();
     }
@@ -399,19 +409,12 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
     if (!header) {
       // The first record is one to check.
       if (options.append) {
-        for (const std::string& text : first) {
-          CsvField whole;
-          whole.text = text;
-          whole.length = text.size();
-          record.Add(whole);
-        }
-        judgeRecord(firstLast.recordLine);
+        judgeRecord(firstLine);
       } else {
         ++records;
         const bool present = wanted < first.size();
         verifier.Judge(present ? std::string_view(first[wanted]) : std::string_view(),
-                       present && firstLast.truncated && wanted + 1 == first.size(),
-                       firstLast.recordLine, records, !present);
+                       present && firstTruncated[wanted], firstLine, records, !present);
         progress.Tick(++count, bytesBefore + reader.BytesRead());
       }
     }

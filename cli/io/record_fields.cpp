@@ -56,6 +56,7 @@ void RecordFields::Add(const CsvField& field) {
     // Spill has the whole of it in the file.
     added.start.assign(field.text);
     added.inFile = true;
+    added.longer = true;
     added.offset = spillStart_;
     added.length = field.length;
   } else if (memoryBytes_ + field.text.size() > MemoryBytes) {

@@ -36,7 +36,8 @@ class RecordFields : public LongFieldSink {
   std::size_t Size() const noexcept { return fields_.size(); }
   // The field, or for a long one its start (what the reader kept).
   std::string_view Start(std::size_t i) const noexcept { return fields_[i].start; }
-  bool Long(std::size_t i) const noexcept { return fields_[i].inFile; }
+  // Longer than the reader keeps: Start is only its start.
+  bool Long(std::size_t i) const noexcept { return fields_[i].longer; }
   // Some field is in the file: the record is written with WriteFields.
   bool AnyInFile() const noexcept { return anyInFile_; }
   // The fields' starts, for a header.
@@ -54,6 +55,7 @@ class RecordFields : public LongFieldSink {
   struct Field {
     std::string start;
     bool inFile = false;
+    bool longer = false;
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
   };

@@ -90,6 +90,22 @@ run verify -c note --append -f jsonl "$work/huge.csv"
 expect_eq "$(python3 -c 'import json,sys; r = json.loads(open(sys.argv[1]).read()); print(len(r["fields"][0]), len(r["input"]), r["notes"])' "$work/out")" \
   "6000002 1024 ['input-truncated']" "a long id: the field whole, its verdict on its start"
 
+# A record of 6 MB in fields of 60,000 characters, the id last (past what
+# a record keeps in memory), and a first record without a header whose
+# first field is long: each copied whole, the id judged as it is.
+python3 -c '
+import sys
+fields = ["x" * 60000] * 100
+print(",".join(["h%d" % i for i in range(100)] + ["id"]))
+print(",".join(fields + ["A123456789"]))' >"$work/many.csv"
+run verify -c id --append -f csv "$work/many.csv"
+expect_eq "$(tail -n 1 "$work/out" | awk -F, '{ print length($1), length($100), $101, $104, $107 }')" \
+  "60000 60000 A123456789 A123456789 ok" "6 MB record: fields whole, the id judged"
+python3 -c 'print("y" * 70000 + ",B123456780,z\nw,A123456789,v")' >"$work/first.csv"
+run verify -c 2 --append -f tsv "$work/first.csv"
+expect_eq "$(sed -n 2p "$work/out" | awk -F'\t' '{ print length($1), $2, $6, $9 }')" "70000 B123456780 B123456780 ok" \
+  "a long field in the first record, no header: whole"
+
 # --- The header's own "id" (or "line") stays; the appended column that
 # clashes gets the prefix verify_, as often as it takes.
 printf 'id,line,verify_line\nA123456789,7,8\n' >"$work/clash.csv"
