@@ -195,7 +195,7 @@ TEST(IdReport, TableFieldsEscapeTheirSeparators) {
 // boundaries for JSON), in TSV, CSV and JSON.
 TEST(IdReport, FieldsInPiecesGiveWhatTheWholeGives) {
   const std::string fields[] = {
-      "A123456789", "", std::string("a\tb\nc\r\\\0f", 11), "say \"hi\", then\r\nmore",
+      "A123456789", "", std::string("a\tb\nc\r\\\0f", 9), "say \"hi\", then\r\nmore",
       "\xE8\xBA\xAB\xE5\x88\x86 \x01\x7F\"\\", "plain text, no quotes"};
   for (const std::string& field : fields) {
     for (std::size_t size = 1; size <= field.size() + 1; ++size) {
