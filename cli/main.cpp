@@ -1,7 +1,9 @@
 // talvenor-cli: verify, generate and scan identification numbers in bulk.
+#include "io/byte_source.hpp"
 #include "io/command_error.hpp"
 #include "generate_business_numbers.hpp"
 #include "generate_command.hpp"
+#include "io/interrupt.hpp"
 #include "io/output_buffer.hpp"
 #include "places_command.hpp"
 #include "row_writer.hpp"
@@ -12,11 +14,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -128,6 +134,97 @@ std::vector<CLI::Option*> AddScanReportOptions(CLI::App& command, talvenor::cli:
   return {count, with, without, quiet, summary};
 }
 
+constexpr const char* Subcommands[] = {"verify", "generate", "scan", "places"};
+
+// Edits (insert, delete, replace, swap two neighbours) from one word to
+// the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                          d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The first word when it is no subcommand: the message, with the nearest
+// subcommand when one is near.
+std::optional<std::string> UnknownSubcommand(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-' || argv[1][0] == '\0') return std::nullopt;
+  const std::string word = argv[1];
+  for (const char* name : Subcommands) {
+    if (word == name) return std::nullopt;
+  }
+  std::string message = "unknown subcommand " + talvenor::cli::ShellQuoted(word);
+  if (word.find_first_of("'\\\"$ ") == std::string::npos && message.back() != '\'') {
+    message = "unknown subcommand '" + word + "'";
+  }
+  const char* nearest = nullptr;
+  std::size_t best = 3;
+  for (const char* name : Subcommands) {
+    const std::size_t distance = EditDistance(word, name);
+    if (distance < best || std::string_view(name).starts_with(word)) {
+      best = std::min(best, distance);
+      nearest = name;
+    }
+  }
+  if (nearest != nullptr) message += "; did you mean '" + std::string(nearest) + "'?";
+  return message + " (verify, generate, scan or places)";
+}
+
+// -o FILE: the output goes to a temporary file beside FILE, renamed into
+// place only when the command succeeds, so that FILE is never left half
+// written.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& path) : path_(path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder + "." + base + ".XXXXXX";
+    fd_ = ::mkstemp(pattern.data());
+    if (fd_ < 0) {
+      throw talvenor::cli::CommandError(talvenor::cli::ShellQuoted(path) + ": " +
+                                        std::strerror(errno));
+    }
+    temporary_ = pattern;
+    // As a new file would be made: 0666 less the umask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+  }
+  ~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  int Fd() const noexcept { return fd_; }
+  // Renames the temporary file into place; throws CommandError.
+  void Keep() {
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0 || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+      throw talvenor::cli::CommandError(talvenor::cli::ShellQuoted(path_) + ": " +
+                                        std::strerror(errno));
+    }
+    temporary_.clear();
+  }
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,13 +262,19 @@ int main(int argc, char** argv) {
       ->option_text("NAME|N");
   verifyCommand->add_flag("--header", verify.header,
                           "With --column N: skip a header record");
-  verifyCommand->add_option("-d,--delimiter", verifyDelimiter,
-                            "With --column: the field separator, a character\n"
-                            "or tab (default ,)")
-      ->option_text("CHAR|tab");
+  CLI::Option* delimiterOption =
+      verifyCommand->add_option("-d,--delimiter", verifyDelimiter,
+                                "With --column: the field separator, a character\n"
+                                "or tab (default ,)")
+          ->option_text("CHAR|tab");
+  bool verifyTab = false;
+  verifyCommand->add_flag("-t", verifyTab, "The same as -d tab")->excludes(delimiterOption);
   verifyCommand->add_flag("--append", verify.append,
                           "With --column: each input record whole, then its\n"
                           "verdict");
+  verifyCommand->add_flag("--flexible", verify.flexible,
+                          "With --append: keep records longer than the\n"
+                          "header, and inputs with other headers");
   const FormatChoices verifyFormats = FormatChoicesWith("json");
   verifyCommand->add_option("-f,--format", verifyFormat,
                             verifyFormats.help + "; json with --summary")
@@ -189,8 +292,21 @@ int main(int argc, char** argv) {
   verifyCommand->add_option("--encoding", verifyEncoding, encodingHelp)
       ->check(EncodingName)
       ->option_text("NAME");
+  std::string outputPath;
+  bool lineBuffered = false;
+  const auto addOutputOptions = [&](CLI::App& command, bool live) {
+    command.add_option("-o,--output", outputPath,
+                       "Write to FILE, put in place only when done")
+        ->option_text("FILE");
+    if (live) {
+      command.add_flag("--line-buffered", lineBuffered,
+                       "Write each line as it is done (as on a terminal)");
+    }
+  };
+  addOutputOptions(*verifyCommand, true);
   verifyCommand->footer(
-      "Exit status: 0 every input valid, 1 one or more invalid, 2 usage or I/O error.");
+      "Exit status: 0 every input valid, 1 one or more invalid, 2 usage or I/O error;\n"
+      "130 or 143 after SIGINT or SIGTERM (the rows written are whole).");
 
   talvenor::cli::GenerateOptions generate;
   CLI::App* generateCommand =
@@ -234,6 +350,7 @@ int main(int argc, char** argv) {
   bool generateNoHeader = false;
   generateCommand->add_flag("--no-header", generateNoHeader,
                             "Leave out the header row of a table");
+  addOutputOptions(*generateCommand, false);
 
   talvenor::cli::ScanOptions scan;
   std::string maskKeep;
@@ -271,6 +388,7 @@ int main(int argc, char** argv) {
       ->check(EncodingName)
       ->option_text("NAME");
   const std::vector<CLI::Option*> scanReports = AddScanReportOptions(*scanCommand, scan);
+  addOutputOptions(*scanCommand, true);
   scanCommand->footer(
       "Exit status: 0 nothing found, 1 something found, 2 usage or I/O error;\n"
       "with --mask 0 once the text is written, masked or not.");
@@ -283,12 +401,18 @@ int main(int argc, char** argv) {
                             "Only this letter, or places whose names hold this")
       ->option_text("LETTER|NAME");
   AddFormatOption(*placesCommand, placesFormat, "-f,--format");
+  addOutputOptions(*placesCommand, false);
 
   // Each command's own exit statuses in its --help.
   generateCommand->footer("Exit status: 0 numbers written, 2 usage or I/O error.");
   placesCommand->footer(
       "Exit status: 0 places listed, 1 none matches FILTER, 2 usage or I/O error.");
 
+  if (const std::optional<std::string> unknown = UnknownSubcommand(argc, argv)) {
+    std::fprintf(stderr, "talvenor-cli: %s\nRun with --help for more information.\n",
+                 unknown->c_str());
+    return talvenor::cli::ExitError;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -312,14 +436,30 @@ int main(int argc, char** argv) {
   generate.header = !generateNoHeader && (generateFormatOption->count() > 0 ||
                                           generate.invalidRate.has_value());
   scan.format = FormatNamed(scanFormat);
-  talvenor::cli::OutputBuffer out;
+  if (verifyTab) verifyDelimiter = "tab";
+
+  std::unique_ptr<OutputFile> file;
+  try {
+    if (!outputPath.empty()) file = std::make_unique<OutputFile>(outputPath);
+  } catch (const talvenor::cli::CommandError& error) {
+    std::fprintf(stderr, "talvenor-cli: %s\n", error.what());
+    return talvenor::cli::ExitError;
+  }
+  talvenor::cli::OutputBuffer out(file ? file->Fd() : STDOUT_FILENO,
+                                  file ? talvenor::cli::ShellQuoted(outputPath)
+                                       : std::string("standard output"));
+  // On a terminal each line shows as it is done; --line-buffered asks the
+  // same of a pipe.
+  out.SetLineBuffered(lineBuffered || (!file && ::isatty(STDOUT_FILENO) == 1));
+  scan.lineBuffered = out.LineBuffered();
+  talvenor::cli::CatchStopSignals();
+  int status = talvenor::cli::ExitError;
   try {
     if (*verifyCommand) {
       if (verifyDelimiter) verify.delimiter = talvenor::cli::ParseDelimiter(*verifyDelimiter);
       verify.delimiterGiven = verifyDelimiter.has_value();
-      return talvenor::cli::RunVerify(verify, out);
-    }
-    if (*generateCommand) {
+      status = talvenor::cli::RunVerify(verify, out);
+    } else if (*generateCommand) {
       if (talvenor::ParseNumberType(generateType) == talvenor::NumberType::BusinessNumber) {
         for (const char* option : {"--kind", "--place", "--gender", "--category", "--unique", "--invalid"}) {
           if (generateCommand->count(option) > 0) {
@@ -327,33 +467,45 @@ int main(int argc, char** argv) {
                                               " applies to --type id only; leave it out with --type ubn");
           }
         }
-        return talvenor::cli::RunGenerateBusinessNumbers(generate, generateLegacy, out);
-      }
-      if (generateLegacy) {
+        status = talvenor::cli::RunGenerateBusinessNumbers(generate, generateLegacy, out);
+      } else if (generateLegacy) {
         throw talvenor::cli::CommandError("--legacy applies to --type ubn only; add --type ubn or leave it out");
+      } else {
+        status = talvenor::cli::RunGenerate(generate, out);
       }
-      return talvenor::cli::RunGenerate(generate, out);
-    }
-    if (*placesCommand) {
+    } else if (*placesCommand) {
       places.format = FormatNamed(placesFormat);
-      return talvenor::cli::RunPlaces(places, out);
+      status = talvenor::cli::RunPlaces(places, out);
+    } else {
+      std::string reportsGiven;
+      for (const CLI::Option* report : scanReports) {
+        if (report->count() == 0) continue;
+        if (!reportsGiven.empty()) reportsGiven += " and ";
+        reportsGiven += report->get_name();
+      }
+      if (reportsGiven.find(" and ") != std::string::npos) {
+        throw talvenor::cli::CommandError(reportsGiven + " choose different reports; give one of them");
+      }
+      scan.formatGiven = scanFormatOption->count() > 0;
+      if (maskKeepOption->count() > 0) scan.maskKeep = maskKeep;
+      scan.encoding = *talvenor::cli::ParseInputEncoding(scanEncoding);
+      scan.type = talvenor::ParseNumberType(scanType);
+      status = talvenor::cli::RunScan(scan, out);
     }
-    std::string reportsGiven;
-    for (const CLI::Option* report : scanReports) {
-      if (report->count() == 0) continue;
-      if (!reportsGiven.empty()) reportsGiven += " and ";
-      reportsGiven += report->get_name();
+    out.Flush();
+    if (file && status != talvenor::cli::ExitError) file->Keep();
+  } catch (const talvenor::cli::Interrupted&) {
+    // The rows done, whole; nothing of the one being read.
+    try {
+      out.FlushWholeLines();
+    } catch (const talvenor::cli::CommandError&) {
     }
-    if (reportsGiven.find(" and ") != std::string::npos) {
-      throw talvenor::cli::CommandError(reportsGiven + " choose different reports; give one of them");
-    }
-    scan.formatGiven = scanFormatOption->count() > 0;
-    if (maskKeepOption->count() > 0) scan.maskKeep = maskKeep;
-    scan.encoding = *talvenor::cli::ParseInputEncoding(scanEncoding);
-    scan.type = talvenor::ParseNumberType(scanType);
-    return talvenor::cli::RunScan(scan, out);
+    out.Discard();
+    return 128 + talvenor::cli::StopSignal();
   } catch (const talvenor::cli::CommandError& error) {
+    out.Discard();
     std::fprintf(stderr, "talvenor-cli: %s\n", error.what());
     return talvenor::cli::ExitError;
   }
+  return status;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talvenor::cli {
 
@@ -34,17 +35,14 @@ int RunPlaces(const PlacesOptions& options, OutputBuffer& out) {
     if (options.filter && !Matches(position, *options.filter)) continue;
     listed = true;
     const Place& place = PlaceTable[static_cast<std::size_t>(position)];
-    std::string kinds;
-    for (const IDKind kind : place.kindsIssued()) {
-      if (!kinds.empty()) kinds.push_back(' ');
-      kinds.append(KindName(kind));
-    }
+    std::vector<std::string_view> kinds;
+    for (const IDKind kind : place.kindsIssued()) kinds.push_back(KindName(kind));
     rows.Begin();
     rows.Text(std::string_view(&place.letter, 1));
     rows.Number(static_cast<std::uint64_t>(FirstLetterCode + position));
     rows.Text(place.listName);
     rows.Text(place.currentName);
-    rows.Text(kinds);
+    rows.TextList(kinds);
     rows.End();
   }
   out.Flush();

@@ -63,6 +63,26 @@ void RowWriter::Text(std::string_view value) {
   }
 }
 
+void RowWriter::TextList(const std::vector<std::string_view>& values) {
+  Separate();
+  std::string& out = out_.Text();
+  if (format_ == OutputFormat::Jsonl) {
+    out.push_back('[');
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) out.push_back(',');
+      AppendJsonString(out, values[i]);
+    }
+    out.push_back(']');
+    return;
+  }
+  std::string joined;
+  for (const std::string_view value : values) {
+    if (!joined.empty()) joined.push_back(' ');
+    joined.append(value);
+  }
+  AppendTableField(out, TableFormatOf(format_), joined);
+}
+
 void RowWriter::Number(std::uint64_t value) {
   Separate();
   // Written in place: the digits need no copy.

@@ -42,6 +42,9 @@ class RowWriter {
   // One row: Begin, one call per column in order, End.
   void Begin();
   void Text(std::string_view value);
+  // A list: a JSON array of strings, or in TSV and CSV the values joined
+  // by spaces.
+  void TextList(const std::vector<std::string_view>& values);
   void Number(std::uint64_t value);
   void Bool(bool value);
   void Null();

@@ -188,8 +188,12 @@ class TextFeed : public TextSink {
   using OnFind = std::function<void(std::string_view where, std::string_view text,
                                     std::uint64_t base, const TextFind& find)>;
 
-  TextFeed(const TextScanOptions& scan, OnFind onFind, const bool& stopped)
-      : scan_(scan), context_(PartContextBytes(scan)), onFind_(std::move(onFind)), stopped_(stopped) {}
+  // `live`: when a read brings less than asked (a pipe waiting for more),
+  // the whole lines read so far are looked through without waiting for the
+  // context after them, so that a live input's finds show as they come.
+  TextFeed(const TextScanOptions& scan, OnFind onFind, const bool& stopped, bool live = false)
+      : scan_(scan), context_(PartContextBytes(scan)), onFind_(std::move(onFind)), stopped_(stopped),
+        live_(live) {}
 
   void Piece(std::string_view where, std::string_view utf8) override {
     Where(where);
@@ -205,6 +209,10 @@ class TextFeed : public TextSink {
     const std::size_t got = source.Read(text_.data() + before, PartBytes);
     text_.resize(before + got);
     FindWhenFull();
+    if (live_ && got > 0 && got < PartBytes && !ExtractOnly()) {
+      const std::size_t newline = text_.rfind('\n');
+      if (newline != std::string::npos && newline + 1 > from_) FindUpTo(newline + 1);
+    }
     return got > 0;
   }
   bool Stopped() const override { return stopped_; }
@@ -282,6 +290,7 @@ class TextFeed : public TextSink {
   std::uint64_t base_ = 0;  // the offset of text_[0] in the input's text
   TextPosition position_;
   std::deque<Place> pieces_;
+  bool live_;
   static inline std::uint64_t extracted_ = 0;
 };
 
@@ -289,9 +298,14 @@ class TextFeed : public TextSink {
 // masker may look back at.
 class PartReader {
  public:
-  PartReader(ByteSource& source, std::size_t context) : source_(source), context_(context) {}
+  // `live`: when a read brings less than asked (a pipe waiting for more),
+  // the whole lines read so far are handed out without waiting for the
+  // context after them.
+  PartReader(ByteSource& source, std::size_t context, bool live = false)
+      : source_(source), context_(context), live_(live) {}
 
   bool Next(std::size_t& from, std::size_t& to, bool utf8) {
+    bool paused = false;
     while (true) {
       if (!ended_) {
         const std::size_t before = text_.size();
@@ -300,11 +314,19 @@ class PartReader {
         text_.resize(before + got);
         read_ += got;
         ended_ = got == 0;
+        paused = got < ReadBytes;
       }
       from = from_;
       if (ended_) {
         to = text_.size();
         return from < to;
+      }
+      if (live_ && paused) {
+        const std::size_t newline = text_.rfind('\n');
+        if (newline != std::string::npos && newline >= from_) {
+          to = newline + 1;
+          return true;
+        }
       }
       if (text_.size() >= from_ + 2 * context_) {
         to = text_.size() - context_;
@@ -335,6 +357,7 @@ class PartReader {
   std::uint64_t base_ = 0;
   std::uint64_t read_ = 0;
   bool ended_ = false;
+  bool live_;
 };
 
 // Counts the bytes a source hands out, for the progress line.
@@ -457,7 +480,7 @@ class Scanner {
               fileStopped_ = true;
             }
           },
-          fileStopped_);
+          fileStopped_, options_.lineBuffered);
       switch (type) {
         case DocumentType::Text: {
           DecodingSource text(source, options_.encoding, file);
@@ -565,7 +588,7 @@ class Scanner {
   void Mask(ByteSource& source, const CountingSource& counted, Progress& progress) {
     const bool big5 = scan_.encoding == TextEncoding::Big5;
     const std::size_t context = PartContextBytes(scan_);
-    PartReader reader(source, context);
+    PartReader reader(source, context, options_.lineBuffered);
     std::size_t from = 0;
     std::size_t to = 0;
     while (reader.Next(from, to, !big5)) {

@@ -59,6 +59,10 @@ struct ScanOptions {
   // --kind (names as the rules give them) and --min-confidence.
   std::vector<std::string> kinds;
   std::optional<std::string> minConfidence;
+
+  // Output line buffered (a terminal, --line-buffered): each line of a
+  // live input is scanned once it is whole, without waiting for more.
+  bool lineBuffered = false;
 };
 
 // Lists the numbers found, one row each (with "file" and "where" columns

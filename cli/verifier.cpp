@@ -1,6 +1,7 @@
 #include "verifier.hpp"
 
 #include "io/byte_words.hpp"
+#include "io/csv_reader.hpp"
 #include "io/line_reader.hpp"
 
 #include "talvenor/bytes.hpp"
@@ -11,12 +12,14 @@
 
 namespace talvenor::cli {
 
-namespace {
-
-// What is shown of an input too long to keep whole.
-constexpr std::size_t ShownBytesOfTruncated = 1024;
-
-}  // namespace
+std::string ExtraFieldsMessage(std::size_t fields, std::size_t width) {
+  std::string message = "a record of ";
+  message.append(std::to_string(fields))
+      .append(" fields, where the header has ")
+      .append(std::to_string(width))
+      .append("; give --flexible to keep such records whole");
+  return message;
+}
 
 Verifier::Verifier(const VerifyOptions& options, OutputBuffer& out)
     : options_(options), out_(out), table_(TableFormatOf(options.format)),
@@ -45,6 +48,7 @@ Verifier::Verifier(const VerifyOptions& options, OutputBuffer& out)
 }
 
 void Verifier::Start() {
+  if (started_) return;
   started_ = true;
   if (Counting() || options_.format == OutputFormat::Jsonl) return;
   ReportColumns columns;
@@ -56,22 +60,40 @@ void Verifier::Start() {
 
 void Verifier::StartWithHeader(const std::vector<std::string>& fields, bool named) {
   if (started_) return;
-  if (options_.format != OutputFormat::Jsonl) {
-    std::string& text = out_.Text();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      AppendTableField(text, table_, named ? fields[i] : std::to_string(i + 1));
-      text.push_back(options_.format == OutputFormat::Csv ? ',' : '\t');
-    }
+  started_ = true;
+  width_ = fields.size();
+  if (Counting() || options_.format == OutputFormat::Jsonl) return;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    names.push_back(named ? fields[i] : std::to_string(i + 1));
   }
-  Start();
+  for (std::string& name : AppendedColumnNames(options_, options_.files.size() > 1, names)) {
+    names.push_back(std::move(name));
+  }
+  std::string& text = out_.Text();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text.push_back(options_.format == OutputFormat::Csv ? ',' : '\t');
+    AppendTableField(text, table_, names[i]);
+  }
+  text.push_back('\n');
 }
 
 void Verifier::StartFile(std::string_view name) {
   if (options_.files.size() > 1) rows_.SetFile(name);
 }
 
-void Verifier::SetRecordFields(const std::vector<std::string>& fields) {
-  fields_.assign(fields.begin(), fields.end());
+void Verifier::SetRecordFields(const RecordFields& fields) {
+  if (fields.AnyInFile()) {
+    const bool json = options_.format == OutputFormat::Jsonl;
+    const char separator = options_.format == OutputFormat::Csv ? ',' : '\t';
+    rows_.SetFieldsWriter([&fields, json, separator, this](std::string& out,
+                                                           const std::function<void()>& flush) {
+      fields.WriteFields(out, json, table_, separator, flush);
+    });
+    return;
+  }
+  fields_.clear();
+  for (std::size_t i = 0; i < fields.Size(); ++i) fields_.push_back(fields.Start(i));
   rows_.SetRecordFields(fields_);
 }
 
@@ -212,12 +234,15 @@ std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wan
     const char* newline;
     std::uint64_t delimiters = 0;
     std::uint64_t newlines = 0;
+    // The record's fields, for --append; none until counted.
+    std::size_t fields = 0;
     // A line that ends within the 64 bytes from its start, as most do: its
     // delimiters and its end from one set of bits; any other by a search.
     if (end - p >= 64) LaneBits64(p, delimiter, '\n', delimiters, newlines);
     if (newlines != 0) {
       newline = p + std::countr_zero(newlines);
       delimiters &= (newlines & (0 - newlines)) - 1;
+      fields = static_cast<std::size_t>(std::popcount(delimiters)) + 1;
       for (; index < wanted && delimiters != 0; ++index) {
         field = p + std::countr_zero(delimiters) + 1;
         delimiters &= delimiters - 1;
@@ -235,7 +260,14 @@ std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wan
     const char* const stop = newline > p && newline[-1] == '\r' ? newline - 1 : newline;
     const std::string_view text(p, static_cast<std::size_t>(stop - p));
     if (options_.append) {
-      rows_.SetRecordLine(text, static_cast<std::size_t>(end - p), delimiter, kept);
+      const std::size_t count = fields > 0 ? fields : words::CountOf(text, delimiter) + 1;
+      if (count > width_ && !options_.flexible) throw CsvSyntaxError(line, ExtraFieldsMessage(count, width_));
+      if (count < width_) {
+        p = newline + 1;
+        JudgeShortRecord(text, wanted, kept, line, record);
+        continue;
+      }
+      rows_.SetRecordLine(text, static_cast<std::size_t>(end - p), delimiter);
     }
     p = newline + 1;
     if (index < wanted) {
@@ -244,9 +276,8 @@ std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wan
     }
     const std::size_t size = static_cast<std::size_t>((cut == newline ? stop : cut) - field);
     if (size > kept) {
-      // As the CSV reader hands it out: its start, marked truncated but
-      // with --append, which keeps the fields as they came.
-      Judge({field, kept}, !options_.append, line, record);
+      // As the CSV reader hands it out: its start, marked truncated.
+      Judge({field, kept}, true, line, record);
     } else if (size < 16 && end - field >= 16 &&
                words::FirstLane(rows_.Unplain(words::Load16(field))) >= size) {
       JudgePlain(field, size, line, record);
@@ -255,6 +286,25 @@ std::uint64_t Verifier::JudgeRecordLines(std::string_view lines, std::size_t wan
     }
   }
   return line - first;
+}
+
+void Verifier::JudgeShortRecord(std::string_view text, std::size_t wanted, std::size_t kept,
+                                std::uint64_t line, std::uint64_t record) {
+  fields_.clear();
+  for (std::size_t from = 0;;) {
+    const std::size_t next = text.find(options_.delimiter, from);
+    fields_.push_back(text.substr(from, next - from));
+    if (next == std::string_view::npos) break;
+    from = next + 1;
+  }
+  const std::string_view field = wanted < fields_.size() ? fields_[wanted] : std::string_view();
+  fields_.resize(width_);
+  rows_.SetRecordFields(fields_);
+  if (field.size() > kept) {
+    Judge(field.substr(0, kept), true, line, record);
+  } else {
+    Judge(field, false, line, record, true);
+  }
 }
 
 void Verifier::Finish() {

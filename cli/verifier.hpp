@@ -5,6 +5,7 @@
 
 #include "io/byte_words.hpp"
 #include "io/output_buffer.hpp"
+#include "io/record_fields.hpp"
 #include "verify_command.hpp"
 #include "verify_counts.hpp"
 #include "verify_row_writer.hpp"
@@ -25,14 +26,16 @@ class Verifier {
   // Writes the header (TSV and CSV rows).
   void Start();
   // --append: the header, once, after the input's own columns: its header
-  // record (`named`), or else numbers for the fields of its first record.
+  // record (`named`), or else numbers for the fields of its first record;
+  // the appended names made unique (AppendedColumnNames). Every record is
+  // then as wide as `fields` (see JudgeRecordLines).
   void StartWithHeader(const std::vector<std::string>& fields, bool named);
   bool Started() const noexcept { return started_; }
   // The input whose rows come next: its name as given ("-" for standard
   // input) heads every row when there is more than one input.
   void StartFile(std::string_view name);
   // --append: the fields of the record whose verdict comes next.
-  void SetRecordFields(const std::vector<std::string>& fields);
+  void SetRecordFields(const RecordFields& fields);
 
   // One input. `record` is the CSV record's number (0 for lines);
   // `truncated` says `text` is the start of a longer input; `missing` says
@@ -45,11 +48,23 @@ class Verifier {
   std::uint64_t JudgeLines(std::string_view lines, std::uint64_t before);
 
   // The records of whole CSV lines without quotes, the first on line
-  // `line`, numbered on from `record` (which counts them); fields are kept
-  // up to `kept` bytes, as the CSV reader keeps them. Returns how many
-  // lines there were.
+  // `line`, numbered on from `record` (which counts them); a wanted field
+  // longer than `kept` bytes is judged as the CSV reader hands it out, its
+  // start, truncated. With --append a record shorter than the header is
+  // filled with empty fields and noted missing-field, and a longer one is
+  // refused (CsvSyntaxError) unless --flexible. Returns how many lines
+  // there were.
   std::uint64_t JudgeRecordLines(std::string_view lines, std::size_t wanted, std::size_t kept,
                                  std::uint64_t line, std::uint64_t& record);
+
+  // --append: a record of `text` with fewer fields than the header, filled
+  // with empty ones.
+  void JudgeShortRecord(std::string_view text, std::size_t wanted, std::size_t kept,
+                        std::uint64_t line, std::uint64_t record);
+
+  // Hands the rows in place on to the output (each line as it is done,
+  // when the output is line buffered).
+  void PassRows() { rows_.PassRows(); }
 
   // The rows still in place, or the summary.
   void Finish();
@@ -96,9 +111,17 @@ class Verifier {
     words::Bytes16 last = words::Bytes16{} + 0;
   };
   std::array<ByteRun, 4> changedRuns_{};
-  // --append: the current record's fields.
+  // --append: the current record's fields; how many the header has.
   std::vector<std::string_view> fields_;
+  std::size_t width_ = 0;
   bool started_ = false;
 };
+
+// What is shown of an input too long to keep whole.
+inline constexpr std::size_t ShownBytesOfTruncated = 1024;
+
+// The message for a record of `fields` fields where the header has
+// `width`.
+std::string ExtraFieldsMessage(std::size_t fields, std::size_t width);
 
 }  // namespace talvenor::cli

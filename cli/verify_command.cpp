@@ -5,7 +5,9 @@
 #include "io/command_error.hpp"
 #include "io/csv_reader.hpp"
 #include "io/decoding_source.hpp"
+#include "io/line_end_source.hpp"
 #include "io/line_reader.hpp"
+#include "io/record_fields.hpp"
 #include "io/progress.hpp"
 #include "verifier.hpp"
 #include "verify_reference.hpp"
@@ -52,6 +54,25 @@ std::optional<std::size_t> ColumnNumber(const std::string& column) {
   return number - 1;
 }
 
+// An error in the choice of columns or in the inputs' headers: a usage
+// error that ends the run before the rows (for files, before any output).
+class ColumnError : public CommandError {
+ public:
+  using CommandError::CommandError;
+};
+
+// The names of a header for a message: each quoted, the first few.
+std::string NamesForMessage(const std::vector<std::string>& names) {
+  constexpr std::size_t Shown = 20;
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < Shown; ++i) {
+    if (i > 0) text += ", ";
+    text += "\"" + ValidUtf8(CutAtUtf8Character(names[i], 80)) + "\"";
+  }
+  if (names.size() > Shown) text += ", ... (" + std::to_string(names.size()) + " in all)";
+  return text;
+}
+
 // TALVENOR_PLAIN=1 in the environment: verify through the plain reference
 // (verify_reference.hpp), so that scripts/bench-cli times the usual rows
 // against it in one run. Not for users: it holds every input in memory.
@@ -90,7 +111,90 @@ int RunPlainVerify(const VerifyOptions& options, OutputBuffer& out) {
   return invalid > 0 ? ExitFindings : ExitAllGood;
 }
 
+// The first record of CSV input (blank lines passed over): each field as
+// far as the reader keeps it, whether it was longer, and (when `whole` is
+// given) each field whole in it; false when the input has none.
+bool ReadFirstRecord(CsvReader& reader, std::vector<std::string>& fields,
+                     std::vector<bool>& truncated, std::uint64_t& line,
+                     RecordFields* whole = nullptr) {
+  fields.clear();
+  truncated.clear();
+  CsvField field;
+  while (reader.Next(field)) {
+    if (IsBlankLine(field)) continue;
+    fields.emplace_back(field.text);
+    truncated.push_back(field.truncated);
+    if (whole) whole->Add(field);
+    line = field.recordLine;
+    if (field.endsRecord) return true;
+  }
+  return !fields.empty();
+}
+
 }  // namespace
+
+bool FirstRecordIsHeader(const VerifyOptions& options) {
+  return options.header || (options.column && !ColumnNumber(*options.column));
+}
+
+std::size_t ColumnIndexIn(const VerifyOptions& options, const std::vector<std::string>& first,
+                          bool header) {
+  const std::string& column = *options.column;
+  const std::string columns = header ? "the header's columns are " + NamesForMessage(first)
+                                     : "the first record has " + std::to_string(first.size()) +
+                                           (first.size() == 1 ? " field" : " fields");
+  if (const std::optional<std::size_t> number = ColumnNumber(column)) {
+    if (*number < first.size()) return *number;
+    throw CommandError("--column " + column + ": there is no such column; " + columns);
+  }
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (first[i] == column) return i;
+  }
+  // NAME[n]: the n-th column named NAME.
+  if (column.ends_with(']')) {
+    const std::size_t open = column.rfind('[');
+    std::size_t n = 0;
+    const char* from = column.data() + open + 1;
+    const char* to = column.data() + column.size() - 1;
+    if (open != std::string::npos && open > 0) {
+      const auto parsed = std::from_chars(from, to, n);
+      if (parsed.ec == std::errc() && parsed.ptr == to && n > 0) {
+        const std::string name = column.substr(0, open);
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < first.size(); ++i) {
+          if (first[i] == name && ++seen == n) return i;
+        }
+        throw CommandError("no column \"" + column + "\": the header has " +
+                           std::to_string(seen) + " named \"" + name + "\"; " + columns);
+      }
+    }
+  }
+  throw CommandError("no column named \"" + column + "\" in the header; " + columns);
+}
+
+std::vector<std::string> AppendedColumnNames(const VerifyOptions& options, bool severalInputs,
+                                             const std::vector<std::string>& names) {
+  // The report's own columns, as the header of rows without --append has them.
+  ReportColumns columns;
+  columns.file = severalInputs;
+  columns.record = options.column.has_value();
+  std::string header;
+  AppendTableHeader(header, TableFormat::Tsv, columns);
+  std::vector<std::string> appended;
+  const auto taken = [&](const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end() ||
+           std::find(appended.begin(), appended.end(), name) != appended.end();
+  };
+  for (std::size_t from = 0; from <= header.size();) {
+    std::size_t tab = header.find('\t', from);
+    if (tab == std::string::npos) tab = header.size();
+    std::string name = header.substr(from, tab - from);
+    while (taken(name)) name = "verify_" + name;
+    appended.push_back(std::move(name));
+    from = tab + 1;
+  }
+  return appended;
+}
 
 char ParseDelimiter(const std::string& text) {
   if (text == "tab") return '\t';
@@ -107,11 +211,19 @@ void CheckVerifyOptions(const VerifyOptions& options) {
     refuse("--header goes with --column (the CSV input starts with a header record); "
            "add --column N or leave --header out");
   }
+  if (options.header && !ColumnNumber(*options.column)) {
+    refuse("--header goes with --column N: --column " + *options.column +
+           " names a column, so the first record is a header already; leave --header out");
+  }
   if (options.delimiterGiven && !column) {
     refuse("--delimiter separates the fields of CSV input: add --column, or leave it out");
   }
   if (options.append && !column) {
     refuse("--append writes each CSV record back with its verdict: add --column NAME|N");
+  }
+  if (options.flexible && !options.append) {
+    refuse("--flexible lets --append keep records of other widths: add --append, "
+           "or leave it out");
   }
   if (options.onlyInvalid && options.onlyValid) {
     refuse("--only-invalid and --only-valid together leave nothing: give one of them");
@@ -137,19 +249,65 @@ void CheckVerifyOptions(const VerifyOptions& options) {
   }
 }
 
+namespace {
+
+// The inputs' first records checked before any output: each file's column
+// must be there, and with --append every header must be the first one's
+// (unless --flexible). Standard input is checked when it is read; a file
+// that cannot be read here is reported when it is.
+void CheckHeadersFirst(const VerifyOptions& options, const std::vector<std::string>& files) {
+  const bool header = FirstRecordIsHeader(options);
+  std::optional<std::vector<std::string>> firstHeader;
+  std::string firstName;
+  for (const std::string& path : files) {
+    if (path == "-") continue;
+    std::vector<std::string> fields;
+    try {
+      FileSource raw(path);
+      if (!raw.Size()) continue;  // a pipe or device: read once, later
+      DecodingSource source(raw, options.encoding, InputName(path), false);
+      CsvReader reader(source, CsvReader::DefaultBufferBytes);
+      reader.SetDelimiter(options.delimiter);
+      std::vector<bool> truncated;
+      std::uint64_t line = 0;
+      if (!ReadFirstRecord(reader, fields, truncated, line)) continue;
+    } catch (const std::exception&) {
+      continue;
+    }
+    try {
+      ColumnIndexIn(options, fields, header);
+    } catch (const CommandError& error) {
+      throw ColumnError(InputName(path) + ":1: " + error.what());
+    }
+    if (!options.append || !header || options.flexible) continue;
+    if (!firstHeader) {
+      firstHeader = fields;
+      firstName = InputName(path);
+    } else if (fields != *firstHeader) {
+      throw ColumnError(InputName(path) + ": its header is not that of " + firstName +
+                        "; give --flexible to read both all the same");
+    }
+  }
+}
+
+}  // namespace
+
 int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
   CheckVerifyOptions(options);
   if (PlainReferenceWanted()) return RunPlainVerify(options, out);
   const std::vector<std::string> files =
       options.files.empty() ? std::vector<std::string>{"-"} : options.files;
-  std::optional<std::size_t> columnIndex;
-  if (options.column) columnIndex = ColumnNumber(*options.column);
+  if (options.column) ColumnNumber(*options.column);  // refuses 0
   if (options.ids.empty()) RefuseWhenEveryInputIsOutput(files);
+  const bool header = FirstRecordIsHeader(options);
+  if (options.column && options.ids.empty()) CheckHeadersFirst(options, files);
 
   Verifier verifier(options, out);
   Progress progress("verify", options.column ? "records" : "lines");
   progress.SetTotal(options.ids.empty() ? TotalRegularFileSize(files) : 0);
-  if (!options.append) verifier.Start();
+  // Lines: the header at once. CSV: once the first input's columns are
+  // known to be there.
+  if (!options.column) verifier.Start();
 
   // The numbers of --id, one a line.
   std::string idLines;
@@ -157,12 +315,23 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
 
   std::uint64_t bytesBefore = 0;  // bytes of the files before this one
   std::uint64_t count = 0;
-  // Works through one input; throws CommandError.
+  // --append: the first input's header, and its name.
+  std::optional<std::vector<std::string>> firstHeader;
+  std::string firstName;
+  RecordFields record;
+  // On a terminal or with --line-buffered: each row out once judged.
+  const auto passRows = [&] {
+    if (out.LineBuffered()) verifier.PassRows();
+  };
+  // Works through one input; throws CommandError. Returns whether it held
+  // any record (or line).
   const auto verifyInput = [&](ByteSource& raw, const std::string& name,
-                               std::uint64_t& errorLine) {
+                               std::uint64_t& errorLine) -> bool {
     DecodingSource source(raw, options.encoding, name);
     if (!options.column) {
-      LineReader reader(source);
+      // LF, CR LF and a lone CR each end a line.
+      LineEndSource lineEnds(source);
+      LineReader reader(lineEnds);
       reader.SkipByteOrderMark();
       Line line;
       for (;;) {
@@ -172,62 +341,97 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
           if (!reader.Next(line)) break;
           verifier.Judge(line.text, line.truncated, line.number);
           progress.Tick(++count, bytesBefore + reader.BytesRead());
+          passRows();
           continue;
         }
         const std::uint64_t taken = verifier.JudgeLines(lines, reader.LinesRead());
         reader.CountTakenLines(taken);
         count += taken;
         progress.TickBlock(count, bytesBefore + reader.BytesRead());
+        passRows();
       }
       bytesBefore += reader.BytesRead();
-      return;
+      return reader.LinesRead() > 0;
     }
     CsvReader reader(source);
     reader.SetDelimiter(options.delimiter);
     CsvField field;
-    // --append: the fields of the record being read.
-    std::vector<std::string> fields;
-    std::size_t wanted = columnIndex.value_or(0);
-    if (options.header || !columnIndex) {
-      bool found = columnIndex.has_value();
-      bool anyRecord = false;
-      while (reader.Next(field)) {
-        if (IsBlankLine(field)) continue;
-        anyRecord = true;
-        if (!columnIndex && !found && field.text == *options.column) {
-          wanted = field.index;
-          found = true;
-        }
-        if (options.append) fields.emplace_back(field.text);
-        if (field.endsRecord) break;
-      }
-      // An input with no records at all has nothing to check, not a
-      // missing column.
-      if (!anyRecord) {
-        bytesBefore += reader.BytesRead();
-        return;
-      }
-      if (!found) {
-        errorLine = 1;
-        throw CommandError("no column named \"" + *options.column + "\" in the header");
-      }
-      if (options.append) verifier.StartWithHeader(fields, true);
-      fields.clear();
+    // The first record: the header, or the first to check (with --append
+    // whole in `record`, every later one too).
+    if (options.append) reader.SetLongFieldSink(&record);
+    record.Clear();
+    std::vector<std::string> first;
+    std::vector<bool> firstTruncated;
+    std::uint64_t firstLine = 0;
+    if (!ReadFirstRecord(reader, first, firstTruncated, firstLine,
+                         options.append ? &record : nullptr)) {
+      bytesBefore += reader.BytesRead();
+      return false;
     }
+    std::size_t wanted = 0;
+    try {
+      wanted = ColumnIndexIn(options, first, header);
+    } catch (const CommandError& error) {
+      throw ColumnError(name + ":" + std::to_string(firstLine) + ": " + error.what());
+    }
+    if (options.append) {
+      if (!firstHeader) {
+        firstHeader = first;
+        firstName = name;
+      } else if (header && first != *firstHeader && !options.flexible) {
+        throw ColumnError(name + ": its header is not that of " + firstName +
+                          "; give --flexible to read both all the same");
+      }
+      verifier.StartWithHeader(first, header);
+      if (header) record.Clear();
+    } else {
+      verifier.Start();
+    }
+    const std::size_t width = firstHeader ? firstHeader->size() : 0;
     // A record too short for the column gets a verdict on an empty field,
     // marked; a blank line is no record.
-    std::uint64_t record = 0;
+    std::uint64_t records = 0;
+    // --append: the record in `record` judged and written.
+    const auto judgeRecord = [&](std::uint64_t line) {
+      ++records;
+      if (record.Size() > width && !options.flexible) {
+        errorLine = line;
+        throw CsvSyntaxError(line, ExtraFieldsMessage(record.Size(), width));
+      }
+      const bool missing = record.Size() < width;
+      const bool present = wanted < record.Size();
+      const bool truncated = present && record.Long(wanted);
+      const std::string text = present ? std::string(record.Start(wanted)) : std::string();
+      while (record.Size() < width) record.AddEmpty();
+      verifier.SetRecordFields(record);
+      verifier.Judge(text, truncated, line, records, missing);
+      record.Clear();
+      progress.Tick(++count, bytesBefore + reader.BytesRead());
+    };
+    if (!header) {
+      // The first record is one to check.
+      if (options.append) {
+        judgeRecord(firstLine);
+      } else {
+        ++records;
+        const bool present = wanted < first.size();
+        verifier.Judge(present ? std::string_view(first[wanted]) : std::string_view(),
+                       present && firstTruncated[wanted], firstLine, records, !present);
+        progress.Tick(++count, bytesBefore + reader.BytesRead());
+      }
+    }
+    passRows();
     // One record read field by field; false at the end.
     const auto oneRecord = [&] {
       if (!options.append) {
         // One field a record: the wanted one, or the last of a short record.
         while (reader.NextWanted(wanted, field)) {
           if (IsBlankLine(field)) continue;
-          ++record;
+          ++records;
           if (field.index == wanted) {
-            verifier.Judge(field.text, field.truncated, field.recordLine, record);
+            verifier.Judge(field.text, field.truncated, field.recordLine, records);
           } else {
-            verifier.Judge({}, false, field.recordLine, record, true);
+            verifier.Judge({}, false, field.recordLine, records, true);
           }
           progress.Tick(++count, bytesBefore + reader.BytesRead());
           return true;
@@ -237,42 +441,32 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
       // --append: every field of a record, then its verdict.
       while (reader.Next(field)) {
         if (IsBlankLine(field)) continue;
-        if (field.index == 0) ++record;
-        fields.emplace_back(field.text);
+        record.Add(field);
         if (!field.endsRecord) continue;
-        verifier.StartWithHeader(fields, false);
-        verifier.SetRecordFields(fields);
-        if (wanted < fields.size()) {
-          verifier.Judge(fields[wanted], false, field.recordLine, record);
-        } else {
-          verifier.Judge({}, false, field.recordLine, record, true);
-        }
-        fields.clear();
-        progress.Tick(++count, bytesBefore + reader.BytesRead());
+        judgeRecord(field.recordLine);
         return true;
       }
       return false;
     };
-    // --append: the first record gives the header its columns' numbers
-    // when the input has none.
-    if (options.append && !verifier.Started() && !oneRecord()) {
-      bytesBefore += reader.BytesRead();
-      return;
-    }
     // The records of lines without quotes in bulk; the others one by one.
     for (;;) {
       const std::string_view lines = reader.TakePlainLines();
       if (lines.empty()) {
         if (!oneRecord()) break;
+        passRows();
         continue;
       }
-      const std::uint64_t recordsBefore = record;
+      const std::uint64_t recordsBefore = records;
       reader.CountTakenLines(verifier.JudgeRecordLines(lines, wanted, reader.KeptBytes(),
-                                                       reader.NextLine(), record));
-      count += record - recordsBefore;
+                                                       reader.NextLine(), records));
+      count += records - recordsBefore;
       progress.TickBlock(count, bytesBefore + reader.BytesRead());
+      passRows();
     }
     bytesBefore += reader.BytesRead();
+    if (!header || records > 0) return true;
+    // A header and nothing after it.
+    return false;
   };
 
   bool failed = false;
@@ -287,6 +481,11 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
       std::fprintf(stderr, "talvenor-cli: %s\n", message.c_str());
     }
   };
+  const auto warnEmpty = [&](const std::string& name) {
+    progress.Finish();
+    std::fprintf(stderr, "talvenor-cli: %s: warning: no %s to check\n", name.c_str(),
+                 options.column ? "records" : "lines");
+  };
   if (!options.ids.empty()) {
     TextSource raw(idLines);
     std::uint64_t errorLine = 0;
@@ -299,13 +498,18 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
       verifier.StartFile(path);
       FileSource file(path);
       GzipSource text(file, name);
-      verifyInput(text, name, errorLine);
+      if (!verifyInput(text, name, errorLine)) warnEmpty(name);
     } catch (const OutputError&) {
       progress.Finish();
       throw;
+    } catch (const ColumnError&) {
+      progress.Finish();
+      throw;
     } catch (const CsvSyntaxError& error) {
+      record.Clear();
       report(name, error.Line(), error.what());
     } catch (const CommandError& error) {
+      record.Clear();
       std::string message = error.what();
       // A number where a file was expected.
       if (errorLine == 0 && LooksLikeNumber(path) &&
@@ -315,6 +519,7 @@ int RunVerify(const VerifyOptions& options, OutputBuffer& out) {
       report(name, errorLine, message);
     }
   }
+  if (!options.append) verifier.Start();
   verifier.Finish();
   progress.Finish();
   out.Flush();

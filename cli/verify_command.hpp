@@ -39,7 +39,27 @@ struct VerifyOptions {
   bool formatGiven = false;
   // What the input files are written in; the output is UTF-8.
   InputEncoding encoding = InputEncoding::Utf8;
+  // --append: keep records with more fields than the header, and inputs
+  // with other headers than the first.
+  bool flexible = false;
 };
+
+// Whether the first CSV record is a header: --column names a column, or
+// --header says so.
+bool FirstRecordIsHeader(const VerifyOptions& options);
+
+// The 0-based index of --column in an input whose first record is `first`
+// (its header when `header`): a number counts from 1; NAME is the first
+// column so named, NAME[n] the n-th. Throws CommandError (naming the
+// input's columns) when there is none such.
+std::size_t ColumnIndexIn(const VerifyOptions& options, const std::vector<std::string>& first,
+                          bool header);
+
+// The names of the columns --append adds after the input's `names` (the
+// report's columns, "file" first when `severalInputs`): each that is
+// already a name gets the prefix "verify_" until it is not.
+std::vector<std::string> AppendedColumnNames(const VerifyOptions& options, bool severalInputs,
+                                             const std::vector<std::string>& names);
 
 // The text of -d/--delimiter as a byte: one character, or "tab". Throws
 // CommandError saying what it takes.

@@ -6,7 +6,9 @@
 #include "io/decoding_source.hpp"
 #include "io/output_buffer.hpp"
 #include "row_writer.hpp"
+#include "verifier.hpp"
 
+#include "talvenor/bytes.hpp"
 #include "talvenor/id_check.hpp"
 #include "talvenor/id_report.hpp"
 #include "talvenor/normalise.hpp"
@@ -32,21 +34,31 @@ class Reference {
   bool Counting() const { return options_.summary || options_.quiet; }
   std::uint64_t Invalid() const { return invalid_; }
 
-  // The header row, after the input's own columns (--append).
+  // The header row, after the input's own columns (--append: its header,
+  // or numbers for the fields of its first record).
   void Header(const std::vector<std::string>* fields, bool named) {
     if (headerDone_) return;
     headerDone_ = true;
     if (Counting() || options_.format == OutputFormat::Jsonl) return;
-    if (fields) {
-      for (std::size_t i = 0; i < fields->size(); ++i) {
-        AppendTableField(out_, table_, named ? (*fields)[i] : std::to_string(i + 1));
-        out_.push_back(separator_);
-      }
+    if (!fields) {
+      ReportColumns columns;
+      columns.file = several_;
+      columns.record = options_.column.has_value();
+      AppendTableHeader(out_, table_, columns);
+      out_.push_back('\n');
+      return;
     }
-    ReportColumns columns;
-    columns.file = several_;
-    columns.record = options_.column.has_value();
-    AppendTableHeader(out_, table_, columns);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < fields->size(); ++i) {
+      names.push_back(named ? (*fields)[i] : std::to_string(i + 1));
+    }
+    for (const std::string& name : AppendedColumnNames(options_, several_, names)) {
+      names.push_back(name);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) out_.push_back(separator_);
+      AppendTableField(out_, table_, names[i]);
+    }
     out_.push_back('\n');
   }
 
@@ -55,8 +67,22 @@ class Reference {
                std::uint64_t record, bool missing, const std::vector<std::string>* fields) {
     std::string normalised;
     bool changed = false;
-    if (options_.normalise) changed = Normalise(text, normalised);
-    const IDCheck check = CheckID(options_.normalise ? std::string_view(normalised) : text);
+    // A field longer than the CSV reader keeps is far more than ten
+    // characters: the row shows its start, marked.
+    const bool truncated = text.size() > CsvReader::DefaultKeptBytes;
+    if (truncated) {
+      text = CutAtUtf8Character(text, ShownBytesOfTruncated);
+      normalised = text;
+      missing = false;
+    } else if (options_.normalise) {
+      changed = Normalise(text, normalised);
+    }
+    IDCheck check;
+    if (truncated) {
+      check.reason = IDReason::WrongLength;
+    } else {
+      check = CheckID(options_.normalise ? std::string_view(normalised) : text);
+    }
     Count(check);
     if (Counting()) return;
     if (check.valid() ? options_.onlyInvalid : options_.onlyValid) return;
@@ -66,7 +92,8 @@ class Reference {
     context.record = record;
     context.missingField = missing;
     context.normalised = changed;
-    if (options_.normalise) context.checked = normalised;
+    context.inputTruncated = truncated;
+    if (options_.normalise || truncated) context.checked = normalised;
     if (options_.format == OutputFormat::Jsonl) {
       std::string report;
       AppendJsonReport(report, text, check, context);
@@ -185,19 +212,92 @@ class Reference {
   std::map<int, std::uint64_t> places_;
 };
 
-// The lines of `text`: split at each LF, a CR before it (or at the end of
-// a last line without LF) no part of the line.
+// The lines of `text`: each ends at an LF, a CR LF or a lone CR (no part
+// of the line); a last line may end in none.
 std::vector<std::string_view> LinesOf(std::string_view text) {
   std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (newline == std::string_view::npos) break;
-    text.remove_prefix(newline + 1);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
   }
+  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
+}
+
+struct PlainRecord {
+  std::uint64_t line = 0;  // where it starts
+  std::vector<std::string> fields;
+};
+
+// The records of CSV text as Python's csv module reads them: a field in
+// quotes may hold separators, line breaks and doubled quotes; a quote
+// elsewhere is text; LF, CR LF and a lone CR end a record (and a line,
+// also inside quotes); an empty line is no record. Throws CsvSyntaxError
+// for a quote never closed, or text after a closing quote.
+std::vector<PlainRecord> RecordsOf(std::string_view text, char delimiter) {
+  std::vector<PlainRecord> records;
+  std::uint64_t line = 1;
+  std::size_t i = 0;
+  // Passes over the line ending at i (LF, CR LF or CR).
+  const auto passLineEnd = [&] {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    ++i;
+    ++line;
+  };
+  const auto isLineEnd = [&](std::size_t at) {
+    return at < text.size() && (text[at] == '\n' || text[at] == '\r');
+  };
+  while (i < text.size()) {
+    if (isLineEnd(i)) {  // an empty line
+      passLineEnd();
+      continue;
+    }
+    PlainRecord record;
+    record.line = line;
+    for (;;) {
+      std::string field;
+      if (i < text.size() && text[i] == '"') {
+        const std::uint64_t opened = line;
+        ++i;
+        for (;;) {
+          if (i == text.size()) throw CsvSyntaxError(opened, "a quoted field is not closed");
+          if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+              field.push_back('"');
+              i += 2;
+              continue;
+            }
+            ++i;
+            break;
+          }
+          if (isLineEnd(i)) {
+            const std::size_t from = i;
+            passLineEnd();
+            field.append(text.substr(from, i - from));
+            continue;
+          }
+          field.push_back(text[i++]);
+        }
+        if (i < text.size() && text[i] != delimiter && !isLineEnd(i)) {
+          throw CsvSyntaxError(line, "text after the closing quote of a field");
+        }
+      } else {
+        while (i < text.size() && text[i] != delimiter && !isLineEnd(i)) field.push_back(text[i++]);
+      }
+      record.fields.push_back(std::move(field));
+      if (i < text.size() && text[i] == delimiter) {
+        ++i;
+        continue;  // "a," at the very end: an empty last field
+      }
+      if (i < text.size()) passLineEnd();
+      break;
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
 }
 
 }  // namespace
@@ -212,6 +312,8 @@ std::optional<std::string> ReferenceVerify(const VerifyOptions& options,
   }
   Reference reference(options, inputs.size() > 1);
   if (!options.append) reference.Header(nullptr, false);
+  std::optional<std::size_t> width;
+  std::vector<std::string> firstHeader;
   for (const ReferenceInput& input : inputs) {
     std::string text = DecodeToUtf8(input.bytes, options.encoding);
     if (!options.column) {
@@ -222,54 +324,49 @@ std::optional<std::string> ReferenceVerify(const VerifyOptions& options,
       }
       continue;
     }
-    // CSV: the plain reader, field by field, each record gathered whole.
-    std::size_t wanted = 0;
-    std::optional<std::size_t> byNumber;
-    {
-      std::size_t number = 0;
-      const auto end = std::from_chars(options.column->data(),
-                                       options.column->data() + options.column->size(), number);
-      if (end.ec == std::errc() && end.ptr == options.column->data() + options.column->size() &&
-          number > 0) {
-        byNumber = number - 1;
-      }
-    }
-    TextSource source(text);
-    CsvReader reader(source);
-    reader.SetDelimiter(options.delimiter);
-    std::vector<std::string> record;
-    std::uint64_t recordLine = 0;
-    std::uint64_t records = 0;
-    bool headerSeen = !(options.header || !byNumber);
-    wanted = byNumber.value_or(0);
-    CsvField field;
+    // CSV: every record whole, the first a header when the column is
+    // named or --header says so.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    std::vector<PlainRecord> records;
     try {
-      while (reader.Next(field)) {
-        if (IsBlankLine(field)) continue;
-        if (field.index == 0) recordLine = field.recordLine;
-        record.emplace_back(field.text);
-        if (!field.endsRecord) continue;
-        if (!headerSeen) {
-          headerSeen = true;
-          if (!byNumber) {
-            std::size_t at = 0;
-            while (at < record.size() && record[at] != *options.column) ++at;
-            if (at == record.size()) return std::nullopt;  // no such column
-            wanted = at;
-          }
-          if (options.append) reference.Header(&record, true);
-          record.clear();
-          continue;
-        }
-        ++records;
-        if (options.append) reference.Header(&record, false);
-        const bool missing = wanted >= record.size();
-        reference.Verdict(input.name, missing ? std::string_view() : record[wanted], recordLine,
-                          records, missing, options.append ? &record : nullptr);
-        record.clear();
-      }
+      records = RecordsOf(text, options.delimiter);
     } catch (const CsvSyntaxError&) {
       return std::nullopt;
+    }
+    if (records.empty()) continue;
+    const bool header = FirstRecordIsHeader(options);
+    std::size_t wanted = 0;
+    try {
+      wanted = ColumnIndexIn(options, records.front().fields, header);
+    } catch (const CommandError&) {
+      return std::nullopt;
+    }
+    // --append: every record as wide as the first input's header (or
+    // first record), a short one filled with empty fields; a longer one,
+    // or another header, only with --flexible.
+    if (options.append) {
+      if (!width) {
+        width = records.front().fields.size();
+        firstHeader = records.front().fields;
+      } else if (header && records.front().fields != firstHeader && !options.flexible) {
+        return std::nullopt;
+      }
+      reference.Header(&records.front().fields, header);
+    }
+    std::uint64_t number = 0;
+    for (std::size_t r = header ? 1 : 0; r < records.size(); ++r) {
+      std::vector<std::string>& fields = records[r].fields;
+      bool missing = wanted >= fields.size();
+      if (options.append) {
+        if (fields.size() > *width && !options.flexible) return std::nullopt;
+        if (fields.size() < *width) {
+          fields.resize(*width);
+          missing = true;
+        }
+      }
+      reference.Verdict(input.name, wanted < fields.size() ? fields[wanted] : std::string(),
+                        records[r].line, ++number, missing,
+                        options.append ? &fields : nullptr);
     }
   }
   if (invalid) *invalid = reference.Invalid();

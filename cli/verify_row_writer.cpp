@@ -85,6 +85,7 @@ void VerifyRowWriter::SetFile(std::optional<std::string_view> name) {
 
 void VerifyRowWriter::SetRecordFields(const std::vector<std::string_view>& fields) {
   fieldsInLine_ = false;
+  fieldsWriter_ = nullptr;
   fieldsPart_.clear();
   if (format_ == OutputFormat::Jsonl) {
     fieldsPart_ = "\"fields\":[";
@@ -102,15 +103,14 @@ void VerifyRowWriter::SetRecordFields(const std::vector<std::string_view>& field
   RebuildLead();
 }
 
-void VerifyRowWriter::SetRecordLine(std::string_view line, std::size_t readable, char delimiter,
-                                    std::size_t kept) {
+void VerifyRowWriter::SetRecordLine(std::string_view line, std::size_t readable, char delimiter) {
+  fieldsWriter_ = nullptr;
   // TSV and CSV: the line is copied into each row (PutRecordLine), or its
   // fields split when it needs escaping (AppendFields).
   if (format_ != OutputFormat::Jsonl) {
     recordLine_ = line;
     recordReadable_ = readable;
     recordDelimiter_ = static_cast<signed char>(delimiter);
-    recordKept_ = kept;
     if (!fieldsInLine_ || !fieldsPart_.empty()) {
       fieldsInLine_ = true;
       fieldsPart_.clear();
@@ -121,7 +121,7 @@ void VerifyRowWriter::SetRecordLine(std::string_view line, std::size_t readable,
   fields_.clear();
   for (std::size_t from = 0;;) {
     const std::size_t next = line.find(delimiter, from);
-    fields_.push_back(line.substr(from, next - from).substr(0, kept));
+    fields_.push_back(line.substr(from, next - from));
     if (next == std::string_view::npos) break;
     from = next + 1;
   }
@@ -136,11 +136,18 @@ void VerifyRowWriter::AppendFields(std::string& out) {
   const char delimiter = static_cast<char>(recordDelimiter_);
   for (std::size_t from = 0;;) {
     const std::size_t next = recordLine_.find(delimiter, from);
-    AppendTableField(out, table_, recordLine_.substr(from, next - from).substr(0, recordKept_));
+    AppendTableField(out, table_, recordLine_.substr(from, next - from));
     out.push_back(separator_);
     if (next == std::string_view::npos) break;
     from = next + 1;
   }
+}
+
+void VerifyRowWriter::SetFieldsWriter(FieldsWriter write) {
+  fieldsInLine_ = false;
+  fieldsPart_.clear();
+  fieldsWriter_ = std::move(write);
+  RebuildLead();
 }
 
 void VerifyRowWriter::RebuildLead() {
@@ -190,6 +197,10 @@ std::uint16_t VerifyRowWriter::Render(std::size_t slot, ResultIndex result, unsi
 
 void VerifyRowWriter::Put(std::string_view input, std::string_view checked, ResultIndex result,
                           unsigned notes, std::uint64_t line, std::uint64_t record) {
+  if (fieldsWriter_) [[unlikely]] {
+    PutOther(input, checked, result, notes, line, record);
+    return;
+  }
   // Short and with nothing to escape: in place, from copies sixteen bytes
   // long.
   if (input.size() < 16 && checked.size() < 16) {
@@ -220,6 +231,24 @@ void VerifyRowWriter::PutOther(std::string_view input, std::string_view checked,
   context.checked = checked;
   std::string& row = otherRow_;
   row.clear();
+  if (fieldsWriter_) {
+    // The fields straight into the output, then the row after them.
+    PassRows();
+    std::string& text = out_.Text();
+    if (format_ == OutputFormat::Jsonl) text += "{\"fields\":[";
+    fieldsWriter_(text, [this] { out_.Flush(); });
+    if (format_ == OutputFormat::Jsonl) {
+      text += "],";
+      AppendJsonReport(row, input, ResultAt(result), context);
+      row.erase(0, 1);
+    } else {
+      AppendTableReport(row, table_, input, ResultAt(result), context);
+    }
+    row.push_back('\n');
+    out_.Append(row);
+    out_.Commit();
+    return;
+  }
   if (format_ == OutputFormat::Jsonl) {
     // The record's fields first, then the report's keys.
     row.push_back('{');

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,10 +55,14 @@ class VerifyRowWriter {
   // --append: the fields of the record whose row comes next, which begin it.
   void SetRecordFields(const std::vector<std::string_view>& fields);
   // The same for a CSV line without quotes: its fields are separated by
-  // `delimiter` and kept up to `kept` bytes each, as the CSV reader keeps
-  // them. `readable` bytes from the line's start on may be read.
-  void SetRecordLine(std::string_view line, std::size_t readable, char delimiter,
-                     std::size_t kept);
+  // `delimiter`. `readable` bytes from the line's start on may be read.
+  void SetRecordLine(std::string_view line, std::size_t readable, char delimiter);
+  // --append, a record with a field too long to hold: `write` appends its
+  // fields to the output's text (TSV and CSV: each with the separator after
+  // it; JSON: the strings of "fields", separated by commas), calling
+  // `flush` as it grows, before the rest of each row.
+  using FieldsWriter = std::function<void(std::string& out, const std::function<void()>& flush)>;
+  void SetFieldsWriter(FieldsWriter write);
 
   // The lanes of `bytes` that keep an input from being copied as it is:
   // control characters, bytes beyond ASCII (negative), DEL, and the two
@@ -135,8 +140,6 @@ class VerifyRowWriter {
   char* PutRecordLine(char* row) const noexcept {
     constexpr words::Bytes16 Lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const std::size_t size = recordLine_.size();
-    // A line longer than a field the reader keeps may hold one it cuts.
-    if (size > recordKept_) return nullptr;
     const words::Bytes16 separator = words::Bytes16{} + static_cast<signed char>(separator_);
     words::Bytes16 escaped{};
     for (std::size_t at = 0; at < size; at += 16) {
@@ -259,13 +262,13 @@ class VerifyRowWriter {
   std::string fieldsPart_;
   // --append in TSV and CSV: the record's line, copied into each row with
   // its delimiters turned into the separator, in place of fieldsPart_; the
-  // bytes from its start that may be read; its delimiter; what the CSV
-  // reader keeps of a field.
+  // bytes from its start that may be read; its delimiter.
   bool fieldsInLine_ = false;
   std::string_view recordLine_;
   std::size_t recordReadable_ = 0;
   signed char recordDelimiter_ = 0;
-  std::size_t recordKept_ = 0;
+  // --append, a record too long to hold: writes its fields.
+  FieldsWriter fieldsWriter_;
   LineNumberText lineText_;
   std::uint64_t lastLine_ = 0;
   LineNumberText recordText_;

@@ -1,9 +1,11 @@
 // Fuzzes talvenor-cli's line and CSV readers: arbitrary bytes, handed over
 // in arbitrary chunks through buffers of arbitrary (small) size. Besides
 // not crashing: the lines put back together give the input again, CSV
-// fields written out again read back the same, and nothing kept grows past
-// the readers' bounds.
+// fields written out again read back the same, nothing kept grows past
+// the readers' bounds, and the line ends' source turns exactly each lone
+// CR into LF.
 #include "io/csv_reader.hpp"
+#include "io/line_end_source.hpp"
 #include "io/line_reader.hpp"
 
 #include <cstddef>
@@ -109,6 +111,28 @@ void CheckLines(std::string_view data, std::size_t bufferBytes, std::size_t kept
   Require(reader.BytesRead() == data.size());
 }
 
+// Every CR that no LF follows becomes LF, read in chunks of any size.
+void CheckLineEnds(std::string_view data, std::uint32_t seed, std::size_t maxChunk) {
+  ChunkedSource source(data, seed, maxChunk);
+  talvenor::cli::LineEndSource ends(source);
+  std::string got;
+  char buffer[19];
+  std::uint32_t state = seed;
+  for (;;) {
+    state = state * 1664525u + 1013904223u;
+    const std::size_t read = ends.Read(buffer, 1 + (state >> 8) % sizeof buffer);
+    if (read == 0) break;
+    got.append(buffer, read);
+  }
+  std::string expected(data);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i] == '\r' && (i + 1 == expected.size() || expected[i + 1] != '\n')) {
+      expected[i] = '\n';
+    }
+  }
+  Require(got == expected);
+}
+
 struct Field {
   std::string text;
   std::size_t index;
@@ -188,5 +212,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   CheckLines(data, bufferBytes, keptBytes, seed, maxChunk, (bytes[3] & 1) != 0,
              (bytes[3] & 2) != 0);
   CheckCsv(data, bufferBytes, keptBytes, seed, maxChunk);
+  CheckLineEnds(data, seed, maxChunk);
   return 0;
 }

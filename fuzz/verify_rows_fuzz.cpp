@@ -1,7 +1,8 @@
 // talvenor-cli verify's rows against the plain reading: the input's first
 // two bytes choose the options (format, --only-invalid/--only-valid,
-// --normalise, --summary, --column with a name or number, --append, a tab
-// delimiter), the third how many files the rest is cut into; RunVerify's
+// --normalise, --summary, --column with a name or number, --append,
+// --flexible, a tab delimiter), the third how many files the rest is cut
+// into; RunVerify's
 // output must equal ReferenceVerify's byte for byte.
 #include "io/output_buffer.hpp"
 #include "verify_command.hpp"
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.column = (columns & 0x02) != 0 ? std::string("id") : std::to_string(1 + columns % 4);
     options.header = (columns & 0x04) != 0 && options.column != "id";
     options.append = (columns & 0x08) != 0 && !options.summary;
+    options.flexible = (columns & 0x20) != 0 && options.append;
     if ((columns & 0x10) != 0) {
       options.delimiter = '\t';
       options.delimiterGiven = true;

@@ -1,6 +1,9 @@
 #include "byte_source.hpp"
 
 #include "command_error.hpp"
+#include "interrupt.hpp"
+
+#include "talvenor/bytes.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,8 +25,54 @@ bool IsStandardOutputFile(const struct stat& info) {
 
 }  // namespace
 
+std::string ShellQuoted(std::string_view name) {
+  const auto safe = [](unsigned char c) {
+    return IsAsciiAlnum(static_cast<char>(c)) || c >= 0x80 ||
+           std::string_view("%+,-./:=@_").find(static_cast<char>(c)) != std::string_view::npos;
+  };
+  bool plain = !name.empty() && IsWellFormedUtf8(name);
+  for (const char c : name) plain = plain && safe(static_cast<unsigned char>(c));
+  if (plain) return std::string(name);
+  std::string out = "'";
+  for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte >= 0x80) {
+      if (const std::size_t length = WellFormedUtf8Length(name, i); length > 0) {
+        out.append(name.substr(i, length));
+        i += length;
+        continue;
+      }
+    }
+    ++i;
+    if (byte == '\'') {
+      out += "'\\''";
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      // Outside the quotes as $'...', so that no control byte reaches the
+      // terminal: \n, \t, or three octal digits.
+      out += "'$'\\";
+      if (byte == '\n') {
+        out += 'n';
+      } else if (byte == '\t') {
+        out += 't';
+      } else {
+        out += static_cast<char>('0' + (byte >> 6));
+        out += static_cast<char>('0' + ((byte >> 3) & 7));
+        out += static_cast<char>('0' + (byte & 7));
+      }
+      out += "''";
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  out += '\'';
+  // No empty quotes at either end: 'a'$'\n''' is 'a'$'\n'.
+  if (out.size() > 2 && out.ends_with("''")) out.resize(out.size() - 2);
+  if (out.size() > 2 && out.starts_with("''")) out.erase(0, 2);
+  return out;
+}
+
 std::string InputName(const std::string& path) {
-  return path == "-" ? "(standard input)" : path;
+  return path == "-" ? "(standard input)" : ShellQuoted(path);
 }
 
 FileSource::FileSource(const std::string& path) : name_(InputName(path)) {
@@ -32,7 +81,7 @@ FileSource::FileSource(const std::string& path) : name_(InputName(path)) {
   } else {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
-      throw CommandError(path + ": " + std::strerror(errno));
+      throw CommandError(name_ + ": " + std::strerror(errno));
     }
     ownsFd_ = true;
   }
@@ -59,6 +108,8 @@ FileSource::~FileSource() {
 
 std::size_t FileSource::Read(char* buffer, std::size_t capacity) {
   for (;;) {
+    // Between reads the rows are whole: a stop signal ends the command here.
+    StopIfSignalled();
     const ssize_t got = ::read(fd_, buffer, capacity);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) continue;

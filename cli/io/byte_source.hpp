@@ -11,8 +11,14 @@
 
 namespace talvenor::cli {
 
-// The name of an input in messages: the path, or "(standard input)" for
-// "-".
+// A file's name as coreutils quotes it in messages: as it is when it holds
+// only letters, digits and %+,-./:=@_ (or other UTF-8 characters), else in
+// single quotes, with control bytes and bytes that are not UTF-8 outside
+// them as $'\n', $'\t' or $'\033', so that none reaches the terminal raw.
+std::string ShellQuoted(std::string_view name);
+
+// The name of an input in messages: its path quoted as ShellQuoted quotes
+// it, or "(standard input)" for "-".
 std::string InputName(const std::string& path);
 
 // The most the line and CSV readers ask a source for at once: a reader's

@@ -107,4 +107,24 @@ inline std::size_t CountOf(std::string_view text, char value) noexcept {
   return count;
 }
 
+// Where the first CR of the `size` bytes at `text` stands that is no CR LF
+// (a line ending of its own, as old Macs and Excel for Mac write them);
+// `size` for none. `readable` (at least `size`) bytes from `text` on may be
+// read: a CR on the last of them, whose next byte is unknown, counts as
+// lone.
+inline std::size_t LoneCarriageReturn(const char* text, std::size_t size,
+                                      std::size_t readable) noexcept {
+  std::size_t at = 0;
+  for (; at + 17 <= readable && at < size; at += 16) {
+    const Bytes16 lone = (Load16(text + at) == static_cast<signed char>('\r')) &
+                         (Load16(text + at + 1) != static_cast<signed char>('\n'));
+    const std::size_t lane = FirstLane(lone);
+    if (lane < 16) return at + lane < size ? at + lane : size;
+  }
+  for (; at < size; ++at) {
+    if (text[at] == '\r' && (at + 1 == readable || text[at + 1] != '\n')) return at;
+  }
+  return size;
+}
+
 }  // namespace talvenor::cli::words

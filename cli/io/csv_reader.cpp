@@ -1,5 +1,7 @@
 #include "csv_reader.hpp"
 
+#include "byte_words.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,7 +15,7 @@ CsvReader::CsvReader(ByteSource& source, std::size_t bufferBytes,
 
 bool CsvReader::Fill() {
   if (atEnd_) return false;
-  if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
+  if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n' || buffer_[end_ - 1] == '\r';
   pos_ = end_ = 0;
   const std::size_t got =
       source_.Read(buffer_.data(), std::min(ReaderReadBytes, buffer_.size()));
@@ -33,7 +35,7 @@ void CsvReader::SkipByteOrderMark() {
         source_.Read(buffer_.data() + end_, std::min(ReaderReadBytes, buffer_.size() - end_));
     if (got == 0) {
       atEnd_ = true;
-      lastWasNewline_ = end_ > 0 && buffer_[end_ - 1] == '\n';
+      lastWasNewline_ = end_ > 0 && (buffer_[end_ - 1] == '\n' || buffer_[end_ - 1] == '\r');
     }
     end_ += got;
     bytesRead_ += got;
@@ -49,19 +51,25 @@ int CsvReader::Peek() {
 int CsvReader::Get() {
   const int c = Peek();
   if (c >= 0) ++pos_;
-  if (c == '\n') ++line_;
+  // LF, CR LF and a lone CR each end a line.
+  if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
   return c;
 }
 
-void CsvReader::Keep(char c) {
-  if (text_.size() < keptBytes_) text_.push_back(c);
-  ++length_;
-}
+void CsvReader::Keep(char c) { KeepRun(&c, 1); }
 
 void CsvReader::KeepRun(const char* bytes, std::size_t count) {
   const std::size_t room = keptBytes_ - std::min(keptBytes_, text_.size());
-  text_.append(bytes, std::min(room, count));
+  const std::size_t kept = std::min(room, count);
+  text_.append(bytes, kept);
   length_ += count;
+  if (kept == count || sink_ == nullptr) return;
+  // Longer than kept: the sink takes the whole field, its start first.
+  if (!spilling_) {
+    spilling_ = true;
+    sink_->Spill(text_, true);
+  }
+  sink_->Spill(std::string_view(bytes + kept, count - kept), false);
 }
 
 const char* CsvReader::PlainRunEnd(const char* from, const char* limit) const noexcept {
@@ -90,13 +98,15 @@ bool CsvReader::SkipPlainField() {
 }
 
 void CsvReader::SkipRestOfRecord() {
-  // Without a quote before the next LF in the buffer, the record ends there.
+  // Without a quote or CR before the next LF in the buffer, the record ends
+  // there.
   if (recordOpen_ && pos_ < end_) {
     const char* start = buffer_.data() + pos_;
     const auto* newline =
         static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
     if (newline != nullptr &&
-        std::memchr(start, '"', static_cast<std::size_t>(newline - start)) == nullptr) {
+        std::memchr(start, '"', static_cast<std::size_t>(newline - start)) == nullptr &&
+        std::memchr(start, '\r', static_cast<std::size_t>(newline - start)) == nullptr) {
       pos_ += static_cast<std::size_t>(newline - start) + 1;
       ++line_;
       recordOpen_ = false;
@@ -121,15 +131,20 @@ std::string_view CsvReader::TakePlainLines() {
   for (bool refilled = false;; refilled = true) {
     const char* start = buffer_.data() + pos_;
     std::size_t size = end_ - pos_;
+    // A quote, or a lone CR (which ends a record too), is for Next: the
+    // lines end before it.
     const void* quote = std::memchr(start, '"', size);
     if (quote != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(quote) - start);
+    const std::size_t cr = words::LoneCarriageReturn(start, size, end_ - pos_);
+    const bool stopped = quote != nullptr || cr < size;
+    size = cr;
     if (const void* last = memrchr(start, '\n', size)) {
       const std::size_t taken =
           static_cast<std::size_t>(static_cast<const char*>(last) - start) + 1;
       pos_ += taken;
       return {start, taken};
     }
-    if (quote != nullptr || refilled || !RefillAfterRest()) return {};
+    if (stopped || refilled || !RefillAfterRest()) return {};
   }
 }
 
@@ -137,7 +152,7 @@ bool CsvReader::RefillAfterRest() {
   const std::size_t rest = end_ - pos_;
   if (atEnd_ || rest == buffer_.size()) return false;
   // The unread bytes move to the front.
-  if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n';
+  if (end_ > 0) lastWasNewline_ = buffer_[end_ - 1] == '\n' || buffer_[end_ - 1] == '\r';
   std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
   pos_ = 0;
   end_ = rest;
@@ -186,6 +201,7 @@ bool CsvReader::Next(CsvField& field) {
   OpenRecord();
   text_.clear();
   length_ = 0;
+  spilling_ = false;
   const bool quoted = Peek() == '"';
   if (quoted) {
     Get();
@@ -207,9 +223,10 @@ bool CsvReader::Next(CsvField& field) {
     const char* start = buffer_.data() + pos_;
     const char* limit = buffer_.data() + end_;
     const char* stop = PlainRunEnd(start, limit);
-    // A CR ends the field only before an LF (CR LF), which must be here too.
-    const bool crlf = stop + 1 < limit && stop[0] == '\r' && stop[1] == '\n';
-    if (stop < limit && (*stop != '\r' || crlf)) {
+    // A CR ends the record, with the LF after it if there is one, which
+    // must be here too.
+    if (stop < limit && (*stop != '\r' || stop + 1 < limit)) {
+      const bool crlf = stop[0] == '\r' && stop[1] == '\n';
       const std::size_t length = static_cast<std::size_t>(stop - start);
       const bool endsRecord = *stop != delimiter_;
       pos_ += length + (crlf ? 2 : 1);
@@ -232,27 +249,18 @@ bool CsvReader::Next(CsvField& field) {
       const char* stop = PlainRunEnd(start, limit);
       KeepRun(start, static_cast<std::size_t>(stop - start));
       pos_ += static_cast<std::size_t>(stop - start);
-      if (stop < limit) {
-        if (*stop != '\r') break;
-        Get();
-        if (Peek() == '\n') break;  // CRLF ends the record
-        Keep('\r');                 // a lone CR is text
-      }
+      if (stop < limit) break;
     }
   }
-  int next = Peek();
-  if (next == '\r') {
-    // Only after a closing quote: CRLF.
-    Get();
-    if (Peek() != '\n') {
-      throw CsvSyntaxError(line_, "text after the closing quote of a field");
-    }
-    next = '\n';
-  }
+  const int next = Peek();
   bool endsRecord = true;
   if (next == static_cast<unsigned char>(delimiter_)) {
     Get();
     endsRecord = false;
+  } else if (next == '\r') {
+    // CR LF or a lone CR.
+    Get();
+    if (Peek() == '\n') Get();
   } else if (next == '\n') {
     Get();
   } else if (next >= 0) {

@@ -1,5 +1,6 @@
 // Reads CSV (RFC 4180) field by field through fixed buffers: quoted fields,
-// doubled quotes, line breaks inside quotes, CRLF or LF record ends. Memory
+// doubled quotes, line breaks inside quotes, CR LF, LF or a lone CR as
+// record ends (as Python's csv module reads them). Memory
 // stays the same whatever the size of the input or of any one field.
 #pragma once
 
@@ -35,6 +36,14 @@ struct CsvField {
 inline bool IsBlankLine(const CsvField& field) noexcept {
   return field.index == 0 && field.endsRecord && field.length == 0 && !field.quoted;
 }
+
+// Takes the whole text of a field longer than the reader keeps: its start
+// (first), then the rest in pieces, before Next hands out the field.
+class LongFieldSink {
+ public:
+  virtual ~LongFieldSink() = default;
+  virtual void Spill(std::string_view bytes, bool first) = 0;
+};
 
 // Text that RFC 4180 does not allow, with the line where it is.
 class CsvSyntaxError : public std::runtime_error {
@@ -74,7 +83,7 @@ class CsvReader {
 
   // Whole lines from the next record on, as they lie in the buffer (after
   // a refill when it holds none), up to the last line ending before the
-  // next quote: each line is a record or a blank line, split at every
+  // next quote or lone CR: each line is a record or a blank line, split at every
   // separator, a CR before its LF no part of the last field. Empty when the
   // next record holds a quote, is longer than the buffer, or ends the input
   // without a line ending, and at the end: read it with Next or NextWanted
@@ -88,6 +97,9 @@ class CsvReader {
   // Another separator than the comma: a tab, a semicolon... (not a quote,
   // CR or LF). Call before the first Next.
   void SetDelimiter(char delimiter) noexcept { delimiter_ = delimiter; }
+  // Every byte of a field longer than kept goes to `sink` too (none: only
+  // its start is kept). May change between fields.
+  void SetLongFieldSink(LongFieldSink* sink) noexcept { sink_ = sink; }
 
   std::uint64_t BytesRead() const noexcept { return bytesRead_; }
   // What is kept of a longer field's text.
@@ -136,6 +148,8 @@ class CsvReader {
   std::size_t keptBytes_;
   std::string text_;
   std::uint64_t length_ = 0;
+  LongFieldSink* sink_ = nullptr;
+  bool spilling_ = false;  // the field being read has gone to sink_
 };
 
 }  // namespace talvenor::cli

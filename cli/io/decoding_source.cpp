@@ -62,8 +62,9 @@ class DecodingSource::Converter {
   iconv_t descriptor_;
 };
 
-DecodingSource::DecodingSource(ByteSource& raw, InputEncoding encoding, std::string name)
-    : raw_(raw), encoding_(encoding), name_(std::move(name)) {}
+DecodingSource::DecodingSource(ByteSource& raw, InputEncoding encoding, std::string name,
+                               bool warn)
+    : raw_(raw), encoding_(encoding), name_(std::move(name)), warn_(warn) {}
 
 DecodingSource::~DecodingSource() = default;
 
@@ -120,6 +121,7 @@ void DecodingSource::Examine(std::string_view bytes) {
   if (verdict == InputEncoding::Utf8) return;
   const bool utf16 = verdict != InputEncoding::Big5;
   warned_ = true;
+  if (!warn_) return;
   std::fprintf(stderr,
                "talvenor-cli: %s: warning: this input is not UTF-8; name its encoding "
                "with --encoding (%s)\n",

@@ -40,8 +40,9 @@ using talvenor::ParseInputEncoding;
 
 class DecodingSource : public ByteSource {
  public:
-  // `name` is the input's name in the warning ("-" or the path).
-  DecodingSource(ByteSource& raw, InputEncoding encoding, std::string name);
+  // `name` is the input's name in the warning (as InputName gives it);
+  // `warn` false: no warning (for a first look at an input read again).
+  DecodingSource(ByteSource& raw, InputEncoding encoding, std::string name, bool warn = true);
   ~DecodingSource() override;
   DecodingSource(const DecodingSource&) = delete;
   DecodingSource& operator=(const DecodingSource&) = delete;
@@ -70,6 +71,7 @@ class DecodingSource : public ByteSource {
   std::string name_;
   bool started_ = false;
   bool warned_ = false;
+  bool warn_ = true;
   // Raw bytes read but not yet handed out (passing through) or converted.
   std::vector<char> in_;
   std::size_t inBegin_ = 0;

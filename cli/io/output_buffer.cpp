@@ -8,7 +8,7 @@
 
 namespace talvenor::cli {
 
-OutputBuffer::OutputBuffer(int fd) : fd_(fd) {
+OutputBuffer::OutputBuffer(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
   // Room for a full buffer plus the record that crosses the mark.
   text_.reserve(FlushBytes + (FlushBytes >> 2));
 }
@@ -24,6 +24,17 @@ void OutputBuffer::Flush() {
   if (fd_ == InMemory) return;
   WriteAll(text_);
   text_.clear();
+}
+
+void OutputBuffer::FlushWholeLines() {
+  if (fd_ == InMemory) return;
+  const std::size_t end = text_.rfind('\n');
+  if (end == std::string::npos || end + 1 == text_.size()) {
+    if (end != std::string::npos || text_.size() >= FlushBytes) Flush();
+    return;
+  }
+  WriteAll(std::string_view(text_).substr(0, end + 1));
+  text_.erase(0, end + 1);
 }
 
 void OutputBuffer::WriteThrough(std::string_view text) {
@@ -43,7 +54,7 @@ void OutputBuffer::WriteAll(std::string_view text) {
       if (errno == EINTR) continue;
       const int error = errno;
       text_.clear();
-      throw OutputError(std::string("standard output: ") + std::strerror(error));
+      throw OutputError(name_ + ": " + std::strerror(error));
     }
     done += static_cast<std::size_t>(wrote);
   }

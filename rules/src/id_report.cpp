@@ -274,6 +274,27 @@ void AppendTableField(std::string& out, TableFormat format,
   AppendField(out, format, field, false);
 }
 
+void AppendTableFieldPiece(std::string& out, TableFormat format, std::string_view piece,
+                           bool quoted, bool first, bool last) {
+  if (format == TableFormat::Tsv) {
+    AppendField(out, format, piece, false);
+    return;
+  }
+  if (quoted && first) out.push_back('"');
+  for (const char c : piece) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  if (quoted && last) out.push_back('"');
+}
+
+void AppendJsonStringPiece(std::string& out, std::string_view piece) {
+  const std::size_t start = out.size();
+  AppendJson(out, piece, false);
+  out.erase(start, 1);
+  out.pop_back();
+}
+
 void AppendTableHeader(std::string& out, TableFormat format, const ReportColumns& columns) {
   const char separator = format == TableFormat::Csv ? ',' : '\t';
   if (columns.file) {

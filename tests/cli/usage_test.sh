@@ -41,7 +41,7 @@ expect_eq "$(grep '^L' <<<"$out")" $'L\t20\t台中縣\t臺中市\t' "places: L, 
 run places 臺北 -f csv
 expect_eq "$(cut -d, -f1 <<<"$out" | tr '\n' ' ')" "letter A F Y " "places 臺北: every place named so, then or now"
 run places o -f jsonl
-expect_eq "$out" '{"letter":"O","code":35,"place":"新竹市","current_place":"新竹市","kinds":"national resident resident-old"}' "places by letter, jsonl"
+expect_eq "$out" '{"letter":"O","code":35,"place":"新竹市","current_place":"新竹市","kinds":["national","resident","resident-old"]}' "places by letter, jsonl: kinds an array"
 run places 東京
 expect_status 1 "places: none matches"
 
@@ -68,6 +68,45 @@ for command in verify generate scan places; do
     grep -q -- "-l ${option#--}" "$completions/talvenor-cli.fish" || fail "fish: $option missing"
   done
 done
+
+# bash: file names with spaces stay whole; --place offers letters and
+# place names from the program; -c offers the names of the file's header.
+printf 'name,"id",city\r\n' >"$work/my people.csv"
+cd "$work"
+COMP_WORDS=(talvenor-cli verify my) COMP_CWORD=2 COMPREPLY=()
+_talvenor_cli
+cd - >/dev/null
+expect_eq "${#COMPREPLY[@]}:${COMPREPLY[0]}" "1:my people.csv" "bash: a file name with a space, one word"
+expect_eq "$(complete_words "$CLI" generate --place 新)" "新北市 新竹市 新竹縣" "bash: --place names"
+expect_eq "$(complete_words "$CLI" generate --place F)" "F" "bash: --place letters"
+expect_eq "$(complete_words "$CLI" verify "$work/my people.csv" -c '')" "name id city" "bash: -c from the header"
+COMP_WORDS=("$CLI" verify -c i "$work/my people.csv") COMP_CWORD=3 COMPREPLY=()
+_talvenor_cli
+expect_eq "${COMPREPLY[*]}" "id" "bash: -c before the file"
+
+# Messages: file names quoted as coreutils quotes them, no control byte
+# raw; standard input called (standard input) by every command; an unknown
+# command named, the nearest offered.
+run verify "$work/a b" $'x\ny' $'\e[31m'
+expect_status 2 "quoted names"
+expect_err_has "talvenor-cli: '$work/a b': No such file or directory" "a name with a space, quoted"
+expect_err_has "talvenor-cli: 'x'\$'\\n''y': No such file" "a newline outside the quotes"
+expect_err_has "talvenor-cli: \$'\\033''[31m': No such file" "an escape outside the quotes"
+[[ "$err" != *$'\e'* && "$err" != *$'x\ny'* ]] || fail "control bytes reach the terminal raw"
+input 'A\000B\000C\000D\000E\000F\000G\000H\000'
+for command in verify scan; do
+  run "$command"
+  expect_err_has "talvenor-cli: (standard input): warning: this input is not UTF-8" "$command: (standard input)"
+done
+input 'id\n'
+run verify -c phone
+expect_err_has "talvenor-cli: (standard input):1: no column named" "verify -c: (standard input)"
+no_input
+run verfy
+expect_status 2 "verfy"
+expect_err_has "unknown subcommand 'verfy'; did you mean 'verify'?" "verfy: named, verify offered"
+run gen -n 1
+expect_err_has "did you mean 'generate'?" "gen: generate offered"
 
 usage_error() {
   run "$@"

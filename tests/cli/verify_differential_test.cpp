@@ -32,32 +32,44 @@ std::string Piece(std::mt19937& random) {
   return Pieces[std::uniform_int_distribution<std::size_t>(0, Pieces.size() - 1)(random)];
 }
 
-// Lines, each ending in LF or CR LF, the last maybe in neither.
+// Lines, each ending in LF, CR LF or a lone CR, the last maybe in none.
 std::string RandomLines(std::mt19937& random, std::size_t lines) {
   std::string text;
   if (random() % 8 == 0) text = "\xEF\xBB\xBF";
   for (std::size_t i = 0; i < lines; ++i) {
     std::string piece = Piece(random);
-    // No LF inside a line; a CR stays where a line ending cannot take it.
     std::erase(piece, '\n');
     text += piece;
-    if (i + 1 < lines || random() % 2 == 0) text += random() % 5 == 0 ? "\r\n" : "\n";
+    if (i + 1 < lines || random() % 2 == 0) {
+      const unsigned ending = random() % 10;
+      text += ending < 2 ? "\r\n" : ending == 2 ? "\r" : "\n";
+    }
   }
   return text;
 }
 
-// CSV records of one to four fields (some quoted, with separators, quotes
-// and line breaks inside), blank lines, short records.
+// CSV records (some quoted, with separators, quotes and line breaks
+// inside), blank lines, short records, LF, CR LF or a lone CR at their
+// ends, now and then a field far longer than the reader keeps: of one to
+// three fields after a header of three, else of one to four after a first
+// record of four.
 std::string RandomRecords(std::mt19937& random, std::size_t records, char delimiter,
                           bool header) {
   std::string text;
   if (header) text += std::string("name") + delimiter + "id" + delimiter + "city\n";
   for (std::size_t i = 0; i < records; ++i) {
     if (random() % 23 == 0) text += random() % 2 ? "\n" : "\r\n";
-    const std::size_t fields = random() % 9 == 0 ? 1 : 2 + random() % 3;
+    const std::size_t fields = !header && i == 0 ? 4
+                               : random() % 9 == 0 ? 1
+                                                   : 2 + random() % (header ? 2 : 3);
     for (std::size_t f = 0; f < fields; ++f) {
       if (f > 0) text += delimiter;
       std::string piece = Piece(random);
+      if (random() % 20000 == 0) {
+        // Long, with a character of three bytes and quotes across the
+        // ends of the pieces a long field is copied in.
+        piece = std::string(65535, 'x') + "\xE8\xBA\xAB" + std::string(70000, '"');
+      }
       const bool mustQuote = piece.find_first_of(std::string("\"\r\n") + delimiter) !=
                              std::string::npos;
       if (mustQuote || random() % 7 == 0) {
@@ -69,7 +81,8 @@ std::string RandomRecords(std::mt19937& random, std::size_t records, char delimi
         text += piece;
       }
     }
-    text += random() % 4 == 0 ? "\r\n" : "\n";
+    const unsigned ending = random() % 12;
+    text += ending < 3 ? "\r\n" : ending == 3 ? "\r" : "\n";
   }
   return text;
 }
@@ -114,7 +127,7 @@ std::string MostlyPlainRecords(std::mt19937& random, std::size_t records, char d
       }
       if (OneIn(random, 100000)) text += delimiter + std::string(70000, 'x');
     }
-    text += crlf || OneIn(random, 50) ? "\r\n" : "\n";
+    text += crlf || OneIn(random, 50) ? "\r\n" : OneIn(random, 400) ? "\r" : "\n";
   }
   return text;
 }
@@ -234,6 +247,10 @@ TEST_F(VerifyDifferential, CsvColumnsInEveryFormatAndOption) {
           options.column = header ? "id" : std::to_string(1 + round % 3);
           options.delimiter = delimiter;
           options.delimiterGiven = delimiter != ',';
+          // Records longer than the first kept whole after a first record
+          // of four fields, refused after a header of three (which no
+          // record passes); several inputs share a header.
+          options.flexible = append && !header;
           Compare(options, texts,
                   "round " + std::to_string(round) + ", format " +
                       std::to_string(static_cast<int>(format)) + ", " + option.name +
@@ -254,6 +271,12 @@ TEST_F(VerifyDifferential, LargeMostlyPlainCsvInEveryFormat) {
       texts.push_back(MostlyPlainRecords(random, 60000 + random() % 30000, delimiter, header));
     }
     if (round == 3) texts[0].append(std::string(70000, 'y')).append(",A123456789\n");
+    // A quoted field far longer than the reader keeps before the column,
+    // read field by field.
+    if (round == 1) {
+      texts[0].append("\"" + std::string(70000, 'y') + "\r\n\"\"z\"").append(1, delimiter);
+      texts[0].append("A123456789\r");
+    }
     if (round == 1) {
       // Records of a few bytes, many to a buffer.
       std::string& tiny = texts.emplace_back();
@@ -287,6 +310,8 @@ TEST_F(VerifyDifferential, LargeMostlyPlainCsvInEveryFormat) {
           if (options.header) options.column = "2";
           options.delimiter = delimiter;
           options.delimiterGiven = delimiter != ',';
+          // Records of four fields after a header of three.
+          options.flexible = append;
           Compare(options, texts,
                   "round " + std::to_string(round) + ", format " +
                       std::to_string(static_cast<int>(format)) + ", " + option.name +

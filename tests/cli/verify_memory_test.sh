@@ -19,7 +19,7 @@ awk -v n="$rows" 'BEGIN {
 }' >"$work/lines.txt"
 awk 'BEGIN { print "name,id,city,phone" } { print "n" NR "," $0 ",\"Taipei, TW\",09" NR }' \
   "$work/lines.txt" >"$work/records.csv"
-printf 'A123456789\n' >"$work/one.txt"
+printf 'name,id\nx,A123456789\n' >"$work/one.csv"
 
 check() {
   local what=$1
@@ -46,7 +46,7 @@ check "lines, --normalise --only-invalid" -f csv --normalise --only-invalid "$wo
 check "column, --append" -c id --append -f tsv "$work/records.csv"
 check "column, --append, jsonl" -c id --append -f jsonl "$work/records.csv"
 check "column, --only-valid, several files" -c 2 --header --only-valid -f csv \
-  "$work/records.csv" "$work/one.txt"
+  "$work/records.csv" "$work/one.csv"
 check "lines, --summary" --summary "$work/lines.txt"
 check "lines, --summary --normalise" --summary --normalise -f json "$work/lines.txt"
 check "column, --summary" -c id --summary "$work/records.csv"

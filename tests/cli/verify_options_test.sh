@@ -22,20 +22,21 @@ expect_status 1 "-d tab"
 expect_eq "$(cut -f1,2,6 "$work/out" | tr '\t\n' ', ')" "line,record,reason 2,1,ok 3,2,ok 4,3,empty 5,4,bad-checksum " "-d tab: verdicts"
 
 # --- --append: each record whole, in the output's quoting, then its
-# verdict; the header extended; a short record kept as it is.
+# verdict; the header extended (its own "id" kept, the verdict's renamed);
+# a short record filled to the header's width.
 run verify -c id --append -f csv "$work/people.csv"
 expect_status 1 "--append"
-expect_out_printf 'name,id,city,line,record,input,id,valid,reason,position,kind,gender,letter,place,current_place,category,notes
+expect_out_printf 'name,id,city,line,record,input,verify_id,valid,reason,position,kind,gender,letter,place,current_place,category,notes
 "Lin, Mei",a123456789,Taipei,2,1,a123456789,A123456789,true,ok,,national,male,A,台北市,臺北市,,
 Wu,B123456780,,3,2,B123456780,B123456780,true,ok,,national,male,B,台中市,臺中市,,
-short,4,3,,,false,empty,,,,,,,,missing-field
+short,,,4,3,,,false,empty,,,,,,,,missing-field
 Chen,A123456788,x,5,4,A123456788,A123456788,false,bad-checksum,9,national,male,A,台北市,臺北市,,
 ' "--append, CSV"
 run verify -c 2 -d tab --append "$work/people.tsv"
 expect_eq "$(sed -n '1p;2p' "$work/out" | cut -f1-5)" $'1\t2\t3\tline\trecord\nname\tid\tcity\t1\t1' "--append without a header: columns by number"
 run verify -c id --append -f jsonl --only-invalid "$work/people.csv"
-expect_eq "$(cut -c1-60 "$work/out")" '{"fields":["short"],"line":4,"record":3,"input":"","id":"","
-{"fields":["Chen","A123456788","x"],"line":5,"record":4,"inp' "--append, jsonl, only invalid"
+expect_eq "$(cut -c1-66 "$work/out")" '{"fields":["short","",""],"line":4,"record":3,"input":"","id":"","
+{"fields":["Chen","A123456788","x"],"line":5,"record":4,"input":"A' "--append, jsonl, only invalid"
 # A field with a line break, a quote and a tab, through both formats.
 printf 'id,note\r\nA123456789,"two\r\nlines, ""quoted""\ttab"\r\n' >"$work/odd.csv"
 run verify -c id --append -f csv "$work/odd.csv"

@@ -198,12 +198,14 @@ run verify --column phone "$work/people.csv"
 expect_status 2 "unknown column"
 expect_err_has "$work/people.csv:1: no column named \"phone\"" "unknown column named"
 # An input with no records (empty, or blank lines only) has nothing to
-# check: no missing column, and the other inputs are still read.
+# check: no missing column, a warning for each, and the other inputs are
+# still read.
 : >"$work/empty.csv"
 printf '\n\r\n' >"$work/blank.csv"
 run verify --column name --append "$work/empty.csv" "$work/blank.csv" "$work/people.csv"
 expect_status 1 "inputs without records"
-expect_eq "$err" "" "inputs without records: no error"
+expect_eq "$err" "talvenor-cli: $work/empty.csv: warning: no records to check
+talvenor-cli: $work/blank.csv: warning: no records to check" "inputs without records: a warning each"
 # Blank lines are no records; a record too short for the column gets a
 # verdict (empty, marked missing-field) and the run goes on, the same
 # verdicts wherever the column is.

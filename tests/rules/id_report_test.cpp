@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace talvenor {
@@ -185,6 +187,43 @@ TEST(IdReport, TableFieldsEscapeTheirSeparators) {
     std::string out;
     AppendTableField(out, c.format, c.field);
     EXPECT_EQ(out, c.expected);
+  }
+}
+
+// A field written a piece at a time (as a field too long to hold is) gives
+// what the whole gives, wherever the pieces are cut (at UTF-8 character
+// boundaries for JSON), in TSV, CSV and JSON.
+TEST(IdReport, FieldsInPiecesGiveWhatTheWholeGives) {
+  const std::string fields[] = {
+      "A123456789", "", std::string("a\tb\nc\r\\\0f", 9), "say \"hi\", then\r\nmore",
+      "\xE8\xBA\xAB\xE5\x88\x86 \x01\x7F\"\\", "plain text, no quotes"};
+  for (const std::string& field : fields) {
+    for (std::size_t size = 1; size <= field.size() + 1; ++size) {
+      SCOPED_TRACE(field + " in pieces of " + std::to_string(size));
+      for (const TableFormat format : {TableFormat::Tsv, TableFormat::Csv}) {
+        std::string whole;
+        AppendTableField(whole, format, field);
+        const bool quoted =
+            field.find_first_of(SpecialTableBytes(format)) != std::string::npos;
+        std::string pieces;
+        if (field.empty()) AppendTableFieldPiece(pieces, format, field, quoted, true, true);
+        for (std::size_t at = 0; at < field.size(); at += size) {
+          AppendTableFieldPiece(pieces, format, field.substr(at, size), quoted, at == 0,
+                                at + size >= field.size());
+        }
+        EXPECT_EQ(pieces, whole);
+      }
+      std::string json;
+      AppendJsonString(json, field);
+      std::string jsonPieces = "\"";
+      for (std::size_t at = 0; at < field.size();) {
+        const std::size_t end = Utf8BoundaryAtOrAfter(field, std::min(field.size(), at + size));
+        AppendJsonStringPiece(jsonPieces, std::string_view(field).substr(at, end - at));
+        at = end;
+      }
+      jsonPieces += "\"";
+      EXPECT_EQ(jsonPieces, json);
+    }
   }
 }
 

@@ -101,6 +101,16 @@ constexpr std::string_view SpecialTableBytes(TableFormat format) noexcept {
 void AppendTableField(std::string& out, TableFormat format,
                       std::string_view field);
 
+// A field too long to hold whole, a piece at a time: the pieces in order,
+// the first with `first`, the last with `last`, give what AppendTableField
+// gives of the whole. `quoted` (CSV) says whether any piece of the field
+// holds a byte of CsvQuotedBytes.
+void AppendTableFieldPiece(std::string& out, TableFormat format, std::string_view piece,
+                           bool quoted, bool first, bool last);
+// The same for a JSON string: its text without the quotes around it, for
+// pieces cut at UTF-8 character boundaries.
+void AppendJsonStringPiece(std::string& out, std::string_view piece);
+
 // The columns before the report's own: "file", "line" and "record", each
 // when asked for.
 struct ReportColumns {
