@@ -398,13 +398,16 @@ class PeekedSource : public ByteSource {
 
 constexpr std::size_t PeekBytes = 8192;
 
-std::string Peek(ByteSource& source) {
+// The first bytes, to tell the kind of file; `live`: only what the first
+// read brings, so that a live pipe is not held up waiting for more.
+std::string Peek(ByteSource& source, bool live) {
   std::string head(PeekBytes, '\0');
   std::size_t have = 0;
   while (have < PeekBytes) {
     const std::size_t got = source.Read(head.data() + have, PeekBytes - have);
     if (got == 0) break;
     have += got;
+    if (live) break;
   }
   head.resize(have);
   return head;
@@ -450,7 +453,7 @@ class Scanner {
     FileSource raw(file);
     CountingSource counted(raw);
     GzipSource unzipped(counted, raw.Name());
-    std::string head = Peek(unzipped);
+    std::string head = Peek(unzipped, options_.lineBuffered);
     PeekedSource source(unzipped, head);
     const DocumentType type = DocumentTypeOf(file, head);
     if (options_.mask && type != DocumentType::Text) {
@@ -465,7 +468,7 @@ class Scanner {
     if (scan_.encoding == TextEncoding::Big5) {
       Mask(source, counted, progress);
     } else if (options_.mask) {
-      DecodingSource text(source, options_.encoding, file);
+      DecodingSource text(source, options_.encoding, InputName(file));
       Mask(text, counted, progress);
     } else {
       TextFeed feed(
@@ -483,7 +486,7 @@ class Scanner {
           fileStopped_, options_.lineBuffered);
       switch (type) {
         case DocumentType::Text: {
-          DecodingSource text(source, options_.encoding, file);
+          DecodingSource text(source, options_.encoding, InputName(file));
           while (!fileStopped_ && !stopped_ && feed.ReadFrom(text)) {
             out_.Commit();
             progress.TickBlock(linesBefore_ + feed.Line(), bytesBefore_ + counted.Count());

@@ -86,7 +86,9 @@ test('scan finds what talvenor-cli scan finds, at the same places, and mask mask
   });
   const text = parts.join('') + '\n';
   for (const [options, args] of [[{}, []], [{ all: true }, ['--all']], [{ all: true, keywords: ['會員編號'] }, ['--all', '--keyword', '會員編號']]]) {
-    const expected = cli(['scan', '--format', 'jsonl', ...args], text).split('\n').slice(0, -1).map((row) => JSON.parse(row));
+    // The CLI's rows also say which file and where in it; the package has one text.
+    const expected = cli(['scan', '--format', 'jsonl', ...args], text).split('\n').slice(0, -1)
+      .map((row) => JSON.parse(row)).map(({ file, where, ...find }) => find);
     const finds = talvenor.scan(text, options);
     assert.ok(expected.length > 100, `only ${expected.length} finds`);
     assert.equal(finds.length, expected.length);
@@ -109,7 +111,7 @@ test('places lists what talvenor-cli places lists', () => {
   assert.equal(rows.length, 26);
   assert.deepEqual(talvenor.places().map((place) => ({
     letter: place.letter, code: place.code, place: place.place, current_place: place.currentPlace,
-    kinds: place.kindsIssued.join(' '),
+    kinds: [...place.kindsIssued],
   })), rows);
 });
 

@@ -109,6 +109,9 @@ def test_scan_and_mask_are_those_of_the_command_line(cli):
         assert find.offset == len(encoded[:report.pop("offset")].decode())
         assert find.length == len(report.pop("found"))
         report.pop("length")
+        # The command line also says which file and where in it.
+        report.pop("file")
+        report.pop("where")
         assert {**find._asdict(), "offset": None, "length": None, "found": None} == {
             **report, "offset": None, "length": None, "found": None}
     for keep in ("3,3", "2,2", "0,4"):

@@ -44,7 +44,9 @@ for signal in INT TERM INT; do
   kill -"$signal" "$pid" 2>/dev/null
   wait "$pid"
   status=$?
-  if ((status >= 128)); then
+  # Stopped before its first row (a slow start on a busy machine) it has
+  # written nothing, which is whole too.
+  if ((status >= 128)) && [[ -s "$work/big" ]]; then
     expect_eq "$(tail -c 1 "$work/big" | od -An -c | tr -d ' ')" '\n' "SIG$signal in bulk: ends with a whole line"
     expect_eq "$(grep -cv '}$' "$work/big")" 0 "SIG$signal in bulk: every line whole"
   fi
