@@ -9,6 +9,7 @@
 #include "row_writer.hpp"
 #include "scan_command.hpp"
 #include "verify_command.hpp"
+#include "verify_numbers.hpp"
 
 #include "talvenor/number_types.hpp"
 
@@ -286,6 +287,15 @@ int main(int argc, char** argv) {
   verifyCommand->add_flag("--only-valid", verify.onlyValid, "Write only the valid inputs");
   verifyCommand->add_flag("-q,--quiet", verify.quiet,
                           "Write nothing; answer by the exit status");
+  std::string verifyType(talvenor::NumberTypeName(talvenor::NumberType::PersonalID));
+  {
+    std::vector<talvenor::NumberType> types(talvenor::AllNumberTypes.begin(), talvenor::AllNumberTypes.end());
+    verifyCommand->add_option("--type", verifyType,
+                              "id (default), ubn (統一編號), invoice, citizen-certificate,\n"
+                              "mobile-barcode or donation-code")
+        ->check(NumberTypeOf(types))
+        ->option_text("TYPE");
+  }
   verifyCommand->add_flag("--normalise,--normalize", verify.normalise,
                           "Trim, drop spaces and hyphens, full-width to ASCII");
   const std::string encodingHelp = "Input encoding: " + talvenor::cli::InputEncodingChoices();
@@ -458,7 +468,9 @@ int main(int argc, char** argv) {
     if (*verifyCommand) {
       if (verifyDelimiter) verify.delimiter = talvenor::cli::ParseDelimiter(*verifyDelimiter);
       verify.delimiterGiven = verifyDelimiter.has_value();
-      status = talvenor::cli::RunVerify(verify, out);
+      const talvenor::NumberType type = talvenor::ParseNumberType(verifyType);
+      status = type == talvenor::NumberType::PersonalID ? talvenor::cli::RunVerify(verify, out)
+                                                         : talvenor::cli::RunVerifyNumbers(verify, type, out);
     } else if (*generateCommand) {
       if (talvenor::ParseNumberType(generateType) == talvenor::NumberType::BusinessNumber) {
         for (const char* option : {"--kind", "--place", "--gender", "--category", "--unique", "--invalid"}) {

@@ -65,7 +65,13 @@ _talvenor_cli() {
     --gender) COMPREPLY=($(compgen -W 'male female any' -- "$cur")); return ;;
     --category) COMPREPLY=($(compgen -W 'foreign mainland hong-kong-macao no-household-registration' -- "$cur")); return ;;
     --min-confidence) COMPREPLY=($(compgen -W 'low medium high' -- "$cur")); return ;;
-    --type) COMPREPLY=($(compgen -W 'id ubn' -- "$cur")); return ;;
+    --type)
+      if [[ $command == verify ]]; then
+        COMPREPLY=($(compgen -W 'id ubn invoice citizen-certificate mobile-barcode donation-code' -- "$cur"))
+      else
+        COMPREPLY=($(compgen -W 'id ubn' -- "$cur"))
+      fi
+      return ;;
     --include|--exclude) return ;;
     --place) _talvenor_cli_places; return ;;
     --column) _talvenor_cli_columns; return ;;
@@ -80,7 +86,7 @@ _talvenor_cli() {
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--id --column --header --delimiter -t --append --flexible
           --format --summary --only-invalid --only-valid --quiet --normalise --normalize
-          --encoding --output --line-buffered --help' -- "$cur"))
+          --type --encoding --output --line-buffered --help' -- "$cur"))
       else
         _talvenor_cli_files
       fi ;;

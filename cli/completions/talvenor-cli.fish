@@ -22,6 +22,7 @@ complete -c talvenor-cli -n '__fish_seen_subcommand_from verify' -l only-invalid
 complete -c talvenor-cli -n '__fish_seen_subcommand_from verify' -l only-valid -d 'Write only the valid inputs'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from verify' -s q -l quiet -d 'Write nothing; answer by the exit status'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from verify' -l normalise -l normalize -d 'Trim, drop spaces and hyphens, full-width to ASCII'
+complete -c talvenor-cli -n '__fish_seen_subcommand_from verify' -l type -x -a 'id ubn invoice citizen-certificate mobile-barcode donation-code' -d 'What to check each input as'
 complete -c talvenor-cli -n '__fish_seen_subcommand_from verify' -l encoding -x -a 'utf-8 big5 cp950 utf-16 utf-16le utf-16be' -d 'Input encoding'
 
 complete -c talvenor-cli -n '__fish_seen_subcommand_from generate' -s n -l count -r -d 'How many numbers'
