@@ -247,8 +247,10 @@ class ContextSearch {
 };
 
 // The context words a scan looks for: the built-in ones, then those given.
-std::vector<std::string_view> ContextWordsOf(const TextScanOptions& options) {
-  std::vector<std::string_view> words(ContextWords.begin(), ContextWords.end());
+template <std::size_t Count>
+std::vector<std::string_view> ContextWordsOf(const std::array<std::string_view, Count>& builtIn,
+                                             const TextScanOptions& options) {
+  std::vector<std::string_view> words(builtIn.begin(), builtIn.end());
   for (const std::string& word : options.keywords) {
     if (!word.empty() && IsWellFormedUtf8(word)) words.push_back(word);
   }
@@ -404,6 +406,38 @@ std::size_t ForEachNumber(std::string_view text, std::size_t from, std::size_t t
 
 namespace {
 
+// Finds made in the order they stand in text[from, to): each one's line
+// and column counted on from the one before.
+class FindsInOrder {
+ public:
+  FindsInOrder(std::string_view text, std::size_t from, TextPosition& position, TextEncoding encoding)
+      : text_(text), counted_(from), position_(position), encoding_(encoding) {}
+
+  // A find of text[offset, end) read as `id`, where it stands filled in.
+  TextFind Start(std::size_t offset, std::size_t end, std::string_view id) {
+    TextFind find;
+    find.offset = offset;
+    find.length = end - offset;
+    CountPosition(text_, counted_, offset, position_, encoding_);
+    counted_ = offset;
+    find.line = position_.line;
+    find.column = position_.column;
+    find.id.assign(id);
+    find.confidence = FindConfidence::Low;
+    return find;
+  }
+
+  // Moves the position on to `to`, where the next part starts (a number
+  // may reach past it all the same).
+  void Finish(std::size_t to) { CountPosition(text_, counted_, to, position_, encoding_); }
+
+ private:
+  std::string_view text_;
+  std::size_t counted_;
+  TextPosition& position_;
+  TextEncoding encoding_;
+};
+
 std::vector<TextFind> FindBusinessNumbersInPart(std::string_view text, std::size_t from, std::size_t to,
                                                TextPosition& position, const TextScanOptions& options) {
   if (options.encoding != TextEncoding::Utf8) {
@@ -411,38 +445,23 @@ std::vector<TextFind> FindBusinessNumbersInPart(std::string_view text, std::size
   }
   std::vector<TextFind> finds;
   std::optional<ContextSearch> context;
-  std::size_t counted = from;
+  FindsInOrder inOrder(text, from, position, options.encoding);
   ForEachBusinessNumber(text, from, to, options.all,
                         [&](std::size_t offset, std::size_t end, std::string_view digits,
                             const BusinessNumberCheck& business) {
-                          TextFind find;
-                          find.offset = offset;
-                          find.length = end - offset;
-                          CountPosition(text, counted, offset, position, options.encoding);
-                          counted = offset;
-                          find.line = position.line;
-                          find.column = position.column;
-                          find.id.assign(digits);
+                          TextFind find = inOrder.Start(offset, end, digits);
                           find.check.reason = business.reason;
                           find.check.position = business.position;
                           find.legacy = business.legacy;
-                          find.confidence = FindConfidence::Low;
                           if (business.valid()) {
-                            if (!context) {
-                              std::vector<std::string_view> words(BusinessContextWords.begin(),
-                                                                  BusinessContextWords.end());
-                              for (const std::string& word : options.keywords) {
-                                if (!word.empty() && IsWellFormedUtf8(word)) words.push_back(word);
-                              }
-                              context.emplace(std::move(words));
-                            }
+                            if (!context) context.emplace(ContextWordsOf(BusinessContextWords, options));
                             find.keyword.assign(context->Nearest(text, offset, end));
                             find.confidence =
                                 find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
                           }
                           finds.push_back(std::move(find));
                         });
-  CountPosition(text, counted, to, position, options.encoding);
+  inOrder.Finish(to);
   return finds;
 }
 
@@ -457,25 +476,17 @@ std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std
   // Made at the first valid number: most texts hold none.
   std::optional<ContextSearch> context;
   InvoiceTest isInvoice;
-  std::size_t counted = from;
+  FindsInOrder inOrder(text, from, position, options.encoding);
   ForEachNumber(text, from, to, options, options.all,
                 [&](std::size_t offset, std::size_t end, std::string_view id, const IDCheck& check) {
                   const bool invoice = isInvoice(text, offset, end, id, options.encoding);
                   if (invoice && !options.all) return;
-                  TextFind find;
-                  find.offset = offset;
-                  find.length = end - offset;
-                  CountPosition(text, counted, offset, position, options.encoding);
-                  counted = offset;
-                  find.line = position.line;
-                  find.column = position.column;
-                  find.id.assign(id);
+                  TextFind find = inOrder.Start(offset, end, id);
                   find.check = check;
-                  find.confidence = FindConfidence::Low;
                   find.invoiceNumber = invoice;
                   if (check.valid() && !invoice) {
                     if (options.encoding == TextEncoding::Utf8) {
-                      if (!context) context.emplace(ContextWordsOf(options));
+                      if (!context) context.emplace(ContextWordsOf(ContextWords, options));
                       find.keyword.assign(context->Nearest(text, offset, end));
                     }
                     find.confidence =
@@ -483,8 +494,7 @@ std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std
                   }
                   finds.push_back(std::move(find));
                 });
-  // A number may reach past `to`; the next part starts at `to` all the same.
-  CountPosition(text, counted, to, position, options.encoding);
+  inOrder.Finish(to);
   return finds;
 }
 
