@@ -82,27 +82,57 @@ Items ItemsOf(py::handle values, const char* function) {
 // it (bytes from 0x80 would send it to the slower UTF-8 path).
 constexpr char NotAsciiStandIn = '#';
 
-// The code points of a str that is not ASCII, as ReadNonAscii reads them.
+// Ten code points as the ten bytes checked, each beyond ASCII as
+// NotAsciiStandIn; whether any is a-z. Without a branch, so that the
+// compiler unrolls it and a mix of texts costs no mispredictions.
 template <typename CodePoint>
-bool ReadCodePoints(const CodePoint* data, std::size_t length, BulkText& text, bool wantId) {
+bool NarrowTen(const CodePoint* data, char* bytes) noexcept {
   bool lower = false;
-  if (length != static_cast<std::size_t>(IDLength)) {
-    if (wantId) {
-      for (std::size_t at = 0; at < length && !lower; ++at) {
-        lower = data[at] >= 'a' && data[at] <= 'z';
-      }
-    }
-    text.checked = true;
-    text.result = WrongLengthResult;
-    return !lower;
-  }
   for (std::size_t at = 0; at < static_cast<std::size_t>(IDLength); ++at) {
     const CodePoint c = data[at];
-    lower = lower || (c >= 'a' && c <= 'z');
-    text.bytes[at] = static_cast<char>(c < 0x80 ? c : NotAsciiStandIn);
+    lower |= c >= 'a' && c <= 'z';
+    bytes[at] = static_cast<char>(c < 0x80 ? c : NotAsciiStandIn);
   }
-  text.checked = false;
-  return !(wantId && lower);
+  return lower;
+}
+
+// Eight bytes with each byte beyond ASCII NotAsciiStandIn.
+constexpr std::uint64_t StandInBeyondAscii(std::uint64_t word) noexcept {
+  const std::uint64_t beyond = ((word & HighBitOfEveryByte) >> 7) * 0xFF;
+  return (word & ~beyond) | (EveryByte(NotAsciiStandIn) & beyond);
+}
+
+// Ten characters of one byte each (ASCII or Latin-1), as two overlapping
+// words: bytes 0-7 and 2-9.
+template <>
+bool NarrowTen(const Py_UCS1* data, char* bytes) noexcept {
+  const char* const from = reinterpret_cast<const char*>(data);
+  std::uint64_t head;
+  std::uint64_t tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + IDLength - sizeof tail, sizeof tail);
+  head = StandInBeyondAscii(head);
+  tail = StandInBeyondAscii(tail);
+  std::memcpy(bytes + IDLength - sizeof tail, &tail, sizeof tail);
+  std::memcpy(bytes, &head, sizeof head);
+  return (BytesBetween(head, 'a', 'z') | BytesBetween(tail, 'a', 'z')) != 0;
+}
+
+// Whether any of `length` code points is a-z.
+template <typename CodePoint>
+bool HasLowerCodePoint(const CodePoint* data, std::size_t length) noexcept {
+  for (std::size_t at = 0; at < length; ++at) {
+    if (data[at] >= 'a' && data[at] <= 'z') return true;
+  }
+  return false;
+}
+
+// The characters of a compact str, stored right after its header: of an
+// ASCII one after the shorter header.
+const void* CompactData(PyObject* text) noexcept {
+  return PyUnicode_IS_ASCII(text)
+             ? static_cast<const void*>(reinterpret_cast<PyASCIIObject*>(text) + 1)
+             : static_cast<const void*>(reinterpret_cast<PyCompactUnicodeObject*>(text) + 1);
 }
 
 }  // namespace
@@ -130,6 +160,9 @@ BulkReader::BulkReader(py::handle values, const py::tuple& missing, const char* 
     : values_(values), missing_(missing), function_(function), nonText_(nonText),
       count_(ItemsOf(values, function).count) {}
 
+// How many items ahead the reader asks for an item's memory.
+constexpr std::size_t PrefetchAhead = 16;
+
 void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
                       PyObject** ids) {
   const Items items = ItemsOf(values_, function_);
@@ -140,42 +173,24 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
   for (std::size_t at = 0; at < count; ++at) {
     const std::size_t i = begin + at;
     PyObject* const item = items[i];
+    if (at + PrefetchAhead < count) {
+      const char* const ahead = reinterpret_cast<const char*>(items[i + PrefetchAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
     BulkText& text = texts[at];
     std::string_view utf8;
     PyObject* id = nullptr;
-    if (PyUnicode_CheckExact(item) && PyUnicode_IS_COMPACT_ASCII(item) &&
-        PyUnicode_GET_LENGTH(item) == IDLength) {
-      // Most items: ten ASCII characters, stored right after the object's
-      // header, read as two words.
-      const char* const data =
-          reinterpret_cast<const char*>(reinterpret_cast<PyASCIIObject*>(item) + 1);
-      std::memcpy(text.bytes, data, sizeof text.bytes);
-      text.checked = false;
+    if (PyUnicode_CheckExact(item) && PyUnicode_IS_COMPACT(item)) {
+      // Most items: a str, its characters right after its header.
+      const bool lower = ReadCompact(item, text, ids != nullptr);
       if (ids != nullptr) {
-        // Each byte on its own: the words keep the bytes where they were.
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, data, 8);
-        std::memcpy(&tail, data + 8, IDLength - 8);
-        if ((BytesBetween(head, 'a', 'z') | BytesBetween(tail, 'a', 'z')) == 0) {
+        if (!lower) {
           Py_INCREF(item);
           id = item;
         } else {
-          // Upper-cased as two words, straight into a new str.
-          id = PyUnicode_New(IDLength, 127);
-          if (id == nullptr) throw py::error_already_set();
-          char* const upper = static_cast<char*>(PyUnicode_DATA(id));
-          const std::uint64_t upperHead = UpperAsciiBytes(head);
-          const std::uint64_t upperTail = UpperAsciiBytes(tail);
-          std::memcpy(upper, &upperHead, 8);
-          std::memcpy(upper + 8, &upperTail, IDLength - 8);
+          id = UpperCasedStr(item);
         }
-      }
-    } else if (PyUnicode_CheckExact(item) && !PyUnicode_IS_ASCII(item) &&
-               ReadNonAscii(item, text, ids != nullptr)) {
-      if (ids != nullptr) {
-        Py_INCREF(item);
-        id = item;
       }
     } else if (AsText(item, utf8)) {
       // Only ten bytes can make a number; the rules tell any other length
@@ -209,22 +224,66 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
   }
 }
 
-// A str with characters beyond ASCII, read from its code points without
-// making its UTF-8: the rules count characters, and a character that is not
-// ASCII fails the form wherever it stands (see PlainCheckID). So ten code
-// points become ten bytes, each one beyond ASCII NotAsciiStandIn, and any
-// other count is a wrong length. False, leaving the item to
-// the UTF-8 path, when the id is wanted and the text has a-z to upper-case.
-bool BulkReader::ReadNonAscii(PyObject* item, BulkText& text, bool wantId) {
+// A compact str, read from its code points without making its UTF-8: the
+// rules count characters, and a character beyond ASCII fails the form
+// wherever it stands (see PlainCheckID). So ten code points become ten
+// bytes, each one beyond ASCII NotAsciiStandIn; any other count is a wrong
+// length, none the empty text.
+bool BulkReader::ReadCompact(PyObject* item, BulkText& text, bool wantId) {
   const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(item));
-  switch (PyUnicode_KIND(item)) {
-    case PyUnicode_1BYTE_KIND:
-      return ReadCodePoints(PyUnicode_1BYTE_DATA(item), length, text, wantId);
-    case PyUnicode_2BYTE_KIND:
-      return ReadCodePoints(PyUnicode_2BYTE_DATA(item), length, text, wantId);
-    default:
-      return ReadCodePoints(PyUnicode_4BYTE_DATA(item), length, text, wantId);
+  const void* const data = CompactData(item);
+  const auto kind = PyUnicode_KIND(item);
+  if (length == static_cast<std::size_t>(IDLength)) {
+    text.checked = false;
+    switch (kind) {
+      case PyUnicode_1BYTE_KIND:
+        return NarrowTen(static_cast<const Py_UCS1*>(data), text.bytes);
+      case PyUnicode_2BYTE_KIND:
+        return NarrowTen(static_cast<const Py_UCS2*>(data), text.bytes);
+      default:
+        return NarrowTen(static_cast<const Py_UCS4*>(data), text.bytes);
+    }
   }
+  text.checked = true;
+  text.result = length == 0 ? EmptyTextResult : WrongLengthResult;
+  if (!wantId) return false;
+  switch (kind) {
+    case PyUnicode_1BYTE_KIND:
+      return HasLowerCodePoint(static_cast<const Py_UCS1*>(data), length);
+    case PyUnicode_2BYTE_KIND:
+      return HasLowerCodePoint(static_cast<const Py_UCS2*>(data), length);
+    default:
+      return HasLowerCodePoint(static_cast<const Py_UCS4*>(data), length);
+  }
+}
+
+// The id of a compact str with a-z: ASCII written straight into a new str,
+// any other through its UTF-8, as check() reads it.
+PyObject* BulkReader::UpperCasedStr(PyObject* item) {
+  const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(item));
+  if (PyUnicode_IS_ASCII(item)) {
+    const char* const data = static_cast<const char*>(CompactData(item));
+    if (length != static_cast<std::size_t>(IDLength)) {
+      return UpperCasedText(std::string_view(data, length)).release().ptr();
+    }
+    // Ten: upper-cased as two words.
+    PyObject* const id = PyUnicode_New(IDLength, 127);
+    if (id == nullptr) throw py::error_already_set();
+    char* const upper = static_cast<char*>(PyUnicode_DATA(id));
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, data, 8);
+    std::memcpy(&tail, data + 8, IDLength - 8);
+    const std::uint64_t upperHead = UpperAsciiBytes(head);
+    const std::uint64_t upperTail = UpperAsciiBytes(tail);
+    std::memcpy(upper, &upperHead, 8);
+    std::memcpy(upper + 8, &upperTail, IDLength - 8);
+    return id;
+  }
+  Py_ssize_t size = 0;
+  const char* utf8 = PyUnicode_AsUTF8AndSize(item, &size);
+  if (utf8 == nullptr) throw py::error_already_set();
+  return UpperCasedText(std::string_view(utf8, static_cast<std::size_t>(size))).release().ptr();
 }
 
 bool BulkReader::NonText(std::size_t i) {

@@ -67,8 +67,11 @@ class BulkReader {
   void Read(std::size_t begin, std::size_t count, BulkText* texts, PyObject** ids);
 
  private:
-  // A str that is not ASCII into `text`; false to read it as UTF-8.
-  static bool ReadNonAscii(PyObject* item, BulkText& text, bool wantId);
+  // A compact str (an exact one) into `text`; whether it has a-z, only
+  // looked for when `wantId`.
+  static bool ReadCompact(PyObject* item, BulkText& text, bool wantId);
+  // Its id when it has a-z, a new reference.
+  static PyObject* UpperCasedStr(PyObject* item);
   // Whether item i, neither text nor missing, is to be read as missing
   // (and noted); false: it is refused.
   bool NonText(std::size_t i);
