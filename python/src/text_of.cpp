@@ -127,6 +127,28 @@ bool HasLowerCodePoint(const CodePoint* data, std::size_t length) noexcept {
   return false;
 }
 
+// Whether a compact str has a-z.
+bool HasLowerCodePoint(PyObject* text) noexcept {
+  const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(text));
+  switch (PyUnicode_KIND(text)) {
+    case PyUnicode_1BYTE_KIND:
+      return HasLowerCodePoint(PyUnicode_1BYTE_DATA(text), length);
+    case PyUnicode_2BYTE_KIND:
+      return HasLowerCodePoint(PyUnicode_2BYTE_DATA(text), length);
+    default:
+      return HasLowerCodePoint(PyUnicode_4BYTE_DATA(text), length);
+  }
+}
+
+// Whether UTF-8 is ten ASCII bytes.
+bool IsTenAscii(std::string_view utf8) noexcept {
+  if (utf8.size() != static_cast<std::size_t>(IDLength)) return false;
+  for (const char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 // The characters of a compact str, stored right after its header: of an
 // ASCII one after the shorter header.
 const void* CompactData(PyObject* text) noexcept {
@@ -163,6 +185,10 @@ BulkReader::BulkReader(py::handle values, const py::tuple& missing, const char* 
 // How many items ahead the reader asks for an item's memory.
 constexpr std::size_t PrefetchAhead = 16;
 
+// What a str of any length but ten reads in place of its characters, so
+// that its length costs no branch: ten code points of four bytes.
+alignas(8) constexpr char NoCharacters[4 * IDLength] = {};
+
 void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
                       PyObject** ids) {
   const Items items = ItemsOf(values_, function_);
@@ -170,7 +196,29 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
     throw std::runtime_error(std::string(function_) +
                              "(): the list changed size while it was read");
   }
+  // The items whose ids are to be upper-cased, among the last few read
+  // (while their memory is still in the processor's cache): ten
+  // characters with a-z; any other length, if it has a-z.
+  constexpr std::size_t Window = 256;
+  std::size_t lowerTen[Window];
+  std::size_t otherLength[Window];
+  std::size_t lowerTenCount = 0;
+  std::size_t otherLengthCount = 0;
+  const auto upperCase = [&](std::size_t i) {
+    PyObject* const item = items[i];
+    ids[i] = UpperCasedStr(item);
+    Py_DECREF(item);
+  };
+  const auto upperCaseWindow = [&] {
+    for (std::size_t k = 0; k < lowerTenCount; ++k) upperCase(lowerTen[k]);
+    for (std::size_t k = 0; k < otherLengthCount; ++k) {
+      if (HasLowerCodePoint(items[otherLength[k]])) upperCase(otherLength[k]);
+    }
+    lowerTenCount = 0;
+    otherLengthCount = 0;
+  };
   for (std::size_t at = 0; at < count; ++at) {
+    if (at % Window == 0 && at != 0) upperCaseWindow();
     const std::size_t i = begin + at;
     PyObject* const item = items[i];
     if (at + PrefetchAhead < count) {
@@ -180,22 +228,51 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
     }
     BulkText& text = texts[at];
     std::string_view utf8;
-    PyObject* id = nullptr;
     if (PyUnicode_CheckExact(item) && PyUnicode_IS_COMPACT(item)) {
-      // Most items: a str, its characters right after its header.
-      const bool lower = ReadCompact(item, text, ids != nullptr);
-      if (ids != nullptr) {
-        if (!lower) {
-          Py_INCREF(item);
-          id = item;
-        } else {
-          id = UpperCasedStr(item);
-        }
+      // Most items: a str, its characters right after its header, read
+      // from its code points without making its UTF-8. The rules count
+      // characters, and one beyond ASCII fails the form wherever it stands
+      // (see PlainCheckID): so ten code points become ten bytes, each one
+      // beyond ASCII NotAsciiStandIn. Any other count is a wrong length,
+      // none the empty text. The same steps for every length and every
+      // text, so that a mix of them costs no mispredicted branch.
+      const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(item));
+      const bool ten = length == static_cast<std::size_t>(IDLength);
+      // Chosen by a mask, which the compiler keeps from becoming a branch.
+      const auto chosen = static_cast<std::uintptr_t>(-static_cast<std::intptr_t>(ten));
+      const void* const data = reinterpret_cast<const void*>(
+          (reinterpret_cast<std::uintptr_t>(CompactData(item)) & chosen) |
+          (reinterpret_cast<std::uintptr_t>(NoCharacters) & ~chosen));
+      bool lower;
+      switch (PyUnicode_KIND(item)) {
+        case PyUnicode_1BYTE_KIND:
+          lower = NarrowTen(static_cast<const Py_UCS1*>(data), text.bytes);
+          break;
+        case PyUnicode_2BYTE_KIND:
+          lower = NarrowTen(static_cast<const Py_UCS2*>(data), text.bytes);
+          break;
+        default:
+          lower = NarrowTen(static_cast<const Py_UCS4*>(data), text.bytes);
       }
-    } else if (AsText(item, utf8)) {
-      // Only ten bytes can make a number; the rules tell any other length
-      // by its size alone, or (ten characters in more bytes) at once.
-      text.checked = utf8.size() != static_cast<std::size_t>(IDLength);
+      text.checked = !ten;
+      text.result = length == 0 ? EmptyTextResult : WrongLengthResult;
+      if (ids != nullptr) {
+        // The item itself for now; once the block is read, those with a-z
+        // get an upper-cased copy instead.
+        Py_INCREF(item);
+        ids[i] = item;
+        lowerTen[lowerTenCount] = i;
+        lowerTenCount += lower;
+        otherLength[otherLengthCount] = i;
+        otherLengthCount += !ten;
+      }
+      continue;
+    }
+    PyObject* id = nullptr;
+    if (AsText(item, utf8)) {
+      // Ten ASCII bytes are checked with the rest; the rules tell any
+      // other text at once.
+      text.checked = !IsTenAscii(utf8);
       if (text.checked) {
         text.result = InlineCheckResultIndex(utf8);
       } else {
@@ -222,39 +299,7 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
     }
     if (ids != nullptr) ids[i] = id;
   }
-}
-
-// A compact str, read from its code points without making its UTF-8: the
-// rules count characters, and a character beyond ASCII fails the form
-// wherever it stands (see PlainCheckID). So ten code points become ten
-// bytes, each one beyond ASCII NotAsciiStandIn; any other count is a wrong
-// length, none the empty text.
-bool BulkReader::ReadCompact(PyObject* item, BulkText& text, bool wantId) {
-  const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(item));
-  const void* const data = CompactData(item);
-  const auto kind = PyUnicode_KIND(item);
-  if (length == static_cast<std::size_t>(IDLength)) {
-    text.checked = false;
-    switch (kind) {
-      case PyUnicode_1BYTE_KIND:
-        return NarrowTen(static_cast<const Py_UCS1*>(data), text.bytes);
-      case PyUnicode_2BYTE_KIND:
-        return NarrowTen(static_cast<const Py_UCS2*>(data), text.bytes);
-      default:
-        return NarrowTen(static_cast<const Py_UCS4*>(data), text.bytes);
-    }
-  }
-  text.checked = true;
-  text.result = length == 0 ? EmptyTextResult : WrongLengthResult;
-  if (!wantId) return false;
-  switch (kind) {
-    case PyUnicode_1BYTE_KIND:
-      return HasLowerCodePoint(static_cast<const Py_UCS1*>(data), length);
-    case PyUnicode_2BYTE_KIND:
-      return HasLowerCodePoint(static_cast<const Py_UCS2*>(data), length);
-    default:
-      return HasLowerCodePoint(static_cast<const Py_UCS4*>(data), length);
-  }
+  upperCaseWindow();
 }
 
 // The id of a compact str with a-z: ASCII written straight into a new str,
@@ -293,7 +338,11 @@ bool BulkReader::NonText(std::size_t i) {
 }
 
 void ResultsOf(const BulkText* texts, std::size_t count, ResultIndex* results) noexcept {
-  for (std::size_t i = 0; i < count; ++i) results[i] = texts[i].Result();
+  for (std::size_t i = 0; i < count; ++i) {
+    // Both, then one chosen: a branch on a mix of texts would cost more.
+    const ResultIndex ofBytes = CheckTenAsciiIndex(texts[i].bytes);
+    results[i] = texts[i].checked ? texts[i].result : ofBytes;
+  }
 }
 
 py::object UpperCasedText(std::string_view utf8) {
