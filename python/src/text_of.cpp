@@ -132,7 +132,9 @@ bool HasLowerCodePoint(PyObject* text) noexcept {
   const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(text));
   switch (PyUnicode_KIND(text)) {
     case PyUnicode_1BYTE_KIND:
-      return HasLowerCodePoint(PyUnicode_1BYTE_DATA(text), length);
+      // Eight at a time: bytes from 0x80 are never taken for a-z.
+      return HasLowerAscii(
+          std::string_view(reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(text)), length));
     case PyUnicode_2BYTE_KIND:
       return HasLowerCodePoint(PyUnicode_2BYTE_DATA(text), length);
     default:
