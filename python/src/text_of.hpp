@@ -34,8 +34,6 @@ struct BulkText {
   // Whether the result is already known (`bytes` then count for nothing).
   bool checked;
   ResultIndex result;
-
-  ResultIndex Result() const noexcept { return checked ? result : CheckTenAsciiIndex(bytes); }
 };
 
 // Each text's result, for a block of texts. A function of its own, in its
