@@ -82,27 +82,81 @@ Items ItemsOf(py::handle values, const char* function) {
 // it (bytes from 0x80 would send it to the slower UTF-8 path).
 constexpr char NotAsciiStandIn = '#';
 
-// The code points of a str that is not ASCII, as ReadNonAscii reads them.
+// Ten code points as the ten bytes checked, each beyond ASCII as
+// NotAsciiStandIn; whether any is a-z. Without a branch, so that the
+// compiler unrolls it and a mix of texts costs no mispredictions.
 template <typename CodePoint>
-bool ReadCodePoints(const CodePoint* data, std::size_t length, BulkText& text, bool wantId) {
+bool NarrowTen(const CodePoint* data, char* bytes) noexcept {
   bool lower = false;
-  if (length != static_cast<std::size_t>(IDLength)) {
-    if (wantId) {
-      for (std::size_t at = 0; at < length && !lower; ++at) {
-        lower = data[at] >= 'a' && data[at] <= 'z';
-      }
-    }
-    text.checked = true;
-    text.result = WrongLengthResult;
-    return !lower;
-  }
   for (std::size_t at = 0; at < static_cast<std::size_t>(IDLength); ++at) {
     const CodePoint c = data[at];
-    lower = lower || (c >= 'a' && c <= 'z');
-    text.bytes[at] = static_cast<char>(c < 0x80 ? c : NotAsciiStandIn);
+    lower |= c >= 'a' && c <= 'z';
+    bytes[at] = static_cast<char>(c < 0x80 ? c : NotAsciiStandIn);
   }
-  text.checked = false;
-  return !(wantId && lower);
+  return lower;
+}
+
+// Eight bytes with each byte beyond ASCII NotAsciiStandIn.
+constexpr std::uint64_t StandInBeyondAscii(std::uint64_t word) noexcept {
+  const std::uint64_t beyond = ((word & HighBitOfEveryByte) >> 7) * 0xFF;
+  return (word & ~beyond) | (EveryByte(NotAsciiStandIn) & beyond);
+}
+
+// Ten characters of one byte each (ASCII or Latin-1), as two overlapping
+// words: bytes 0-7 and 2-9.
+template <>
+bool NarrowTen(const Py_UCS1* data, char* bytes) noexcept {
+  const char* const from = reinterpret_cast<const char*>(data);
+  std::uint64_t head;
+  std::uint64_t tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + IDLength - sizeof tail, sizeof tail);
+  head = StandInBeyondAscii(head);
+  tail = StandInBeyondAscii(tail);
+  std::memcpy(bytes + IDLength - sizeof tail, &tail, sizeof tail);
+  std::memcpy(bytes, &head, sizeof head);
+  return (BytesBetween(head, 'a', 'z') | BytesBetween(tail, 'a', 'z')) != 0;
+}
+
+// Whether any of `length` code points is a-z.
+template <typename CodePoint>
+bool HasLowerCodePoint(const CodePoint* data, std::size_t length) noexcept {
+  for (std::size_t at = 0; at < length; ++at) {
+    if (data[at] >= 'a' && data[at] <= 'z') return true;
+  }
+  return false;
+}
+
+// Whether a compact str has a-z.
+bool HasLowerCodePoint(PyObject* text) noexcept {
+  const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(text));
+  switch (PyUnicode_KIND(text)) {
+    case PyUnicode_1BYTE_KIND:
+      // Eight at a time: bytes from 0x80 are never taken for a-z.
+      return HasLowerAscii(
+          std::string_view(reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(text)), length));
+    case PyUnicode_2BYTE_KIND:
+      return HasLowerCodePoint(PyUnicode_2BYTE_DATA(text), length);
+    default:
+      return HasLowerCodePoint(PyUnicode_4BYTE_DATA(text), length);
+  }
+}
+
+// Whether UTF-8 is ten ASCII bytes.
+bool IsTenAscii(std::string_view utf8) noexcept {
+  if (utf8.size() != static_cast<std::size_t>(IDLength)) return false;
+  for (const char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The characters of a compact str, stored right after its header: of an
+// ASCII one after the shorter header.
+const void* CompactData(PyObject* text) noexcept {
+  return PyUnicode_IS_ASCII(text)
+             ? static_cast<const void*>(reinterpret_cast<PyASCIIObject*>(text) + 1)
+             : static_cast<const void*>(reinterpret_cast<PyCompactUnicodeObject*>(text) + 1);
 }
 
 }  // namespace
@@ -130,6 +184,13 @@ BulkReader::BulkReader(py::handle values, const py::tuple& missing, const char* 
     : values_(values), missing_(missing), function_(function), nonText_(nonText),
       count_(ItemsOf(values, function).count) {}
 
+// How many items ahead the reader asks for an item's memory.
+constexpr std::size_t PrefetchAhead = 16;
+
+// What a str of any length but ten reads in place of its characters, so
+// that its length costs no branch: ten code points of four bytes.
+alignas(8) constexpr char NoCharacters[4 * IDLength] = {};
+
 void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
                       PyObject** ids) {
   const Items items = ItemsOf(values_, function_);
@@ -137,50 +198,83 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
     throw std::runtime_error(std::string(function_) +
                              "(): the list changed size while it was read");
   }
+  // The items whose ids are to be upper-cased, among the last few read
+  // (while their memory is still in the processor's cache): ten
+  // characters with a-z; any other length, if it has a-z.
+  constexpr std::size_t Window = 256;
+  std::size_t lowerTen[Window];
+  std::size_t otherLength[Window];
+  std::size_t lowerTenCount = 0;
+  std::size_t otherLengthCount = 0;
+  const auto upperCase = [&](std::size_t i) {
+    PyObject* const item = items[i];
+    ids[i] = UpperCasedStr(item);
+    Py_DECREF(item);
+  };
+  const auto upperCaseWindow = [&] {
+    for (std::size_t k = 0; k < lowerTenCount; ++k) upperCase(lowerTen[k]);
+    for (std::size_t k = 0; k < otherLengthCount; ++k) {
+      if (HasLowerCodePoint(items[otherLength[k]])) upperCase(otherLength[k]);
+    }
+    lowerTenCount = 0;
+    otherLengthCount = 0;
+  };
   for (std::size_t at = 0; at < count; ++at) {
+    if (at % Window == 0 && at != 0) upperCaseWindow();
     const std::size_t i = begin + at;
     PyObject* const item = items[i];
+    if (at + PrefetchAhead < count) {
+      const char* const ahead = reinterpret_cast<const char*>(items[i + PrefetchAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
     BulkText& text = texts[at];
     std::string_view utf8;
-    PyObject* id = nullptr;
-    if (PyUnicode_CheckExact(item) && PyUnicode_IS_COMPACT_ASCII(item) &&
-        PyUnicode_GET_LENGTH(item) == IDLength) {
-      // Most items: ten ASCII characters, stored right after the object's
-      // header, read as two words.
-      const char* const data =
-          reinterpret_cast<const char*>(reinterpret_cast<PyASCIIObject*>(item) + 1);
-      std::memcpy(text.bytes, data, sizeof text.bytes);
-      text.checked = false;
-      if (ids != nullptr) {
-        // Each byte on its own: the words keep the bytes where they were.
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, data, 8);
-        std::memcpy(&tail, data + 8, IDLength - 8);
-        if ((BytesBetween(head, 'a', 'z') | BytesBetween(tail, 'a', 'z')) == 0) {
-          Py_INCREF(item);
-          id = item;
-        } else {
-          // Upper-cased as two words, straight into a new str.
-          id = PyUnicode_New(IDLength, 127);
-          if (id == nullptr) throw py::error_already_set();
-          char* const upper = static_cast<char*>(PyUnicode_DATA(id));
-          const std::uint64_t upperHead = UpperAsciiBytes(head);
-          const std::uint64_t upperTail = UpperAsciiBytes(tail);
-          std::memcpy(upper, &upperHead, 8);
-          std::memcpy(upper + 8, &upperTail, IDLength - 8);
-        }
+    if (PyUnicode_CheckExact(item) && PyUnicode_IS_COMPACT(item)) {
+      // Most items: a str, its characters right after its header, read
+      // from its code points without making its UTF-8. The rules count
+      // characters, and one beyond ASCII fails the form wherever it stands
+      // (see PlainCheckID): so ten code points become ten bytes, each one
+      // beyond ASCII NotAsciiStandIn. Any other count is a wrong length,
+      // none the empty text. The same steps for every length and every
+      // text, so that a mix of them costs no mispredicted branch.
+      const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(item));
+      const bool ten = length == static_cast<std::size_t>(IDLength);
+      // Chosen by a mask, which the compiler keeps from becoming a branch.
+      const auto chosen = static_cast<std::uintptr_t>(-static_cast<std::intptr_t>(ten));
+      const void* const data = reinterpret_cast<const void*>(
+          (reinterpret_cast<std::uintptr_t>(CompactData(item)) & chosen) |
+          (reinterpret_cast<std::uintptr_t>(NoCharacters) & ~chosen));
+      bool lower;
+      switch (PyUnicode_KIND(item)) {
+        case PyUnicode_1BYTE_KIND:
+          lower = NarrowTen(static_cast<const Py_UCS1*>(data), text.bytes);
+          break;
+        case PyUnicode_2BYTE_KIND:
+          lower = NarrowTen(static_cast<const Py_UCS2*>(data), text.bytes);
+          break;
+        default:
+          lower = NarrowTen(static_cast<const Py_UCS4*>(data), text.bytes);
       }
-    } else if (PyUnicode_CheckExact(item) && !PyUnicode_IS_ASCII(item) &&
-               ReadNonAscii(item, text, ids != nullptr)) {
+      text.checked = !ten;
+      text.result = length == 0 ? EmptyTextResult : WrongLengthResult;
       if (ids != nullptr) {
+        // The item itself for now; once the block is read, those with a-z
+        // get an upper-cased copy instead.
         Py_INCREF(item);
-        id = item;
+        ids[i] = item;
+        lowerTen[lowerTenCount] = i;
+        lowerTenCount += lower;
+        otherLength[otherLengthCount] = i;
+        otherLengthCount += !ten;
       }
-    } else if (AsText(item, utf8)) {
-      // Only ten bytes can make a number; the rules tell any other length
-      // by its size alone, or (ten characters in more bytes) at once.
-      text.checked = utf8.size() != static_cast<std::size_t>(IDLength);
+      continue;
+    }
+    PyObject* id = nullptr;
+    if (AsText(item, utf8)) {
+      // Ten ASCII bytes are checked with the rest; the rules tell any
+      // other text at once.
+      text.checked = !IsTenAscii(utf8);
       if (text.checked) {
         text.result = InlineCheckResultIndex(utf8);
       } else {
@@ -207,24 +301,36 @@ void BulkReader::Read(std::size_t begin, std::size_t count, BulkText* texts,
     }
     if (ids != nullptr) ids[i] = id;
   }
+  upperCaseWindow();
 }
 
-// A str with characters beyond ASCII, read from its code points without
-// making its UTF-8: the rules count characters, and a character that is not
-// ASCII fails the form wherever it stands (see PlainCheckID). So ten code
-// points become ten bytes, each one beyond ASCII NotAsciiStandIn, and any
-// other count is a wrong length. False, leaving the item to
-// the UTF-8 path, when the id is wanted and the text has a-z to upper-case.
-bool BulkReader::ReadNonAscii(PyObject* item, BulkText& text, bool wantId) {
+// The id of a compact str with a-z: ASCII written straight into a new str,
+// any other through its UTF-8, as check() reads it.
+PyObject* BulkReader::UpperCasedStr(PyObject* item) {
   const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(item));
-  switch (PyUnicode_KIND(item)) {
-    case PyUnicode_1BYTE_KIND:
-      return ReadCodePoints(PyUnicode_1BYTE_DATA(item), length, text, wantId);
-    case PyUnicode_2BYTE_KIND:
-      return ReadCodePoints(PyUnicode_2BYTE_DATA(item), length, text, wantId);
-    default:
-      return ReadCodePoints(PyUnicode_4BYTE_DATA(item), length, text, wantId);
+  if (PyUnicode_IS_ASCII(item)) {
+    const char* const data = static_cast<const char*>(CompactData(item));
+    if (length != static_cast<std::size_t>(IDLength)) {
+      return UpperCasedText(std::string_view(data, length)).release().ptr();
+    }
+    // Ten: upper-cased as two words.
+    PyObject* const id = PyUnicode_New(IDLength, 127);
+    if (id == nullptr) throw py::error_already_set();
+    char* const upper = static_cast<char*>(PyUnicode_DATA(id));
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, data, 8);
+    std::memcpy(&tail, data + 8, IDLength - 8);
+    const std::uint64_t upperHead = UpperAsciiBytes(head);
+    const std::uint64_t upperTail = UpperAsciiBytes(tail);
+    std::memcpy(upper, &upperHead, 8);
+    std::memcpy(upper + 8, &upperTail, IDLength - 8);
+    return id;
   }
+  Py_ssize_t size = 0;
+  const char* utf8 = PyUnicode_AsUTF8AndSize(item, &size);
+  if (utf8 == nullptr) throw py::error_already_set();
+  return UpperCasedText(std::string_view(utf8, static_cast<std::size_t>(size))).release().ptr();
 }
 
 bool BulkReader::NonText(std::size_t i) {
@@ -234,7 +340,11 @@ bool BulkReader::NonText(std::size_t i) {
 }
 
 void ResultsOf(const BulkText* texts, std::size_t count, ResultIndex* results) noexcept {
-  for (std::size_t i = 0; i < count; ++i) results[i] = texts[i].Result();
+  for (std::size_t i = 0; i < count; ++i) {
+    // Both, then one chosen: a branch on a mix of texts would cost more.
+    const ResultIndex ofBytes = CheckTenAsciiIndex(texts[i].bytes);
+    results[i] = texts[i].checked ? texts[i].result : ofBytes;
+  }
 }
 
 py::object UpperCasedText(std::string_view utf8) {

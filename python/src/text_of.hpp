@@ -25,19 +25,15 @@ std::string_view TextOfScalar(pybind11::handle value, const char* function);
 
 // One text of a column, kept apart from its Python object: the checks then
 // read neither Python objects (which other threads may change once the
-// GIL is released) nor memory scattered across the heap. Only a text of
-// ten bytes can be a valid number and is kept for the check; the rules
-// decide any other at once (by its length, or, for ten characters in more
-// bytes, in full).
+// GIL is released) nor memory scattered across the heap. Only ten
+// characters can make a valid number and are kept for the check, as ten
+// ASCII bytes (see BulkReader::Read); the rules decide any other text at
+// once.
 struct BulkText {
   char bytes[IDLength];
-  // Whether the result is already known.
+  // Whether the result is already known (`bytes` then count for nothing).
   bool checked;
   ResultIndex result;
-
-  ResultIndex Result() const noexcept {
-    return checked ? result : InlineCheckResultIndex(std::string_view(bytes, sizeof bytes));
-  }
 };
 
 // Each text's result, for a block of texts. A function of its own, in its
@@ -67,8 +63,8 @@ class BulkReader {
   void Read(std::size_t begin, std::size_t count, BulkText* texts, PyObject** ids);
 
  private:
-  // A str that is not ASCII into `text`; false to read it as UTF-8.
-  static bool ReadNonAscii(PyObject* item, BulkText& text, bool wantId);
+  // The id of a compact str with a-z, a new reference.
+  static PyObject* UpperCasedStr(PyObject* item);
   // Whether item i, neither text nor missing, is to be read as missing
   // (and noted); false: it is refused.
   bool NonText(std::size_t i);

@@ -259,11 +259,15 @@ def test_the_stub_types_check_many():
 
 
 def test_texts_beyond_ascii_read_from_code_points_agree_with_one_check_each():
-    # check_many reads a str beyond ASCII from its code points; check()
-    # reads its UTF-8. Numbers with characters of one, two and four bytes a
-    # code point put in, swapped or taken out, in lower case or not.
+    # check_many reads a str beyond ASCII from its code points, a word at a
+    # time; check() reads its UTF-8. Numbers with characters of one, two and
+    # four bytes a code point put in, swapped or taken out, in lower case or
+    # not. Some code points end in the bits of a letter or a digit (± is
+    # 0xB1, á 0xE1, İ U+0130, š U+0161), which a word that dropped the high
+    # bits would read as '1', 'a', '0'.
     chooser = random.Random(17)
-    extra = ["é", "ÿ", "Ａ", "１", "ｚ", "中", "\u00a0", "\U0001F600", "a", "7", "-"]
+    extra = ["é", "ÿ", "Ａ", "１", "ｚ", "中", "\u00a0", "\U0001F600", "a", "7", "-",
+             "±", "Á", "á", "İ", "Ł", "š", "\u0231", "\U00010031", "\U00010061"]
     texts = []
     for number in talvenor.generate(3000, seed=9, invalid=0.3) + \
             talvenor.generate(1000, kind="resident-old", seed=10):
@@ -278,6 +282,7 @@ def test_texts_beyond_ascii_read_from_code_points_agree_with_one_check_each():
             elif text:
                 del text[min(at, len(text) - 1)]
         texts.append("".join(text))
+    texts += ["", "a", "é", "a" * 11, "中" * 11, "\U0001F600" * 9 + "a"]
     assert sum(not text.isascii() and len(text) == 10 for text in texts) > 500
     columns = talvenor._tables().lists(texts, "verdict")
     for at, text in enumerate(texts):
