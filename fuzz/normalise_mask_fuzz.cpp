@@ -1,8 +1,9 @@
 // What Normalise and MaskIDsInText promise on any input: Normalise leaves
 // no character it drops, no a-z and no white space at the ends, and a
 // second pass changes nothing when the text is well-formed UTF-8; masking
-// leaves no number visible, changes nothing but the numbers' middle
-// characters and never makes the text longer.
+// leaves no number visible (valid or a near miss; e-invoice numbers are
+// left as they are), changes nothing but the numbers' middle characters
+// and never makes the text longer.
 #include "talvenor/bytes.hpp"
 #include "talvenor/normalise.hpp"
 #include "talvenor/text_scan.hpp"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -51,12 +53,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto encoding : {talvenor::TextEncoding::Utf8, talvenor::TextEncoding::Big5}) {
     talvenor::TextScanOptions options;
     options.encoding = encoding;
-    const auto finds = talvenor::FindIDs(text, options);
+    // What masking hides: every number found with `all` but e-invoice ones.
+    options.all = true;
+    std::vector<talvenor::TextFind> finds;
+    for (auto& find : talvenor::FindIDs(text, options)) {
+      if (!find.invoiceNumber) finds.push_back(std::move(find));
+    }
     const std::string masked = talvenor::MaskIDsInText(text, {}, options);
-    Require(talvenor::FindIDs(masked, options).empty(), "no valid number left visible");
+    for (const auto& left : talvenor::FindIDs(masked, options)) {
+      Require(left.invoiceNumber, "no number left visible");
+    }
     Require(masked.size() <= text.size(), "never longer");
-    const auto stars = [](std::string_view s) { return std::count(s.begin(), s.end(), '*'); };
-    Require(stars(masked) - stars(text) == static_cast<long>(4 * finds.size()), "four characters masked a number");
+    // A masked character: '*', or its full-width form where it was full width.
+    const std::string_view wideStar =
+        encoding == talvenor::TextEncoding::Big5 ? std::string_view("\xA1\xAF") : std::string_view("\xEF\xBC\x8A");
+    const auto marks = [&](std::string_view s) {
+      long count = std::count(s.begin(), s.end(), '*');
+      for (std::size_t at = s.find(wideStar); at != std::string_view::npos; at = s.find(wideStar, at + wideStar.size())) {
+        ++count;
+      }
+      return count;
+    };
     // Between the numbers, every byte as it was.
     std::size_t textAt = 0;
     std::size_t maskedAt = 0;
@@ -66,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       maskedAt += between;
       const std::string part = talvenor::MaskIDsInText(text.substr(find.offset, find.length), {}, options);
       Require(masked.compare(maskedAt, part.size(), part) == 0, "the number masked in place");
+      Require(marks(part) == 4, "four characters masked a number");
       maskedAt += part.size();
       textAt = find.offset + find.length;
     }
