@@ -438,13 +438,37 @@ class FindsInOrder {
   TextEncoding encoding_;
 };
 
+// Sets a valid find's keyword (the context word nearest it, from `words`
+// and those given) and its confidence. The search is made at the first
+// valid find: most texts hold none.
+template <std::size_t Count>
+class ContextJudge {
+ public:
+  ContextJudge(const std::array<std::string_view, Count>& words, const TextScanOptions& options)
+      : words_(words), options_(options) {}
+
+  void Judge(TextFind& find, std::string_view text, std::size_t offset, std::size_t end) {
+    // Context words are looked for in UTF-8 text only.
+    if (options_.encoding == TextEncoding::Utf8) {
+      if (!search_) search_.emplace(ContextWordsOf(words_, options_));
+      find.keyword.assign(search_->Nearest(text, offset, end));
+    }
+    find.confidence = find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
+  }
+
+ private:
+  const std::array<std::string_view, Count>& words_;
+  const TextScanOptions& options_;
+  std::optional<ContextSearch> search_;
+};
+
 std::vector<TextFind> FindBusinessNumbersInPart(std::string_view text, std::size_t from, std::size_t to,
                                                TextPosition& position, const TextScanOptions& options) {
   if (options.encoding != TextEncoding::Utf8) {
     throw std::invalid_argument("business numbers are found in UTF-8 text only: decode first");
   }
   std::vector<TextFind> finds;
-  std::optional<ContextSearch> context;
+  ContextJudge context(BusinessContextWords, options);
   FindsInOrder inOrder(text, from, position, options.encoding);
   ForEachBusinessNumber(text, from, to, options.all,
                         [&](std::size_t offset, std::size_t end, std::string_view digits,
@@ -453,12 +477,7 @@ std::vector<TextFind> FindBusinessNumbersInPart(std::string_view text, std::size
                           find.check.reason = business.reason;
                           find.check.position = business.position;
                           find.legacy = business.legacy;
-                          if (business.valid()) {
-                            if (!context) context.emplace(ContextWordsOf(BusinessContextWords, options));
-                            find.keyword.assign(context->Nearest(text, offset, end));
-                            find.confidence =
-                                find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
-                          }
+                          if (business.valid()) context.Judge(find, text, offset, end);
                           finds.push_back(std::move(find));
                         });
   inOrder.Finish(to);
@@ -473,8 +492,7 @@ std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std
     return FindBusinessNumbersInPart(text, from, to, position, options);
   }
   std::vector<TextFind> finds;
-  // Made at the first valid number: most texts hold none.
-  std::optional<ContextSearch> context;
+  ContextJudge context(ContextWords, options);
   InvoiceTest isInvoice;
   FindsInOrder inOrder(text, from, position, options.encoding);
   ForEachNumber(text, from, to, options, options.all,
@@ -484,14 +502,7 @@ std::vector<TextFind> FindIDsInPart(std::string_view text, std::size_t from, std
                   TextFind find = inOrder.Start(offset, end, id);
                   find.check = check;
                   find.invoiceNumber = invoice;
-                  if (check.valid() && !invoice) {
-                    if (options.encoding == TextEncoding::Utf8) {
-                      if (!context) context.emplace(ContextWordsOf(ContextWords, options));
-                      find.keyword.assign(context->Nearest(text, offset, end));
-                    }
-                    find.confidence =
-                        find.keyword.empty() ? FindConfidence::Medium : FindConfidence::High;
-                  }
+                  if (check.valid() && !invoice) context.Judge(find, text, offset, end);
                   finds.push_back(std::move(find));
                 });
   inOrder.Finish(to);
